@@ -154,6 +154,10 @@ def readme(durations, table):
         "  shared `hit_1..3` and `die_1..3`.",
         "- Music: `music/Menu.wav` and `music/Battle.wav`, seamless loops.",
         "",
+        "\"hit at\" is where an attack clip lands its blow or lets its projectile go, in seconds",
+        "from the clip's start: give the animation effect that plays it a delay of (the",
+        "animation's hit moment - hit at) so the two meet.",
+        "",
         "`sounds.json` is the sound table: `musics` (name, path, file, id) and `sounds` (name, path,",
         "clips, id). Besides one entry per clip it has family entries (`hit`, `die`, `enemy_attack`,",
         "`enemy_growl`, `boss_attack`, `boss_roar`) and one entry per unit named by the identifier",
@@ -171,11 +175,13 @@ def readme(durations, table):
         stems = [s for s in sounds.ORDER if sounds.CLIPS[s]["group"] == group]
         if not stems:
             continue
-        lines += ["", "## " + title, "", "| clip | seconds | description |", "|---|---|---|"]
+        lines += ["", "## " + title, "", "| clip | seconds | hit at | description |",
+                  "|---|---|---|---|"]
         for s in stems:
             c = sounds.CLIPS[s]
             desc = c["desc"] + (" (seamless loop)" if c["loop"] else "")
-            lines.append("| %s | %.2f | %s |" % (s, durations.get(s, 0.0), desc))
+            hit = "" if c["hit"] is None else "%.2f" % c["hit"]
+            lines.append("| %s | %.2f | %s | %s |" % (s, durations.get(s, 0.0), hit, desc))
     lines += ["", "## Names with several clips", "", "| name | clips |", "|---|---|"]
     multi = [e for e in table["sounds"] if len(e["clips"]) > 1]
     for e in multi:

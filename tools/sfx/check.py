@@ -34,7 +34,7 @@ GAME_NAMES = [
     "UnlockHero", "UpgradeHero", "PopupEvovleDone", "Rewarded", "Spawn", "LuckySpin",
 ]
 EXTRA_NAMES = ["Explosion", "Laser", "Lightning", "Missile", "Merge", "Buy", "Freeze", "Spin_Tick",
-               "Claim", "Error", "Victory_Fanfare"]
+               "Claim", "Error", "Victory_Fanfare", "Impact", "Charge", "Skill", "Ultimate"]
 UI_MAX_SECONDS = 0.3
 MUSIC_MAX_SECONDS = 20.0
 TOTAL_MAX_BYTES = 12 * 1024 * 1024

@@ -15,25 +15,35 @@ CLIPS = {}      # stem -> dict(fn, desc, group, loop)
 ORDER = []
 
 
-def clip(stem, desc, group, loop=False):
+def clip(stem, desc, group, loop=False, hit=None):
+    """`hit`: seconds from the clip's start to its impact or release, for lining the clip up with
+    an animation's hit moment (an effect's delay = hit moment - this)."""
     def reg(fn):
         if stem in CLIPS:
             raise ValueError("duplicate clip " + stem)
-        CLIPS[stem] = {"fn": fn, "desc": desc, "group": group, "loop": loop}
+        CLIPS[stem] = {"fn": fn, "desc": desc, "group": group, "loop": loop, "hit": hit}
         ORDER.append(stem)
         return fn
     return reg
 
 
-def multi(stems_descs, group):
-    """Register one recipe taking an index for a numbered family of clips."""
+def multi(entries, group):
+    """Register one recipe taking an index for a numbered family of clips;
+    entries are (stem, description) or (stem, description, hit)."""
     def reg(fn):
-        for i, (stem, desc) in enumerate(stems_descs):
+        for i, e in enumerate(entries):
+            stem, desc = e[0], e[1]
+            if stem in CLIPS:
+                raise ValueError("duplicate clip " + stem)
             CLIPS[stem] = {"fn": (lambda rng, i=i: fn(rng, i)), "desc": desc, "group": group,
-                           "loop": False}
+                           "loop": False, "hit": e[2] if len(e) > 2 else None}
             ORDER.append(stem)
         return fn
     return reg
+
+
+def hit_of(stem):
+    return CLIPS[stem]["hit"]
 
 
 # ---------------------------------------------------------------- building blocks
@@ -447,14 +457,15 @@ def spawn_qua(rng):
     return out
 
 
-@clip("Merge", "two things rush together, thump and ring", "board")
+@clip("Merge", "two things rush together, thump and ring", "board", hit=0.17)
 def merge(rng):
     out = buf(0.6)
-    put(out, whoosh(rng, 0.18, 600.0, 2600.0, 1.4, 0.9), 0.0, 0.5)
-    put(out, thump(0.2, 180.0, 70.0, 0.06, 0.3, rng), 0.17, 0.7)
-    put(out, bell(midi_hz(79), 0.4, ratio=2.0, index=1.5, tau=0.15), 0.17, 0.35)
-    put(out, bell(midi_hz(86), 0.4, ratio=2.0, index=1.5, tau=0.15), 0.19, 0.3)
-    put(out, sparkle(rng, 0.35, 6, 3000.0, 7000.0, 0.18, 0.05), 0.2)
+    t = hit_of("Merge")
+    put(out, whoosh(rng, t + 0.01, 600.0, 2600.0, 1.4, 0.9), 0.0, 0.5)
+    put(out, thump(0.2, 180.0, 70.0, 0.06, 0.3, rng), t, 0.7)
+    put(out, bell(midi_hz(79), 0.4, ratio=2.0, index=1.5, tau=0.15), t, 0.35)
+    put(out, bell(midi_hz(86), 0.4, ratio=2.0, index=1.5, tau=0.15), t + 0.02, 0.3)
+    put(out, sparkle(rng, 0.35, 6, 3000.0, 7000.0, 0.18, 0.05), t + 0.03)
     return out
 
 
@@ -672,6 +683,71 @@ def firework(rng):
     return out
 
 
+@clip("Impact", "a projectile thunks into its target", "battle")
+def impact(rng):
+    out = buf(0.22)
+    put(out, thump(0.15, 260.0, 100.0, 0.03, 0.4, rng), 0.0, 0.8)
+    put(out, knock(rng, 520.0, 0.08), 0.0, 0.5)
+    put(out, burst(rng, 0.06, 1800.0, 0.012, "bp", 1.0), 0.0, 0.4)
+    return out
+
+
+@clip("Impact_Magic", "a magic projectile pops on its target", "battle")
+def impact_magic(rng):
+    out = buf(0.3)
+    put(out, burst(rng, 0.12, 2200.0, 0.025, "bp", 1.2), 0.0, 0.6)
+    put(out, sweep_tone(0.08, 500.0, 1200.0, "sine", tau=0.03), 0.0, 0.5)
+    put(out, bell(midi_hz(86), 0.22, ratio=3.5, index=1.5, tau=0.06), 0.01, 0.35)
+    put(out, thump(0.12, 200.0, 90.0, 0.03), 0.0, 0.5)
+    return out
+
+
+@clip("Charge", "energy gathers before a big attack (charge-up effects)", "battle")
+def charge(rng):
+    dur = 0.75
+    n = ns(dur)
+    f = expo(110.0, 330.0, n)
+    s = add(osc(f, n, "saw"), osc([v * 1.01 for v in f], n, "saw"))
+    s = lp(s, expo(300.0, 3500.0, n), 2.0)
+    # the flutter speeds up as the charge fills
+    ph = 0.0
+    for i in range(n):
+        ph += (6.0 + 16.0 * i / n) / SR
+        s[i] *= 0.7 + 0.3 * math.sin(math.tau * ph)
+    s = mul(s, points([(0, 0.0), (0.5, 0.8), (0.7, 1.0), (dur, 0.0)], n))
+    out = buf(dur + 0.2)
+    put(out, s, 0.0, 0.6)
+    put(out, sparkle(rng, 0.4, 8, 2500.0, 7000.0, 0.2, 0.04), 0.4)
+    return out
+
+
+@clip("Skill", "a unit's special throw: rising rush and a bright burst", "battle", hit=0.2)
+def skill(rng):
+    out = buf(0.7)
+    t = hit_of("Skill")
+    put(out, whoosh(rng, t + 0.02, 700.0, 3200.0, 1.3, 0.9), 0.0, 0.6)
+    n = ns(0.3)
+    env = perc(n, 0.003, 0.08)
+    put(out, mul(fm(expo(1500.0, 600.0, n), 1.5, [4.0 * e + 0.5 for e in env], n), env), t, 0.5)
+    put(out, thump(0.2, 220.0, 90.0, 0.05), t, 0.5)
+    put(out, sparkle(rng, 0.35, 7, 3000.0, 7000.0, 0.2, 0.05), t)
+    return with_room(out, 0.15)
+
+
+@clip("Ultimate", "a huge strike falls from the sky: whistle, rumble and blast", "battle", hit=0.7)
+def ultimate(rng):
+    t = hit_of("Ultimate")
+    out = buf(t + 1.3)
+    n = ns(t)
+    fall = mul(osc(expo(2200.0, 500.0, n), n, "sine"), points([(0, 0.0), (t, 1.0)], n))
+    put(out, fall, 0.0, 0.25)
+    rum = lp(brown(n, rng, 0.99), 400.0)
+    put(out, mul(rum, points([(0, 0.0), (t, 1.0)], n)), 0.0, 1.5)
+    put(out, explosion(rng, 1.2, 1.2), t, 1.0)
+    put(out, sparkle(rng, 0.8, 14, 2000.0, 6500.0, 0.18, 0.08), t + 0.05)
+    return with_room(out, 0.3, tail=0.4)
+
+
 def death_sound(rng, f0, f1, poof):
     out = buf(0.7)
     n = ns(0.45)
@@ -700,14 +776,22 @@ def death_3(rng):
 
 # ---------------------------------------------------------------- the melee chain
 
+def melee_swing(level):
+    return 0.14 + 0.12 * (level - 1) / 9.0
+
+
+def melee_impact(level):
+    return round(melee_swing(level) * 0.85, 3)
+
+
 def melee_attack(rng, level):
     """Swing then impact; every step up the chain is heavier and its weapon finer."""
     w = (level - 1) / 9.0
-    swing = 0.14 + 0.12 * w
+    swing = melee_swing(level)
     out = buf(swing + 0.8)
     put(out, whoosh(rng, swing, 1500.0 - 700.0 * w, 3300.0 - 1400.0 * w, 1.0 + 0.6 * w, 0.75),
         0.0, 0.55 + 0.2 * w)
-    t = swing * 0.85
+    t = melee_impact(level)
     put(out, thump(0.35, 230.0 - 130.0 * w, 75.0 - 35.0 * w, 0.04 + 0.09 * w, 0.4, rng), t,
         0.55 + 0.45 * w)
     put(out, burst(rng, 0.15, 2600.0 - 900.0 * w, 0.015 + 0.03 * w), t, 0.35 + 0.2 * w)
@@ -732,7 +816,7 @@ def melee_attack(rng, level):
     return out
 
 
-@multi([("melee_%d_attack" % k, d) for k, d in enumerate([
+@multi([("melee_%d_attack" % k, d, melee_impact(k)) for k, d in enumerate([
     "melee step 1: wooden club swing and knock",
     "melee step 2: light bronze blade swish and clink",
     "melee step 3: bronze sword swing with a firmer clang",
@@ -779,8 +863,9 @@ def range_attack(rng, level):
         # sling: a couple of whirls then the snap of release
         for k in range(3):
             put(out, whoosh(rng, 0.07, 700.0, 1100.0, 1.5, 0.5), k * 0.06, 0.6 + 0.2 * k)
-        put(out, burst(rng, 0.02, 2500.0, 0.004, "hp"), 0.19, 0.35)
-        put(out, whoosh(rng, 0.15, 2000.0, 900.0, 1.5, 0.15), 0.19, 0.5)
+        r = RANGE_RELEASE[0]
+        put(out, burst(rng, 0.02, 2500.0, 0.004, "hp"), r, 0.35)
+        put(out, whoosh(rng, 0.15, 2000.0, 900.0, 1.5, 0.15), r, 0.5)
     elif level <= 3:
         # bow: the string twangs, the arrow hisses off
         f = 190.0 if level == 2 else 140.0
@@ -826,8 +911,9 @@ def range_attack(rng, level):
         hum = add(osc(expo(180.0, 330.0, n), n, "saw"), osc(expo(182.0, 333.0, n), n, "saw"))
         hum = lp(hum, expo(500.0, 3000.0, n), 2.5)
         put(out, mul(hum, points([(0, 0.0), (0.3, 0.7), (0.4, 1.0), (0.5, 0.0)], n)), 0.0, 0.4)
-        put(out, sweep_tone(0.3, 2600.0, 900.0, "square", tau=0.08), 0.38, 0.2)
-        put(out, mul(osc(1760.0, ns(0.3)), perc(ns(0.3), 0.002, 0.1)), 0.38, 0.2)
+        r = RANGE_RELEASE[8]
+        put(out, sweep_tone(0.3, 2600.0, 900.0, "square", tau=0.08), r, 0.2)
+        put(out, mul(osc(1760.0, ns(0.3)), perc(ns(0.3), 0.002, 0.1)), r, 0.2)
     else:
         # cosmic gunner-sorcerer: a three-way burst over a deep boom
         for k, (f0, f1) in enumerate(((1400.0, 500.0), (1100.0, 420.0), (1700.0, 600.0))):
@@ -840,7 +926,11 @@ def range_attack(rng, level):
     return out
 
 
-@multi([("range_%d_attack" % k, d) for k, d in enumerate([
+# where the projectile leaves, within each ranged attack clip
+RANGE_RELEASE = [0.19, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.38, 0.0]
+
+
+@multi([("range_%d_attack" % k, d, RANGE_RELEASE[k - 1]) for k, d in enumerate([
     "ranged step 1: sling whirls and lets fly",
     "ranged step 2: short bow twang and arrow hiss",
     "ranged step 3: heavy bow with a latch click",
@@ -886,7 +976,7 @@ def range_spawn_clip(rng, i):
 
 # ---------------------------------------------------------------- enemies and bosses
 
-@clip("enemy_attack_1", "monster claw swipe: two fast slashes and a scratch", "enemy")
+@clip("enemy_attack_1", "monster claw swipe: two fast slashes and a scratch", "enemy", hit=0.16)
 def enemy_attack_1(rng):
     out = buf(0.45)
     put(out, whoosh(rng, 0.09, 1800.0, 3600.0, 1.2, 0.7), 0.0, 0.6)
@@ -894,44 +984,48 @@ def enemy_attack_1(rng):
     n = ns(0.12)
     sc = bp(noise(n, rng), 3000.0, 1.5)
     sc = [v * (0.5 + 0.5 * math.sin(math.tau * 70.0 * i / SR)) for i, v in enumerate(sc)]
-    put(out, mul(sc, perc(n, 0.002, 0.04)), 0.16, 0.5)
-    put(out, thump(0.15, 200.0, 90.0, 0.04), 0.16, 0.5)
+    t = hit_of("enemy_attack_1")
+    put(out, mul(sc, perc(n, 0.002, 0.04)), t, 0.5)
+    put(out, thump(0.15, 200.0, 90.0, 0.04), t, 0.5)
     return out
 
 
-@clip("enemy_attack_2", "monster heavy smash: low swing, crunching thud", "enemy")
+@clip("enemy_attack_2", "monster heavy smash: low swing, crunching thud", "enemy", hit=0.19)
 def enemy_attack_2(rng):
     out = buf(0.8)
     put(out, whoosh(rng, 0.22, 500.0, 1300.0, 1.0, 0.8), 0.0, 0.6)
-    put(out, thump(0.4, 130.0, 40.0, 0.12, 0.5, rng), 0.19, 1.0)
+    t = hit_of("enemy_attack_2")
+    put(out, thump(0.4, 130.0, 40.0, 0.12, 0.5, rng), t, 1.0)
     n = ns(0.3)
     rocks = lp(crackle(n, rng, expo(1500.0, 100.0, n), 0.003), 2200.0)
-    put(out, rocks, 0.19, 0.8)
-    put(out, burst(rng, 0.2, 900.0, 0.05), 0.19, 0.5)
+    put(out, rocks, t, 0.8)
+    put(out, burst(rng, 0.2, 900.0, 0.05), t, 0.5)
     return out
 
 
-@clip("enemy_attack_3", "monster bite: snapping teeth and a short snarl", "enemy")
+@clip("enemy_attack_3", "monster bite: snapping teeth and a short snarl", "enemy", hit=0.15)
 def enemy_attack_3(rng):
     out = buf(0.45)
     put(out, growl_voice(rng, 0.18, 140.0, [(600.0, 3.0, 1.0), (1300.0, 4.0, 0.5)], 35.0, 0.4),
         0.0, 0.5)
-    for t in (0.15, 0.2):
+    h = hit_of("enemy_attack_3")
+    for t in (h, h + 0.05):
         put(out, knock(rng, 850.0, 0.05), t, 0.7)
         put(out, burst(rng, 0.01, 5000.0, 0.002, "hp"), t, 0.5)
-    put(out, burst(rng, 0.12, 1500.0, 0.03, "bp", 1.2), 0.2, 0.5)
+    put(out, burst(rng, 0.12, 1500.0, 0.03, "bp", 1.2), h + 0.05, 0.5)
     return out
 
 
-@clip("enemy_attack_4", "venom spit: a hiss and a wet splat", "enemy")
+@clip("enemy_attack_4", "venom spit: a hiss and a wet splat", "enemy", hit=0.2)
 def enemy_attack_4(rng):
     out = buf(0.55)
     n = ns(0.2)
     put(out, mul(hp(noise(n, rng), 3500.0), points([(0, 0.0), (0.15, 1.0), (0.2, 0.0)], n)),
         0.0, 0.4)
-    put(out, sweep_tone(0.15, 420.0, 140.0, "sine", tau=0.05), 0.2, 0.6)
-    put(out, burst(rng, 0.2, 650.0, 0.04, "bp", 1.5), 0.2, 0.7)
-    put(out, lp(crackle(ns(0.15), rng, 600.0, 0.003), 1800.0), 0.21, 0.4)
+    t = hit_of("enemy_attack_4")
+    put(out, sweep_tone(0.15, 420.0, 140.0, "sine", tau=0.05), t, 0.6)
+    put(out, burst(rng, 0.2, 650.0, 0.04, "bp", 1.5), t, 0.7)
+    put(out, lp(crackle(ns(0.15), rng, 600.0, 0.003), 1800.0), t + 0.01, 0.4)
     return out
 
 
@@ -966,34 +1060,35 @@ def boss_roar(rng, i):
     return roar(rng, (1.2, 1.35, 1.5)[i], (62.0, 54.0, 46.0)[i], 1.0 + 0.2 * i)
 
 
-@clip("boss_attack_1", "boss ground slam: huge swing, boom and debris", "boss")
+@clip("boss_attack_1", "boss ground slam: huge swing, boom and debris", "boss", hit=0.26)
 def boss_attack_1(rng):
     out = buf(1.5)
     put(out, whoosh(rng, 0.3, 300.0, 1000.0, 0.9, 0.85), 0.0, 0.6)
-    put(out, explosion(rng, 1.1, 1.2), 0.26, 1.0)
+    put(out, explosion(rng, 1.1, 1.2), hit_of("boss_attack_1"), 1.0)
     return with_room(out, 0.3, tail=0.4)
 
 
-@clip("boss_attack_2", "boss heavy swipe: a wide whoosh and a low metal clang", "boss")
+@clip("boss_attack_2", "boss heavy swipe: a wide whoosh and a low metal clang", "boss", hit=0.24)
 def boss_attack_2(rng):
     out = buf(1.1)
     put(out, whoosh(rng, 0.28, 400.0, 1500.0, 0.9, 0.8), 0.0, 0.7)
-    t = 0.24
+    t = hit_of("boss_attack_2")
     put(out, thump(0.5, 120.0, 40.0, 0.15, 0.5, rng), t, 1.0)
     put(out, clang(rng, 420.0, 0.8, 0.3, 0.8), t, 0.35)
     put(out, burst(rng, 0.2, 1500.0, 0.05), t, 0.5)
     return with_room(out, 0.25, tail=0.4)
 
 
-@clip("boss_attack_3", "boss dark magic blast: a falling growl and a burst", "boss")
+@clip("boss_attack_3", "boss dark magic blast: a falling growl and a burst", "boss", hit=0.45)
 def boss_attack_3(rng):
     out = buf(1.3)
     n = ns(0.6)
     env = adsr(n, 0.1, 0.1, 0.8, 0.2)
     g = mul(fm(expo(220.0, 70.0, n), 0.5, [4.0 * e for e in env], n), env)
     put(out, drive(g, 2.0), 0.0, 0.5)
-    put(out, explosion(rng, 0.8, 0.7), 0.45, 0.8)
-    put(out, sparkle(rng, 0.6, 8, 1500.0, 4000.0, 0.2, 0.08), 0.5)
+    t = hit_of("boss_attack_3")
+    put(out, explosion(rng, 0.8, 0.7), t, 0.8)
+    put(out, sparkle(rng, 0.6, 8, 1500.0, 4000.0, 0.2, 0.08), t + 0.05)
     return with_room(out, 0.3, tail=0.4)
 
 
