@@ -1,0 +1,120 @@
+#include "platform/scene/ObjectPool.h"
+
+#include "platform/Log.h"
+#include "platform/scene/World.h"
+
+namespace engine {
+
+ObjectPool::ObjectPool() : storage_(SceneObject::CreateDetached("[pool]")) {}
+
+ObjectPool::~ObjectPool() { Clear(); }
+
+void ObjectPool::Notify(SceneObject& copy, bool spawned) {
+    for (Component* c : copy.GetComponentsInChildren<Component>(true)) {
+        if (!c->IsAlive()) continue;
+        detail::Lifecycle::Call(*c, spawned ? &Component::OnPoolSpawn : &Component::OnPoolDespawn,
+                                spawned ? "OnPoolSpawn" : "OnPoolDespawn");
+    }
+}
+
+SceneObject* ObjectPool::Spawn(const SceneObject& tmpl, SceneObject* parent) {
+    if (parent && !parent->IsAlive()) {
+        Log::Error("ObjectPool::Spawn: parent for a copy of '", tmpl.name(), "' is destroyed");
+        return nullptr;
+    }
+    const uint64_t key = tmpl.id().Packed();
+    SceneObject* copy = nullptr;
+    auto it = kept_.find(key);
+    if (it != kept_.end()) {
+        auto& list = it->second;
+        while (!list.empty() && !copy) {
+            copy = list.back().Get();
+            list.pop_back();
+        }
+    }
+    if (copy) {
+        Scene* scene = nullptr;
+        if (!parent) {
+            auto* w = detail::World::current();
+            scene = w ? w->creationScene() : nullptr;
+            if (!scene) {
+                Log::Error("ObjectPool::Spawn: no Engine to hold a copy of '", tmpl.name(), "'");
+                kept_[key].emplace_back(copy);
+                return nullptr;
+            }
+        }
+        // Set up while still in storage (no callbacks there), then move into place once.
+        copy->activeSelf_ = tmpl.activeSelf_;
+        Transform& t = copy->transform();
+        const Transform& tt = tmpl.transform();
+        t.SetLocalPosition(tt.localPosition());
+        t.SetLocalRotation(tt.localRotation());
+        t.SetLocalScale(tt.localScale());
+        detail::Lifecycle::LinkUnder(detail::Lifecycle::Unlink(*copy), parent, scene);
+        detail::Lifecycle::Refresh(*copy);
+    } else {
+        copy = Instantiate(tmpl, parent);
+        if (!copy) return nullptr;
+        copy->pool_ = this;
+        copy->poolKey_ = key;
+    }
+    if (sendNotices && copy->IsAlive()) Notify(*copy, true);
+    return copy;
+}
+
+void ObjectPool::Despawn(SceneObject* copy) {
+    if (!copy || !copy->IsAlive()) return;
+    if (copy->pool_ != this) {
+        Destroy(copy);
+        return;
+    }
+    if (IsKept(*copy)) return;
+    if (sendNotices) {
+        Notify(*copy, false);
+        if (!copy->IsAlive()) return;
+    }
+    detail::Lifecycle::LinkUnder(detail::Lifecycle::Unlink(*copy), storage_.get(), nullptr);
+    detail::Lifecycle::Refresh(*copy);
+    copy->activeSelf_ = false;
+    kept_[copy->poolKey_].emplace_back(copy);
+}
+
+void ObjectPool::Prewarm(const SceneObject& tmpl, size_t count) {
+    const uint64_t key = tmpl.id().Packed();
+    auto& list = kept_[key];
+    while (list.size() < count) {
+        // Copy straight into storage: no callbacks, nothing to take back.
+        SceneObject* copy = Instantiate(tmpl, storage_.get());
+        if (!copy) return;
+        copy->pool_ = this;
+        copy->poolKey_ = key;
+        copy->activeSelf_ = false;
+        list.emplace_back(copy);
+    }
+}
+
+size_t ObjectPool::CountKept(const SceneObject& tmpl) const {
+    auto it = kept_.find(tmpl.id().Packed());
+    if (it == kept_.end()) return 0;
+    size_t n = 0;
+    for (const auto& r : it->second) n += static_cast<bool>(r);
+    return n;
+}
+
+bool ObjectPool::IsKept(const SceneObject& object) const { return object.parent_ == storage_.get(); }
+
+void ObjectPool::Clear() {
+    kept_.clear();
+    // Storage is never active, so freeing it directly runs no callbacks (nothing ever awoke
+    // there without having been awake elsewhere first; those get OnDestroy via FreeNow).
+    for (SceneObject* c : std::vector<SceneObject*>([&] {
+             std::vector<SceneObject*> v;
+             storage_->ForEachChild([&](SceneObject& o) { v.push_back(&o); });
+             return v;
+         }())) {
+        detail::Lifecycle::BeginDestroy(*c);
+        detail::Lifecycle::FreeNow(*c);
+    }
+}
+
+}  // namespace engine

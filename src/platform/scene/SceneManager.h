@@ -1,0 +1,60 @@
+#pragma once
+// Scenes by name. A builder creates a scene's objects (SceneObject::Create without a parent puts
+// roots into the scene being built). A stepped builder is a Generator<float> yielding progress
+// 0..1 and runs one step per frame in an asynchronous load.
+//
+// Loading (both forms) happens at the end of a frame: every root of the active scene that is not
+// kept (DontDestroyOnLoad) is destroyed, the new scene becomes the active one, and its objects
+// are awoken and enabled. LoadScene does it all at the end of the current frame (a stepped
+// builder runs to completion there); LoadSceneAsync builds over several frames (at least two)
+// and reports progress (0..0.9 while building, 1 when done) and isDone. Requests run in order.
+// All functions need a current Engine.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/Generator.h"
+#include "platform/scene/Scene.h"
+
+namespace engine {
+
+using SceneBuilder = std::function<void(Scene&)>;
+using SteppedSceneBuilder = std::function<Generator<float>(Scene&)>;
+
+// Progress of an asynchronous load.
+class SceneLoad {
+public:
+    const std::string& sceneName() const { return sceneName_; }
+    float progress() const { return progress_; }
+    bool isDone() const { return done_; }
+
+private:
+    friend class detail::World;
+    std::string sceneName_;
+    float progress_ = 0;
+    bool done_ = false;
+};
+
+class SceneManager {
+public:
+    // Registers (or replaces) a builder; the registry outlives engines.
+    static void Register(std::string name, SceneBuilder builder);
+    static void RegisterStepped(std::string name, SteppedSceneBuilder builder);
+    static bool IsRegistered(std::string_view name);
+
+    // Loads at the end of this frame; false (error line) for an unknown name.
+    static bool LoadScene(std::string_view name);
+    // Starts loading over the next frames; nullptr (error line) for an unknown name.
+    static std::shared_ptr<const SceneLoad> LoadSceneAsync(std::string_view name);
+    static bool isLoading();
+
+    static Scene& activeScene();
+    // The always-loaded scene that holds objects kept across loads.
+    static Scene& persistentScene();
+    // Keeps the object's root across scene loads.
+    static void DontDestroyOnLoad(SceneObject& object);
+};
+
+}  // namespace engine

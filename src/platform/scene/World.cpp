@@ -1,0 +1,313 @@
+#include "platform/scene/World.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/Log.h"
+
+namespace engine {
+
+Scene::~Scene() { roots_.Clear(); }
+
+std::vector<SceneObject*> Scene::GetRootObjects() const {
+    std::vector<SceneObject*> out;
+    out.reserve(roots_.count());
+    for (size_t i = 0; i < roots_.rawSize(); ++i) {
+        if (SceneObject* o = roots_.raw(i)) out.push_back(o);
+    }
+    return out;
+}
+
+namespace detail {
+
+namespace {
+struct Builder {
+    SceneBuilder plain;
+    SteppedSceneBuilder stepped;
+};
+std::map<std::string, Builder, std::less<>>& Registry() {
+    static std::map<std::string, Builder, std::less<>> r;
+    return r;
+}
+}  // namespace
+
+World::World() {
+    current_ = this;
+    persistent_ = NewScene("DontDestroyOnLoad");
+    persistent_->loaded_ = true;
+    active_ = NewScene("");
+    active_->loaded_ = true;
+}
+
+World::~World() {
+    shuttingDown_ = true;
+    loads_.clear();
+    // Tear the scenes down with the normal callbacks (OnDisable, then OnDestroy), last first.
+    for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) UnloadScene(**it);
+    FreePending();
+    scenes_.clear();
+    if (current_ == this) current_ = nullptr;
+}
+
+Scene* World::NewScene(std::string name) {
+    scenes_.push_back(std::unique_ptr<Scene>(new Scene(std::move(name))));
+    return scenes_.back().get();
+}
+
+// ---- component phases ----
+
+void World::AddUpdate(Component& c) {
+    if (c.updateIndex_ >= 0) return;
+    c.updateIndex_ = static_cast<int32_t>(updateList_.size());
+    updateList_.push_back(&c);
+}
+
+void World::RemoveUpdate(Component& c) {
+    if (c.updateIndex_ < 0) return;
+    updateList_[static_cast<size_t>(c.updateIndex_)] = nullptr;
+    c.updateIndex_ = -1;
+    ++updateHoles_;
+}
+
+void World::QueueStart(Component& c) {
+    if (c.startQueued_) return;
+    c.startQueued_ = true;
+    startQueue_.emplace_back(&c);
+}
+
+void World::RunStarts() {
+    // Index loop: Start may enable more components, which start in this same pass.
+    for (size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* c = startQueue_[i].Get();
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->started_ || !c->live_) continue;
+        c->started_ = true;
+        Lifecycle::Call(*c, &Component::Start, "Start");
+    }
+    startQueue_.clear();
+}
+
+void World::RunUpdate() {
+    for (size_t i = 0; i < updateList_.size(); ++i) {
+        Component* c = updateList_[i];
+        if (c && c->started_) Lifecycle::Call(*c, &Component::Update, "Update");
+    }
+}
+
+void World::RunLateUpdate() {
+    for (size_t i = 0; i < updateList_.size(); ++i) {
+        Component* c = updateList_[i];
+        if (c && c->started_) Lifecycle::Call(*c, &Component::LateUpdate, "LateUpdate");
+    }
+    if (updateHoles_ > 0) {
+        size_t w = 0;
+        for (size_t r = 0; r < updateList_.size(); ++r) {
+            Component* c = updateList_[r];
+            if (!c) continue;
+            c->updateIndex_ = static_cast<int32_t>(w);
+            updateList_[w++] = c;
+        }
+        updateList_.resize(w);
+        updateHoles_ = 0;
+    }
+}
+
+// ---- deferred destruction ----
+
+void World::QueueFree(SceneObject& o) {
+    o.pendingFree_ = true;
+    freeObjects_.push_back(&o);
+}
+
+void World::QueueFree(Component& c) { freeComponents_.push_back(&c); }
+
+void World::Forget(SceneObject& o) { std::replace(freeObjects_.begin(), freeObjects_.end(), &o, (SceneObject*)nullptr); }
+
+void World::Forget(Component& c) {
+    std::replace(freeComponents_.begin(), freeComponents_.end(), &c, (Component*)nullptr);
+}
+
+void World::FreePending() {
+    // OnDestroy may destroy more: loop until both lists stay empty. A pending object's pending
+    // descendants were queued before it, so they are freed first.
+    while (!freeObjects_.empty() || !freeComponents_.empty()) {
+        for (size_t i = 0; i < freeComponents_.size(); ++i) {
+            if (Component* c = std::exchange(freeComponents_[i], nullptr)) Lifecycle::FreeNow(*c);
+        }
+        freeComponents_.clear();
+        for (size_t i = 0; i < freeObjects_.size(); ++i) {
+            if (SceneObject* o = std::exchange(freeObjects_[i], nullptr)) Lifecycle::FreeNow(*o);
+        }
+        freeObjects_.clear();
+    }
+}
+
+// ---- scenes ----
+
+std::vector<SceneObject*> World::LoadedRoots() const {
+    std::vector<SceneObject*> out;
+    for (Scene* s : {active_, persistent_}) {
+        if (!s || !s->loaded_) continue;
+        auto r = s->GetRootObjects();
+        out.insert(out.end(), r.begin(), r.end());
+    }
+    return out;
+}
+
+bool World::RequestLoad(std::string_view name, std::shared_ptr<SceneLoad> op) {
+    auto& reg = Registry();
+    if (reg.find(name) == reg.end()) {
+        Log::Error("Scene '", name, "' is not registered");
+        return false;
+    }
+    PendingLoad load;
+    load.name = std::string(name);
+    load.op = std::move(op);
+    if (load.op) load.op->sceneName_ = load.name;
+    loads_.push_back(std::move(load));
+    return true;
+}
+
+void World::UnloadScene(Scene& scene) {
+    auto roots = scene.GetRootObjects();
+    for (SceneObject* r : roots) {
+        if (r->IsAlive()) {
+            Lifecycle::BeginDestroy(*r);
+            QueueFree(*r);
+        }
+    }
+    FreePending();
+}
+
+bool World::StepLoad(PendingLoad& load) {
+    const bool async = load.op != nullptr;
+    if (!load.started) {
+        load.started = true;
+        load.scene = std::unique_ptr<Scene>(new Scene(load.name));
+        auto it = Registry().find(load.name);
+        buildTarget_ = load.scene.get();
+        try {
+            if (it == Registry().end()) {
+                load.built = true;
+            } else if (it->second.stepped) {
+                load.steps = it->second.stepped(*load.scene);
+            } else {
+                it->second.plain(*load.scene);
+                load.built = true;
+            }
+        } catch (const std::exception& e) {
+            Log::Error("Building scene '", load.name, "' failed: ", e.what());
+            load.built = true;
+        }
+        buildTarget_ = nullptr;
+        if (async && load.built) {
+            load.op->progress_ = 0.9f;
+            return false;  // an asynchronous load activates on a later frame
+        }
+    }
+    if (!load.built) {
+        buildTarget_ = load.scene.get();
+        try {
+            // A synchronous load runs every step now; an asynchronous one, one step per frame.
+            do {
+                if (!load.steps.Next()) {
+                    load.built = true;
+                    break;
+                }
+                if (async) load.op->progress_ = std::clamp(load.steps.Current(), 0.0f, 1.0f) * 0.9f;
+            } while (!async);
+        } catch (const std::exception& e) {
+            Log::Error("Building scene '", load.name, "' failed: ", e.what());
+            load.built = true;
+        }
+        buildTarget_ = nullptr;
+        if (async) {
+            if (load.built) load.op->progress_ = 0.9f;
+            return false;
+        }
+    }
+    return true;
+}
+
+void World::Activate(PendingLoad& load) {
+    Scene* old = active_;
+    load.steps.Reset();
+    scenes_.push_back(std::move(load.scene));
+    active_ = scenes_.back().get();
+    if (old) {
+        UnloadScene(*old);
+        scenes_.erase(std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == old; }));
+    }
+    active_->loaded_ = true;
+    for (SceneObject* r : active_->GetRootObjects()) Lifecycle::Refresh(*r);
+    if (load.op) {
+        load.op->progress_ = 1;
+        load.op->done_ = true;
+    }
+    Log::Info("Scene '", load.name, "' loaded");
+}
+
+void World::ProcessLoads() {
+    // One request at a time; a synchronous one completes in this call.
+    while (!loads_.empty()) {
+        PendingLoad& load = loads_.front();
+        if (!StepLoad(load)) return;
+        PendingLoad done = std::move(load);
+        loads_.pop_front();
+        Activate(done);
+        if (done.op) return;
+    }
+}
+
+void World::DontDestroyOnLoad(SceneObject& o) {
+    SceneObject* root = o.root();
+    if (!root->rootScene_ || root->rootScene_ == persistent_ || !root->IsAlive()) return;
+    Lifecycle::LinkUnder(Lifecycle::Unlink(*root), nullptr, persistent_);
+    Lifecycle::Refresh(*root);
+}
+
+}  // namespace detail
+
+// ============================== SceneManager ==============================
+
+namespace {
+detail::World& W(const char* what) {
+    auto* w = detail::World::current();
+    if (!w) {
+        Log::Error(what, " needs a current Engine");
+        std::terminate();
+    }
+    return *w;
+}
+}  // namespace
+
+void SceneManager::Register(std::string name, SceneBuilder builder) {
+    detail::Registry()[std::move(name)] = {std::move(builder), nullptr};
+}
+
+void SceneManager::RegisterStepped(std::string name, SteppedSceneBuilder builder) {
+    detail::Registry()[std::move(name)] = {nullptr, std::move(builder)};
+}
+
+bool SceneManager::IsRegistered(std::string_view name) {
+    return detail::Registry().find(name) != detail::Registry().end();
+}
+
+bool SceneManager::LoadScene(std::string_view name) { return W("LoadScene").RequestLoad(name, nullptr); }
+
+std::shared_ptr<const SceneLoad> SceneManager::LoadSceneAsync(std::string_view name) {
+    auto op = std::make_shared<SceneLoad>();
+    if (!W("LoadSceneAsync").RequestLoad(name, op)) return nullptr;
+    return op;
+}
+
+bool SceneManager::isLoading() { return W("isLoading").loading(); }
+
+Scene& SceneManager::activeScene() { return *W("activeScene").active(); }
+
+Scene& SceneManager::persistentScene() { return *W("persistentScene").persistent(); }
+
+void SceneManager::DontDestroyOnLoad(SceneObject& object) { W("DontDestroyOnLoad").DontDestroyOnLoad(object); }
+
+}  // namespace engine
