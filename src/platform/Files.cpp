@@ -17,7 +17,13 @@ namespace fs = std::filesystem;
 
 namespace {
 std::string Reason(const fs::path& path, const char* what) {
-    return path.string() + ": " + what + " (" + std::strerror(errno) + ")";
+    std::string r = path.string();
+    r += ": ";
+    r += what;
+    r += " (";
+    r += std::strerror(errno);
+    r += ")";
+    return r;
 }
 }  // namespace
 
@@ -33,7 +39,10 @@ std::string Files::UtcStamp() {
 FileResult Files::WriteAtomic(const fs::path& path, std::string_view bytes) {
     fs::path dir = path.parent_path();
     if (dir.empty()) dir = ".";
-    std::string tmpl = (dir / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+    std::string name = ".";
+    name += path.filename().string();
+    name += ".tmp-XXXXXX";
+    std::string tmpl = (dir / name).string();
     int fd = ::mkstemp(tmpl.data());
     if (fd < 0) return {false, Reason(path, "cannot create a temporary file")};
     const char* p = bytes.data();
@@ -93,7 +102,9 @@ std::optional<std::string> Files::ReadAll(const fs::path& path, std::string* err
 }
 
 std::optional<fs::path> Files::MoveAside(const fs::path& path) {
-    std::string base = path.string() + ".corrupt-" + UtcStamp();
+    std::string base = path.string();
+    base += ".corrupt-";
+    base += UtcStamp();
     fs::path target = base;
     std::error_code ec;
     for (int i = 1; fs::exists(target, ec) && i < 1000; ++i) target = base + "-" + std::to_string(i);

@@ -10,11 +10,8 @@ ObjectPool::ObjectPool() : storage_(SceneObject::CreateDetached("[pool]")) {}
 ObjectPool::~ObjectPool() { Clear(); }
 
 void ObjectPool::Notify(SceneObject& copy, bool spawned) {
-    for (Component* c : copy.GetComponentsInChildren<Component>(true)) {
-        if (!c->IsAlive()) continue;
-        detail::Lifecycle::Call(*c, spawned ? &Component::OnPoolSpawn : &Component::OnPoolDespawn,
-                                spawned ? "OnPoolSpawn" : "OnPoolDespawn");
-    }
+    detail::Lifecycle::CallOnTree(copy, spawned ? &Component::OnPoolSpawn : &Component::OnPoolDespawn,
+                                  spawned ? "OnPoolSpawn" : "OnPoolDespawn");
 }
 
 SceneObject* ObjectPool::Spawn(const SceneObject& tmpl, SceneObject* parent) {

@@ -390,6 +390,12 @@ std::vector<Component*>& Scratch() {
     return s;
 }
 
+// Work stack for passes that run no callbacks (so one shared vector is safe).
+std::vector<SceneObject*>& NodeStack() {
+    static std::vector<SceneObject*> s;
+    return s;
+}
+
 bool ComputeActive(const SceneObject& o, const SceneObject* parent, const Scene* scene) {
     (void)o;
     if (parent) return parent->activeInHierarchy();
@@ -417,7 +423,9 @@ void Lifecycle::Refresh(SceneObject& o) {
     auto& scratch = Scratch();
     const size_t base = scratch.size();
     // Flip the flags of the whole affected subtree first, then call back in tree order.
-    std::vector<SceneObject*> stack{&o};
+    auto& stack = NodeStack();
+    stack.clear();
+    stack.push_back(&o);
     while (!stack.empty()) {
         SceneObject* n = stack.back();
         stack.pop_back();
@@ -543,7 +551,9 @@ void Lifecycle::LinkUnder(std::unique_ptr<SceneObject> o, SceneObject* parent, S
         scene->roots_.Append(std::move(o));
     }
     // The moved subtree was cached against its old parent.
-    std::vector<SceneObject*> stack{raw};
+    auto& stack = NodeStack();
+    stack.clear();
+    stack.push_back(raw);
     while (!stack.empty()) {
         SceneObject* n = stack.back();
         stack.pop_back();
@@ -552,6 +562,28 @@ void Lifecycle::LinkUnder(std::unique_ptr<SceneObject> o, SceneObject* parent, S
             if (SceneObject* ch = n->children_.raw(i)) stack.push_back(ch);
         }
     }
+}
+
+void Lifecycle::CallOnTree(SceneObject& root, void (Component::*fn)(), const char* what) {
+    auto& scratch = Scratch();
+    const size_t base = scratch.size();
+    auto& stack = NodeStack();
+    stack.clear();
+    stack.push_back(&root);
+    while (!stack.empty()) {
+        SceneObject* n = stack.back();
+        stack.pop_back();
+        for (auto& c : n->components_) scratch.push_back(c.get());
+        for (size_t i = n->children_.rawSize(); i-- > 0;) {
+            if (SceneObject* ch = n->children_.raw(i)) stack.push_back(ch);
+        }
+    }
+    const size_t end = scratch.size();
+    for (size_t i = base; i < end; ++i) {
+        Component* c = scratch[i];
+        if (c->IsAlive()) Call(*c, fn, what);
+    }
+    scratch.resize(base);
 }
 
 std::vector<SceneObject*> LoadedRoots() {

@@ -222,10 +222,7 @@ bool World::StepLoad(PendingLoad& load) {
             load.built = true;
         }
         buildTarget_ = nullptr;
-        if (async) {
-            if (load.built) load.op->progress_ = 0.9f;
-            return false;
-        }
+        if (async && !load.built) return false;
     }
     return true;
 }

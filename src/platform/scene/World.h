@@ -33,6 +33,9 @@ struct Lifecycle {
     // Moves o (a root or child) to be a root of scene / a child of parent; no lifecycle calls.
     static std::unique_ptr<SceneObject> Unlink(SceneObject& o);
     static void LinkUnder(std::unique_ptr<SceneObject> o, SceneObject* parent, Scene* scene);
+    // Calls fn on every component of the tree (tree order, inactive parts included), collected
+    // first so the callbacks may change the tree.
+    static void CallOnTree(SceneObject& root, void (Component::*fn)(), const char* what);
     // Calls a callback, logging any exception.
     static void Call(Component& c, void (Component::*fn)(), const char* what);
 };

@@ -1,0 +1,119 @@
+#include "app/App.h"
+
+#include <chrono>
+#include <csignal>
+#include <iostream>
+
+#include "platform/DataFolder.h"
+#include "platform/Log.h"
+#include "platform/scene/SceneManager.h"
+
+namespace game {
+
+namespace {
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void OnStopSignal(int) { g_stopSignal = 1; }
+
+// Turns Ctrl+C / SIGTERM into an orderly quit at the next frame.
+class StopOnSignal : public engine::System {
+public:
+    explicit StopOnSignal(engine::Engine& e) : engine_(e) {}
+    void BeginFrame() override {
+        if (g_stopSignal) engine_.Quit();
+    }
+
+private:
+    engine::Engine& engine_;
+};
+
+}  // namespace
+
+App::App() : cli_("Grid Legion - merge units, then watch them battle") { AddOptions(); }
+
+App::~App() = default;
+
+void App::AddOptions() {
+    cli_.set_version_flag("--version", std::string("gridlegion ") + GL_VERSION);
+    cli_.add_flag("--headless", options_.headless, "Run without a window, on a fixed clock");
+    cli_.add_option("--frames", options_.frames,
+                    "Frames to run before exiting (headless default: 1; windowed default: until closed)")
+        ->check(CLI::NonNegativeNumber);
+    cli_.add_option("--data-dir", options_.dataDir,
+                    "Folder for saves, settings and logs (default: $XDG_DATA_HOME/grid-legion, "
+                    "else ~/.local/share/grid-legion)");
+    cli_.add_option("--seed", options_.seed,
+                    "Seed for the engine's random numbers (headless default: 1; windowed: the clock)");
+}
+
+std::optional<int> App::Parse(int argc, const char* const* argv) {
+    try {
+        cli_.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help and version print to stdout and succeed; anything else is a usage error.
+        int code = cli_.exit(e, std::cout, std::cerr);
+        return code == 0 ? 0 : 2;
+    }
+    return std::nullopt;
+}
+
+void App::Prepare() {
+    if (!options_.dataDir.empty()) engine::DataFolder::SetOverride(options_.dataDir);
+    const auto& folder = engine::DataFolder::Path();
+    if (!engine::Log::OpenFile(folder / "log.txt")) {
+        engine::Log::Error("Cannot open the log file in ", folder.string());
+    }
+}
+
+void App::MakeEngine() {
+    engine::EngineConfig config;
+    config.headless = options_.headless;
+    if (options_.seed) {
+        config.seed = *options_.seed;
+    } else if (!options_.headless) {
+        config.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    }
+    engine_ = std::make_unique<engine::Engine>(config);
+    engine_->AddSystem(std::make_unique<StopOnSignal>(*engine_));
+}
+
+void App::RegisterScenes() {
+    if (!engine::SceneManager::IsRegistered(kFirstScene)) {
+        engine::SceneManager::Register(kFirstScene, [](engine::Scene&) {});
+    }
+}
+
+void App::LoadFirstScene() { engine::SceneManager::LoadScene(kFirstScene); }
+
+int App::Loop() {
+    std::optional<int64_t> frames = options_.frames;
+    // Until a headless stop condition exists (the autoplay bot), a bare headless run is one frame.
+    if (!frames && options_.headless) frames = 1;
+    int64_t ran = engine_->Run(frames ? *frames : -1);
+    engine::Log::Info("Ran ", ran, " frames");
+    return 0;
+}
+
+int App::Run() {
+    g_stopSignal = 0;
+    auto previousInt = std::signal(SIGINT, OnStopSignal);
+    auto previousTerm = std::signal(SIGTERM, OnStopSignal);
+    Prepare();
+    MakeEngine();
+    RegisterScenes();
+    LoadFirstScene();
+    int code = Loop();
+    engine_.reset();
+    engine::Log::CloseFile();
+    std::signal(SIGINT, previousInt);
+    std::signal(SIGTERM, previousTerm);
+    return code;
+}
+
+int App::Main(int argc, const char* const* argv) {
+    if (auto code = Parse(argc, argv)) return *code;
+    return Run();
+}
+
+}  // namespace game

@@ -1,0 +1,63 @@
+#pragma once
+// The gridlegion program as an object, so tests can run it without a process:
+//
+//     game::App app;
+//     if (auto code = app.Parse(argc, argv)) return *code;   // --help, --version, usage errors
+//     return app.Run();
+//
+// Stages of Run(): Prepare (data folder, log file) -> MakeEngine -> RegisterScenes ->
+// LoadFirstScene -> Loop -> shutdown. To add an option, declare it in AddOptions() and read it
+// in the stage that needs it; to add a subcommand, add it in AddOptions() and branch in Run().
+
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Engine.h"
+
+namespace game {
+
+struct AppOptions {
+    bool headless = false;
+    std::optional<int64_t> frames;
+    std::string dataDir;
+    std::optional<uint64_t> seed;
+};
+
+class App {
+public:
+    App();
+    ~App();
+
+    // Parses the command line. Returns the exit code when the program must stop now: 0 after
+    // --help or --version, 2 after a usage error (message on stderr).
+    std::optional<int> Parse(int argc, const char* const* argv);
+    // Runs the game with the parsed options; returns the process exit code.
+    int Run();
+    // Parse, then Run.
+    int Main(int argc, const char* const* argv);
+
+    const AppOptions& options() const { return options_; }
+    // The engine while Run() is running (tests may drive it from a system), else nullptr.
+    engine::Engine* engine() const { return engine_.get(); }
+
+    // The scene a run opens first.
+    static constexpr const char* kFirstScene = "GameScene";
+
+private:
+    void AddOptions();
+    void Prepare();
+    void MakeEngine();
+    void RegisterScenes();
+    void LoadFirstScene();
+    int Loop();
+
+    CLI::App cli_;
+    AppOptions options_;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+}  // namespace game

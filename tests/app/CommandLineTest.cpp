@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "app/App.h"
+#include "platform/DataFolder.h"
+#include "platform/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+// Runs the built program with arguments, capturing its output.
+Result RunBinary(const std::string& args, const fs::path& dir) {
+    fs::path out = dir / "out.txt", err = dir / "err.txt";
+    std::string cmd = std::string(GL_BINARY_DIR) + "/gridlegion " + args + " >" + out.string() + " 2>" +
+                      err.string();
+    int status = std::system(cmd.c_str());
+    auto read = [](const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(out), read(err)};
+}
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("gl-cli-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_F(CommandLine, ExitCodesAndMessages) {
+    const std::string data = " --data-dir " + (dir / "data").string();
+    struct Case {
+        std::string args;
+        int code;
+        const char* inOut;
+        const char* inErr;
+    };
+    const Case cases[] = {
+        {"--help", 0, "--frames", ""},
+        {"--version", 0, "gridlegion " GL_VERSION, ""},
+        {"--bogus", 2, "", "--bogus"},
+        {"--frames -3 --headless", 2, "", "--frames"},
+        {"--frames many --headless", 2, "", "--frames"},
+        {"--seed", 2, "", "--seed"},
+        {"--headless --frames 5 --seed 9" + data, 0, "", ""},
+        {"--headless" + data, 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        Result r = RunBinary(c.args, dir);
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.err;
+        EXPECT_NE(r.out.find(c.inOut), std::string::npos) << c.args << ": " << r.out;
+        EXPECT_NE(r.err.find(c.inErr), std::string::npos) << c.args << ": " << r.err;
+    }
+    EXPECT_NE(RunBinary("--help", dir).out.find("headless default: 1"), std::string::npos);
+}
+
+TEST_F(CommandLine, HeadlessRunOpensGameSceneAndLogsToDataFolder) {
+    engine::Log::SetStderr(false);
+    game::App app;
+    std::string dataDir = (dir / "data").string();
+    const char* argv[] = {"gridlegion", "--headless", "--frames", "3", "--data-dir", dataDir.c_str()};
+    EXPECT_EQ(app.Main(6, argv), 0);
+    engine::Log::SetStderr(true);
+    EXPECT_EQ(app.options().frames.value(), 3);
+    std::ifstream log(dir / "data" / "log.txt");
+    std::stringstream s;
+    s << log.rdbuf();
+    EXPECT_NE(s.str().find("Scene 'GameScene' loaded"), std::string::npos) << s.str();
+    EXPECT_NE(s.str().find("Ran 3 frames"), std::string::npos) << s.str();
+    engine::DataFolder::SetOverride({});
+}
+
+}  // namespace
