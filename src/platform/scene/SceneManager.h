@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Generator.h"
 #include "platform/scene/Scene.h"
@@ -53,6 +54,9 @@ public:
     static Scene& activeScene();
     // The always-loaded scene that holds objects kept across loads.
     static Scene& persistentScene();
+    // Roots of the loaded scenes, the active scene first, then the persistent one (for systems
+    // that walk everything, such as the renderer: root->ForEachInTree(f, false)).
+    static std::vector<SceneObject*> LoadedRootObjects();
     // Keeps the object's root across scene loads.
     static void DontDestroyOnLoad(SceneObject& object);
 };

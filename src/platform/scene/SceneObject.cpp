@@ -268,9 +268,7 @@ bool Transform::SetParent(Transform* newParent, bool keepWorld) {
         Log::Error("SetParent: cannot move '", o->name(), "' under '", np->name(), "'");
         return false;
     }
-    if (np == o->parent_ && (np || o->rootScene_)) {
-        if (np || !o->rootScene_ || o->rootScene_ == o->scene()) return true;
-    }
+    if (np == o->parent_ && (np || o->rootScene_)) return true;  // already there
     Scene* targetScene = nullptr;
     if (!np) {
         targetScene = o->scene();

@@ -305,6 +305,8 @@ Scene& SceneManager::activeScene() { return *W("activeScene").active(); }
 
 Scene& SceneManager::persistentScene() { return *W("persistentScene").persistent(); }
 
+std::vector<SceneObject*> SceneManager::LoadedRootObjects() { return W("LoadedRootObjects").LoadedRoots(); }
+
 void SceneManager::DontDestroyOnLoad(SceneObject& object) { W("DontDestroyOnLoad").DontDestroyOnLoad(object); }
 
 }  // namespace engine
