@@ -1,8 +1,8 @@
 // Raising a bus event with ten listeners, the common case of OnItemChanged on a busy screen.
 #include <benchmark/benchmark.h>
 
-#include "core/Event.h"
 #include "board/ItemID.h"
+#include "core/Event.h"
 
 namespace {
 
@@ -28,7 +28,8 @@ void BM_EventInvoke10Lambdas(benchmark::State& state) {
     game::Event<game::ItemID, int> e;
     int64_t sums[10] = {};
     for (int i = 0; i < 10; ++i)
-        e.AddListener(&sums[i], "sum", [&sums, i](game::ItemID id, int amount) { sums[i] += static_cast<int>(id) + amount; });
+        e.AddListener(&sums[i], "sum",
+                      [&sums, i](game::ItemID id, int amount) { sums[i] += static_cast<int>(id) + amount; });
     int amount = 0;
     for (auto _ : state) {
         e.Invoke(game::ItemID::Gold, ++amount);

@@ -24,8 +24,9 @@ int32_t GridCreator::MergeGold(int32_t mergeOrder) {
 void GridCreator::DeriveMergeChains(const std::vector<MergeOrderEntry>& meeles,
                                     const std::vector<MergeOrderEntry>& ranges) {
     auto sorted = [](std::vector<MergeOrderEntry> list) {
-        std::stable_sort(list.begin(), list.end(),
-                         [](const MergeOrderEntry& a, const MergeOrderEntry& b) { return a.mergeOrder < b.mergeOrder; });
+        std::stable_sort(list.begin(), list.end(), [](const MergeOrderEntry& a, const MergeOrderEntry& b) {
+            return a.mergeOrder < b.mergeOrder;
+        });
         return list;
     };
     auto meeleChain = sorted(meeles);
@@ -34,7 +35,8 @@ void GridCreator::DeriveMergeChains(const std::vector<MergeOrderEntry>& meeles,
     std::vector<ItemValue> gold = goldMerge;
     for (const auto* chain : {&meeleChain, &rangeChain})
         for (const auto& e : *chain) {
-            bool known = std::any_of(gold.begin(), gold.end(), [&](const ItemValue& g) { return g.item == e.id; });
+            bool known =
+                std::any_of(gold.begin(), gold.end(), [&](const ItemValue& g) { return g.item == e.id; });
             if (!known) gold.push_back({e.id, MergeGold(e.mergeOrder)});
         }
     meelesMergeOrder.clear();
@@ -45,7 +47,8 @@ void GridCreator::DeriveMergeChains(const std::vector<MergeOrderEntry>& meeles,
 }
 
 const ItemValue* GridCreator::FindGoldMerge(ItemID id) const {
-    auto it = std::find_if(goldMerge.begin(), goldMerge.end(), [&](const ItemValue& g) { return g.item == id; });
+    auto it =
+        std::find_if(goldMerge.begin(), goldMerge.end(), [&](const ItemValue& g) { return g.item == id; });
     return it == goldMerge.end() ? nullptr : &*it;
 }
 

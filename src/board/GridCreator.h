@@ -36,7 +36,8 @@ public:
     // Rebuilds both chains from the definitions (stable sort by mergeOrder) and appends a gold entry
     // for every member that has none, keeping existing entries. Run when the asset is validated.
     // Throws std::invalid_argument for a negative mergeOrder or one whose gold does not fit in int32.
-    void DeriveMergeChains(const std::vector<MergeOrderEntry>& meeles, const std::vector<MergeOrderEntry>& ranges);
+    void DeriveMergeChains(const std::vector<MergeOrderEntry>& meeles,
+                           const std::vector<MergeOrderEntry>& ranges);
 
     // 288 n + 64 n (n - 1) with n = 2^mergeOrder; throws as DeriveMergeChains does.
     static int32_t MergeGold(int32_t mergeOrder);

@@ -464,8 +464,12 @@ struct EnumTraits<ItemID> {
 };
 
 // "Gold", "Danh_Gan_1"; the number as text for a value without a name.
-inline std::string ToString(ItemID id) { return EnumUtil::ToString(id); }
+inline std::string ToString(ItemID id) {
+    return EnumUtil::ToString(id);
+}
 // The identifier of a name (exact spelling) or of a decimal number; none otherwise.
-inline std::optional<ItemID> ParseItemID(std::string_view text) { return EnumUtil::Parse<ItemID>(text); }
+inline std::optional<ItemID> ParseItemID(std::string_view text) {
+    return EnumUtil::Parse<ItemID>(text);
+}
 
 }  // namespace game

@@ -15,7 +15,9 @@ std::vector<ItemID> Build(Rule rule) {
     return set;
 }
 
-bool Has(const std::vector<ItemID>& set, ItemID id) { return std::find(set.begin(), set.end(), id) != set.end(); }
+bool Has(const std::vector<ItemID>& set, ItemID id) {
+    return std::find(set.begin(), set.end(), id) != set.end();
+}
 
 // The chain an identifier merges along, or null when it is neither melee nor ranged.
 const std::vector<ItemID>* ChainOf(ItemID id, const GridCreator& level) {
@@ -26,10 +28,10 @@ const std::vector<ItemID>* ChainOf(ItemID id, const GridCreator& level) {
 
 }  // namespace
 
-#define GL_ITEM_SET(name, rule)                                 \
-    const std::vector<ItemID>& ItemType::name() {               \
+#define GL_ITEM_SET(name, rule)                                                        \
+    const std::vector<ItemID>& ItemType::name() {                                      \
         static const std::vector<ItemID> set = Build([](int32_t id) { return rule; }); \
-        return set;                                             \
+        return set;                                                                    \
     }
 
 GL_ITEM_SET(meeles, id >= 1400 && id < 1410)
@@ -46,11 +48,21 @@ GL_ITEM_SET(listFxFireWorks, id >= 50 && id <= 54)
 
 #undef GL_ITEM_SET
 
-bool ItemType::IsMeele(ItemID id) { return Has(meeles(), id); }
-bool ItemType::IsRange(ItemID id) { return Has(ranges(), id); }
-bool ItemType::IsHero(ItemID id) { return Has(heros(), id); }
-bool ItemType::IsIapPack(ItemID id) { return Has(IapPacks(), id); }
-bool ItemType::IsPackGold(ItemID id) { return Has(listPackGold(), id); }
+bool ItemType::IsMeele(ItemID id) {
+    return Has(meeles(), id);
+}
+bool ItemType::IsRange(ItemID id) {
+    return Has(ranges(), id);
+}
+bool ItemType::IsHero(ItemID id) {
+    return Has(heros(), id);
+}
+bool ItemType::IsIapPack(ItemID id) {
+    return Has(IapPacks(), id);
+}
+bool ItemType::IsPackGold(ItemID id) {
+    return Has(listPackGold(), id);
+}
 
 bool ItemType::CanMerge(ItemID id, const GridCreator& level) {
     const auto* chain = ChainOf(id, level);

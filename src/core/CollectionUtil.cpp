@@ -16,7 +16,9 @@ SharedSource& Source() {
 
 }  // namespace
 
-int detail::SharedDraw::operator()(int lo, int hi) const { return CollectionUtil::RandomInt(lo, hi); }
+int detail::SharedDraw::operator()(int lo, int hi) const {
+    return CollectionUtil::RandomInt(lo, hi);
+}
 
 int CollectionUtil::RandomInt(int min, int max) {
     if (min > max)

@@ -35,7 +35,9 @@ template <class C>
 using CollectionOf = std::remove_cvref_t<std::remove_pointer_t<std::remove_cvref_t<C>>>;
 
 template <class C>
-concept Dictionary = requires { typename CollectionOf<C>::mapped_type; };
+concept Dictionary = requires {
+    typename CollectionOf<C>::mapped_type;
+};
 
 template <class T>
 struct Unconst {
@@ -94,8 +96,7 @@ public:
 
     // Element at index, none when out of range; throws std::invalid_argument("Collection is null").
     template <class C>
-        requires(!detail::Dictionary<C>)
-    static auto* Get(C&& collection, int index) {
+    requires(!detail::Dictionary<C>) static auto* Get(C&& collection, int index) {
         auto* c = detail::AsPtr(collection);
         if (c == nullptr) throw std::invalid_argument("Collection is null");
         using Ptr = decltype(&*std::begin(*c));
@@ -105,7 +106,7 @@ public:
 
     // The value under key, none when absent.
     template <class D, class K>
-        requires detail::Dictionary<D>
+    requires detail::Dictionary<D>
     static auto* Get(D&& dictionary, const K& key) {
         auto* d = detail::AsPtr(dictionary);
         using Ptr = decltype(&d->begin()->second);
@@ -160,7 +161,8 @@ public:
     template <class C, class V>
     static int IndexOf(C&& array, const V& value) {
         auto* c = detail::AsPtr(array);
-        if (c == nullptr || std::begin(*c) == std::end(*c)) throw std::invalid_argument("Array is null or empty");
+        if (c == nullptr || std::begin(*c) == std::end(*c))
+            throw std::invalid_argument("Array is null or empty");
         auto it = std::find(std::begin(*c), std::end(*c), value);
         return it == std::end(*c) ? -1 : static_cast<int>(std::distance(std::begin(*c), it));
     }

@@ -27,7 +27,9 @@ template <class E>
 struct EnumTraits;
 
 template <class E>
-concept TabledEnum = std::is_enum_v<E> && requires { EnumTraits<E>::entries; };
+concept TabledEnum = std::is_enum_v<E> && requires {
+    EnumTraits<E>::entries;
+};
 
 namespace detail {
 template <class E>

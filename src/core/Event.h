@@ -41,24 +41,24 @@ public:
     Event& operator=(const Event&) = delete;
 
     template <class R, class M>
-        requires std::is_base_of_v<M, R>
+    requires std::is_base_of_v<M, R>
     void AddListener(R* receiver, void (M::*method)(Args...)) {
         M* self = receiver;
         Add(Key::Member(self, method), [self, method](Args... args) { (self->*method)(args...); });
     }
     template <class R, class M>
-        requires std::is_base_of_v<M, R>
+    requires std::is_base_of_v<M, R>
     void AddListener(R* receiver, void (M::*method)(Args...) const) {
         const M* self = receiver;
         Add(Key::Member(self, method), [self, method](Args... args) { (self->*method)(args...); });
     }
     template <class R, class M>
-        requires std::is_base_of_v<M, R>
+    requires std::is_base_of_v<M, R>
     void RemoveListener(R* receiver, void (M::*method)(Args...)) {
         Remove(Key::Member(static_cast<M*>(receiver), method));
     }
     template <class R, class M>
-        requires std::is_base_of_v<M, R>
+    requires std::is_base_of_v<M, R>
     void RemoveListener(R* receiver, void (M::*method)(Args...) const) {
         Remove(Key::Member(static_cast<const M*>(receiver), method));
     }
@@ -71,7 +71,9 @@ public:
     void AddListener(const void* receiver, std::string tag, Handler handler) {
         if (handler) Add(Key::Tagged(receiver, std::move(tag)), std::move(handler));
     }
-    void RemoveListener(const void* receiver, std::string_view tag) { Remove(Key::Tagged(receiver, std::string(tag))); }
+    void RemoveListener(const void* receiver, std::string_view tag) {
+        Remove(Key::Tagged(receiver, std::string(tag)));
+    }
 
     // Removes every listener of one receiver, whatever its handlers.
     void RemoveListeners(const void* receiver) {

@@ -17,39 +17,39 @@ namespace game {
 class MainCharacter;
 
 // Every event of the bus, in declaration order: X(name, argument types...).
-#define GL_GAME_EVENTS(X)                                  \
-    X(OnMouseDown)                                         \
-    X(OnMouseMove, engine::Vec3) /* world point */         \
-    X(OnMouseUp)                                           \
-    X(OnGameStateChanged, GameState)                       \
-    X(OnItemChanged, ItemID, int) /* id, new amount */     \
-    X(OnCharacterDie, CharacterSide)                       \
-    X(OnDoiHinhChanged)                                    \
-    X(OnStartGame)                                         \
-    X(OnEndGame, bool) /* true for a win */                \
-    X(OnCharacterPlayerDie)                                \
-    X(OnCharacterEnemyDie)                                 \
-    X(OnMerge, MainCharacter&) /* the consumed unit */     \
-    X(OnGameSpriteChanged)                                 \
-    X(OnPopupChanged, int) /* number of open popups */     \
-    X(OnSoloWin)                                           \
-    X(OnUpLevelHero, ItemID)                               \
-    X(OnUnlockHero, ItemID)                                \
-    X(OnChangeUsingHero, ItemID)                           \
-    X(OnUpStarHero, ItemID)                                \
-    X(OnChangeShowingHero, ItemID)                         \
-    X(OnEvolveChanged, int, int)                           \
-    X(OnInitController, ItemID)                            \
-    X(OnShowTutUI, TutUI, bool) /* mark, shown */          \
-    X(OnClickTutUI, TutUI)                                 \
-    X(OnMoveUnitTut)                                       \
-    X(OnchangeUsingSkill, ItemID)                          \
-    X(OnUnlockSkillByAds)                                  \
-    X(OnKillICE, MainCharacter&) /* the unit that died */  \
-    X(OnUserBonusLevelChangedDoiHinh)                      \
-    X(OnClickMergeline)                                    \
-    X(OnCardNotice)                                        \
-    X(OnCollectionNotice)                                  \
+#define GL_GAME_EVENTS(X)                                 \
+    X(OnMouseDown)                                        \
+    X(OnMouseMove, engine::Vec3) /* world point */        \
+    X(OnMouseUp)                                          \
+    X(OnGameStateChanged, GameState)                      \
+    X(OnItemChanged, ItemID, int) /* id, new amount */    \
+    X(OnCharacterDie, CharacterSide)                      \
+    X(OnDoiHinhChanged)                                   \
+    X(OnStartGame)                                        \
+    X(OnEndGame, bool) /* true for a win */               \
+    X(OnCharacterPlayerDie)                               \
+    X(OnCharacterEnemyDie)                                \
+    X(OnMerge, MainCharacter&) /* the consumed unit */    \
+    X(OnGameSpriteChanged)                                \
+    X(OnPopupChanged, int) /* number of open popups */    \
+    X(OnSoloWin)                                          \
+    X(OnUpLevelHero, ItemID)                              \
+    X(OnUnlockHero, ItemID)                               \
+    X(OnChangeUsingHero, ItemID)                          \
+    X(OnUpStarHero, ItemID)                               \
+    X(OnChangeShowingHero, ItemID)                        \
+    X(OnEvolveChanged, int, int)                          \
+    X(OnInitController, ItemID)                           \
+    X(OnShowTutUI, TutUI, bool) /* mark, shown */         \
+    X(OnClickTutUI, TutUI)                                \
+    X(OnMoveUnitTut)                                      \
+    X(OnchangeUsingSkill, ItemID)                         \
+    X(OnUnlockSkillByAds)                                 \
+    X(OnKillICE, MainCharacter&) /* the unit that died */ \
+    X(OnUserBonusLevelChangedDoiHinh)                     \
+    X(OnClickMergeline)                                   \
+    X(OnCardNotice)                                       \
+    X(OnCollectionNotice)                                 \
     X(OnShopNotice)
 
 class GameEvent {

@@ -51,7 +51,7 @@ struct GeometryUtil {
 
     // The two components of v on the plane (swapped when asked).
     static engine::Vec2 To2D(engine::Vec3 v, Plane plane = Plane::XY, bool swap = false) {
-        engine::Vec2 p = plane == Plane::XY ? engine::Vec2{v.x, v.y}
+        engine::Vec2 p = plane == Plane::XY   ? engine::Vec2{v.x, v.y}
                          : plane == Plane::XZ ? engine::Vec2{v.x, v.z}
                                               : engine::Vec2{v.y, v.z};
         return swap ? engine::Vec2{p.y, p.x} : p;
@@ -60,9 +60,12 @@ struct GeometryUtil {
     static engine::Vec3 To3D(engine::Vec2 v, Plane plane = Plane::XY, bool swap = false, float depth = 0) {
         if (swap) v = {v.y, v.x};
         switch (plane) {
-            case Plane::XY: return {v.x, v.y, depth};
-            case Plane::XZ: return {v.x, depth, v.y};
-            case Plane::YZ: return {depth, v.x, v.y};
+            case Plane::XY:
+                return {v.x, v.y, depth};
+            case Plane::XZ:
+                return {v.x, depth, v.y};
+            case Plane::YZ:
+                return {depth, v.x, v.y};
         }
         return {v.x, v.y, depth};
     }

@@ -13,13 +13,15 @@ enum class SortingLayerID { Character = 0, UI = 1, Background = 2, Foreground = 
 
 template <>
 struct EnumTraits<TagID> {
-    static constexpr EnumEntry<TagID> entries[] = {
-        {TagID::Player, "Player"},   {TagID::Enemy, "Enemy"},       {TagID::Food, "Food"}, {TagID::Bullet, "Bullet"},
-        {TagID::Default, "Default"}, {TagID::Untagged, "Untagged"}, {TagID::Pet, "Pet"}};
+    static constexpr EnumEntry<TagID> entries[] = {{TagID::Player, "Player"},   {TagID::Enemy, "Enemy"},
+                                                   {TagID::Food, "Food"},       {TagID::Bullet, "Bullet"},
+                                                   {TagID::Default, "Default"}, {TagID::Untagged, "Untagged"},
+                                                   {TagID::Pet, "Pet"}};
 };
 template <>
 struct EnumTraits<LayerID> {
-    static constexpr EnumEntry<LayerID> entries[] = {{LayerID::Character, "Character"}, {LayerID::Enemy, "Enemy"}};
+    static constexpr EnumEntry<LayerID> entries[] = {{LayerID::Character, "Character"},
+                                                     {LayerID::Enemy, "Enemy"}};
 };
 template <>
 struct EnumTraits<SortingLayerID> {

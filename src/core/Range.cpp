@@ -10,7 +10,9 @@ namespace game {
 
 namespace {
 
-float Clamp01(float t) { return t < 0 ? 0 : (t > 1 ? 1 : t); }
+float Clamp01(float t) {
+    return t < 0 ? 0 : (t > 1 ? 1 : t);
+}
 
 std::string FormatMessage(std::string_view raw, std::string_view type, std::string_view shape) {
     std::string msg = "Can't to parse \"";
@@ -53,14 +55,17 @@ std::string Pair(const std::string& a, const std::string& b) {
 }
 }  // namespace
 
-std::string IntRange::ToString() const { return Pair(std::to_string(min), std::to_string(max)); }
+std::string IntRange::ToString() const {
+    return Pair(std::to_string(min), std::to_string(max));
+}
 
 IntRange IntRange::Parse(std::string_view raw) {
     static const std::regex pattern(R"(\((\d+)\,(\d+)\))");
     std::match_results<std::string_view::const_iterator> m;
     if (!std::regex_search(raw.begin(), raw.end(), m, pattern))
         throw std::invalid_argument(FormatMessage(raw, "IntRange", "(int,int)"));
-    return {ReadNumber<int32_t>(m[1].str(), raw, "IntRange"), ReadNumber<int32_t>(m[2].str(), raw, "IntRange")};
+    return {ReadNumber<int32_t>(m[1].str(), raw, "IntRange"),
+            ReadNumber<int32_t>(m[2].str(), raw, "IntRange")};
 }
 
 float FloatRange::Lerp(float t) const {
@@ -68,14 +73,17 @@ float FloatRange::Lerp(float t) const {
     return min + t * (max - min);
 }
 
-std::string FloatRange::ToString() const { return Pair(FormatFloat(min), FormatFloat(max)); }
+std::string FloatRange::ToString() const {
+    return Pair(FormatFloat(min), FormatFloat(max));
+}
 
 FloatRange FloatRange::Parse(std::string_view raw) {
     static const std::regex pattern(R"(\((\d*\.?\d+)\,(\d*\.?\d+)\))");
     std::match_results<std::string_view::const_iterator> m;
     if (!std::regex_search(raw.begin(), raw.end(), m, pattern))
         throw std::invalid_argument(FormatMessage(raw, "FloatRange", "(float,float)"));
-    return {ReadNumber<float>(m[1].str(), raw, "FloatRange"), ReadNumber<float>(m[2].str(), raw, "FloatRange")};
+    return {ReadNumber<float>(m[1].str(), raw, "FloatRange"),
+            ReadNumber<float>(m[2].str(), raw, "FloatRange")};
 }
 
 std::string FormatFloat(float value) {
@@ -83,7 +91,7 @@ std::string FormatFloat(float value) {
     float mag = std::fabs(value);
     // Plain digits for everyday magnitudes, exponent form only for the extremes.
     auto fmt = (mag == 0 || (mag >= 1e-5f && mag < 1e15f)) ? std::chars_format::fixed
-                                                            : std::chars_format::scientific;
+                                                           : std::chars_format::scientific;
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, fmt);
     if (ec != std::errc()) return "NaN";
     std::string s(buf, end);

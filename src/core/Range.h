@@ -40,8 +40,15 @@ struct IntRange {
         constexpr iterator() = default;
         constexpr explicit iterator(int64_t v) : v_(v) {}
         constexpr int32_t operator*() const { return static_cast<int32_t>(v_); }
-        constexpr iterator& operator++() { ++v_; return *this; }
-        constexpr iterator operator++(int) { iterator t = *this; ++v_; return t; }
+        constexpr iterator& operator++() {
+            ++v_;
+            return *this;
+        }
+        constexpr iterator operator++(int) {
+            iterator t = *this;
+            ++v_;
+            return t;
+        }
         constexpr bool operator==(const iterator&) const = default;
 
     private:

@@ -7,11 +7,19 @@ namespace game {
 namespace {
 
 // Wrapping 64-bit arithmetic: the step is defined on two's complement overflow.
-int64_t Wrap(uint64_t v) { return static_cast<int64_t>(v); }
-int64_t Mul(int64_t x, int64_t y) { return Wrap(static_cast<uint64_t>(x) * static_cast<uint64_t>(y)); }
-int64_t Add(int64_t x, int64_t y) { return Wrap(static_cast<uint64_t>(x) + static_cast<uint64_t>(y)); }
+int64_t Wrap(uint64_t v) {
+    return static_cast<int64_t>(v);
+}
+int64_t Mul(int64_t x, int64_t y) {
+    return Wrap(static_cast<uint64_t>(x) * static_cast<uint64_t>(y));
+}
+int64_t Add(int64_t x, int64_t y) {
+    return Wrap(static_cast<uint64_t>(x) + static_cast<uint64_t>(y));
+}
 // C++ % keeps the sign of the dividend, as the step requires.
-int64_t Step(int64_t x) { return Add(Mul(x, URandom::a), URandom::c) % URandom::m; }
+int64_t Step(int64_t x) {
+    return Add(Mul(x, URandom::a), URandom::c) % URandom::m;
+}
 
 // Keys are hashed by UTF-16 code units, so non-ASCII keys hash the same as in the authored tools.
 template <class F>
@@ -112,7 +120,9 @@ std::mt19937& URandom::genericRandom() {
     return source;
 }
 
-void URandom::SeedGeneric(uint32_t value) { genericRandom().seed(value); }
+void URandom::SeedGeneric(uint32_t value) {
+    genericRandom().seed(value);
+}
 
 URandom& URandom::main() {
     static URandom instance;

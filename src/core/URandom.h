@@ -9,8 +9,8 @@
 #include <optional>
 #include <random>
 #include <stdexcept>
-#include <type_traits>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/Range.h"
@@ -95,7 +95,8 @@ public:
     // Picks an element with a chance proportional to getWeight(element). Throws std::invalid_argument
     // naming "collection" or "getWeight" when either is missing; none for an empty collection.
     template <class T>
-    const T* ValueByWeight(const std::vector<T>* collection, const std::type_identity_t<std::function<float(const T&)>>& getWeight,
+    const T* ValueByWeight(const std::vector<T>* collection,
+                           const std::type_identity_t<std::function<float(const T&)>>& getWeight,
                            RandomKey key = std::nullopt) {
         if (!collection) throw std::invalid_argument("collection must not be null");
         if (collection->empty()) return nullptr;
@@ -110,7 +111,8 @@ public:
         return nullptr;
     }
     template <class T>
-    const T* ValueByWeight(const std::vector<T>& collection, const std::type_identity_t<std::function<float(const T&)>>& getWeight,
+    const T* ValueByWeight(const std::vector<T>& collection,
+                           const std::type_identity_t<std::function<float(const T&)>>& getWeight,
                            RandomKey key = std::nullopt) {
         return ValueByWeight(&collection, getWeight, key);
     }

@@ -94,11 +94,12 @@ TEST(ItemType, MergeRules) {
     GridCreator level = Level();
     level.meelesMergeOrder = {ItemID::Danh_Gan_1, ItemID::Danh_Gan_3, ItemID::Danh_Gan_2};
     EXPECT_TRUE(ItemType::CanMerge(ItemID::Danh_Gan_1, level));
-    EXPECT_EQ(ItemType::NextMerge(ItemID::Danh_Gan_1, level), ItemID::Danh_Gan_3);  // the chain, not the number
+    EXPECT_EQ(ItemType::NextMerge(ItemID::Danh_Gan_1, level),
+              ItemID::Danh_Gan_3);  // the chain, not the number
     EXPECT_EQ(ItemType::NextMerge(ItemID::Danh_Gan_3, level), ItemID::Danh_Gan_2);
     struct Case {
         ItemID id;
-    } cannot[] = {{ItemID::Danh_Gan_2},  {ItemID::Danh_Xa_10}, {ItemID::A},      {ItemID::Enemy_Cung},
+    } cannot[] = {{ItemID::Danh_Gan_2}, {ItemID::Danh_Xa_10}, {ItemID::A},      {ItemID::Enemy_Cung},
                   {ItemID::Boss_meo_1}, {ItemID::Gold},       {ItemID::Zombie}, {ItemID::Danh_Gan_5}};
     for (const auto& c : cannot) {
         EXPECT_FALSE(ItemType::CanMerge(c.id, level)) << ToString(c.id);
@@ -134,11 +135,12 @@ TEST(GridCreator, DerivesChainsAndGold) {
 
     GridCreator g;
     g.goldMerge = {{ItemID::Danh_Gan_2, 1}};  // an authored entry is kept as it is
-    g.DeriveMergeChains({{ItemID::Danh_Gan_3, 2}, {ItemID::Danh_Gan_1, 0}, {ItemID::Danh_Gan_2, 1},
-                         {ItemID::Danh_Gan_4, 2}},
-                        {{ItemID::Danh_Xa_2, 1}, {ItemID::Danh_Xa_1, 0}});
-    EXPECT_EQ(g.meelesMergeOrder, (std::vector<ItemID>{ItemID::Danh_Gan_1, ItemID::Danh_Gan_2, ItemID::Danh_Gan_3,
-                                                       ItemID::Danh_Gan_4}));  // stable for equal orders
+    g.DeriveMergeChains(
+        {{ItemID::Danh_Gan_3, 2}, {ItemID::Danh_Gan_1, 0}, {ItemID::Danh_Gan_2, 1}, {ItemID::Danh_Gan_4, 2}},
+        {{ItemID::Danh_Xa_2, 1}, {ItemID::Danh_Xa_1, 0}});
+    EXPECT_EQ(g.meelesMergeOrder,
+              (std::vector<ItemID>{ItemID::Danh_Gan_1, ItemID::Danh_Gan_2, ItemID::Danh_Gan_3,
+                                   ItemID::Danh_Gan_4}));  // stable for equal orders
     EXPECT_EQ(g.rangesMergeOrder, (std::vector<ItemID>{ItemID::Danh_Xa_1, ItemID::Danh_Xa_2}));
     EXPECT_EQ(g.goldMerge, (std::vector<ItemValue>{{ItemID::Danh_Gan_2, 1},
                                                    {ItemID::Danh_Gan_1, 288},

@@ -15,12 +15,16 @@ std::vector<std::string>* gLog = nullptr;
 struct Base {
     std::vector<std::string>& log;
     std::string name;
-    void OnGold(ItemID id, int amount) { log.push_back(name + ":" + ToString(id) + "=" + std::to_string(amount)); }
+    void OnGold(ItemID id, int amount) {
+        log.push_back(name + ":" + ToString(id) + "=" + std::to_string(amount));
+    }
     void Peek(ItemID, int) const { log.push_back(name + ":peek"); }
 };
 struct Screen : Base {};
 
-void FreeHandler(ItemID, int amount) { gLog->push_back("free:" + std::to_string(amount)); }
+void FreeHandler(ItemID, int amount) {
+    gLog->push_back("free:" + std::to_string(amount));
+}
 
 struct EventTest : ::testing::Test {
     std::vector<std::string> log;
@@ -41,7 +45,8 @@ TEST_F(EventTest, CallsInOrderAndTwiceWhenAddedTwice) {
     e.AddListener(&b, "lambda", [&](ItemID, int v) { log.push_back("lambda:" + std::to_string(v)); });
     e.AddListener(&b, &Base::Peek);
     e.Invoke(ItemID::Gold, 5);
-    EXPECT_EQ(log, (std::vector<std::string>{"a:Gold=5", "free:5", "b:Gold=5", "a:Gold=5", "lambda:5", "b:peek"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"a:Gold=5", "free:5", "b:Gold=5", "a:Gold=5", "lambda:5", "b:peek"}));
 }
 
 TEST_F(EventTest, RemovalMatchesReceiverAndHandlerExactly) {

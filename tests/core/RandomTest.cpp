@@ -33,8 +33,8 @@ TEST(URandom, KeyCodesAndKeyedDraws) {
     } cases[] = {
         {"", 1013904223},
         {"abc", 557691012},
-        {"\xC3\xA9", 594079850},               // é, one UTF-16 unit
-        {"a\xF0\x9F\x98\x80", 2628155743},     // a surrogate pair counts as two units
+        {"\xC3\xA9", 594079850},            // é, one UTF-16 unit
+        {"a\xF0\x9F\x98\x80", 2628155743},  // a surrogate pair counts as two units
     };
     for (const auto& c : cases) EXPECT_EQ(URandom::GetCode(c.key), c.code) << c.key;
     // A zero character counts as -1, so the code can turn negative.
@@ -158,9 +158,7 @@ TEST(IntRange, BoundsLerpAndEnumeration) {
     } cases[] = {
         {{5, 2}, 0.5f, 4},  // 3.5 -> even 4
         {{0, 5}, 0.5f, 2},  // 2.5 -> even 2
-        {{0, 10}, 0.26f, 3},
-        {{0, 10}, -1.0f, 0},
-        {{0, 10}, 7.0f, 10},
+        {{0, 10}, 0.26f, 3}, {{0, 10}, -1.0f, 0}, {{0, 10}, 7.0f, 10},
     };
     for (const auto& c : cases) EXPECT_EQ(c.range.Lerp(c.t), c.expected) << c.range.ToString() << " " << c.t;
     EXPECT_EQ(IntRange(7), IntRange(7, 7));
@@ -192,7 +190,9 @@ TEST(Ranges, ParseRejectsOtherShapes) {
         FloatRange::Parse("(1.,2)");
         FAIL();
     } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), "Can't to parse \"(1.,2)\" to FloatRange format. It must have next format: (float,float)");
+        EXPECT_STREQ(
+            e.what(),
+            "Can't to parse \"(1.,2)\" to FloatRange format. It must have next format: (float,float)");
     }
     EXPECT_THROW(IntRange::Parse("(99999999999,1)"), std::out_of_range);
 }

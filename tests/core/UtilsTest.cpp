@@ -16,10 +16,22 @@ TEST(NumberUtils, ToKMB) {
         int64_t num;
         const char* text;
     } cases[] = {
-        {0, "0"},          {99999, "99999"},        {-99999, "-99999"},     {100000, "100K"},
-        {150000, "150K"},  {123456, "123.5K"},      {-123449, "-123.4K"},   {999999, "1000K"},
-        {1000000, "1M"},   {1234567, "1.23M"},      {1235000, "1.24M"},     {-1500000, "-1.5M"},
-        {999999999, "1000M"}, {1000000000, "1B"},   {2147483647, "2.147B"}, {-1234567890, "-1.235B"},
+        {0, "0"},
+        {99999, "99999"},
+        {-99999, "-99999"},
+        {100000, "100K"},
+        {150000, "150K"},
+        {123456, "123.5K"},
+        {-123449, "-123.4K"},
+        {999999, "1000K"},
+        {1000000, "1M"},
+        {1234567, "1.23M"},
+        {1235000, "1.24M"},
+        {-1500000, "-1.5M"},
+        {999999999, "1000M"},
+        {1000000000, "1B"},
+        {2147483647, "2.147B"},
+        {-1234567890, "-1.235B"},
     };
     for (const auto& c : cases) EXPECT_EQ(NumberUtils::ToKMB(c.num), c.text) << c.num;
 }
@@ -75,14 +87,15 @@ TEST(GeometryUtil, DistancesAngleRotate) {
         bool more, less;
     } cases[] = {
         {{3, 4}, 5, false, false},  // exactly max is neither
-        {{3, 4}, 5.01f, false, true},
-        {{3, 4}, 4.99f, true, false},
+        {{3, 4}, 5.01f, false, true}, {{3, 4}, 4.99f, true, false},
         {{6, 0}, 5, true, false},  // rejected by the larger axis
         {{0, 0}, 0.1f, false, true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(GeometryUtil::DistanceIsMoreThen(c.v, c.max), c.more) << c.v.x << "," << c.v.y << " " << c.max;
-        EXPECT_EQ(GeometryUtil::DistanceIsLessThen(c.v, c.max), c.less) << c.v.x << "," << c.v.y << " " << c.max;
+        EXPECT_EQ(GeometryUtil::DistanceIsMoreThen(c.v, c.max), c.more)
+            << c.v.x << "," << c.v.y << " " << c.max;
+        EXPECT_EQ(GeometryUtil::DistanceIsLessThen(c.v, c.max), c.less)
+            << c.v.x << "," << c.v.y << " " << c.max;
     }
     EXPECT_TRUE(GeometryUtil::DistanceIsMoreThen(engine::Vec3{1, 2, 2}, 2.9f));
     EXPECT_TRUE(GeometryUtil::DistanceIsLessThen(engine::Vec3{1, 2, 2}, 3.1f));
@@ -90,7 +103,8 @@ TEST(GeometryUtil, DistancesAngleRotate) {
     struct AngleCase {
         engine::Vec2 v;
         float deg;
-    } angles[] = {{{1, 0}, 0}, {{0, 1}, 90}, {{-1, 0}, 180}, {{0, -2}, 270}, {{1, -1}, 315}, {{1e-20f, 0}, 0}};
+    } angles[] = {{{1, 0}, 0},    {{0, 1}, 90},   {{-1, 0}, 180},
+                  {{0, -2}, 270}, {{1, -1}, 315}, {{1e-20f, 0}, 0}};
     for (const auto& a : angles) EXPECT_NEAR(GeometryUtil::Angle(a.v), a.deg, 1e-4) << a.v.x << "," << a.v.y;
 
     engine::Vec2 r = GeometryUtil::Rotate({1, 0}, 90);
@@ -105,7 +119,9 @@ TEST(GeometryUtil, PlaneMappingRoundTrips) {
         Plane plane;
         bool swap;
         engine::Vec2 flat;
-    } cases[] = {{Plane::XY, false, {1, 2}}, {Plane::XZ, false, {1, 3}}, {Plane::YZ, false, {2, 3}},
+    } cases[] = {{Plane::XY, false, {1, 2}},
+                 {Plane::XZ, false, {1, 3}},
+                 {Plane::YZ, false, {2, 3}},
                  {Plane::XZ, true, {3, 1}}};
     for (const auto& c : cases) {
         EXPECT_EQ(GeometryUtil::To2D(p, c.plane, c.swap), c.flat);
