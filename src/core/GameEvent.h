@@ -3,12 +3,14 @@
 // removes and then adds its listener, so setting up twice does not subscribe twice. Leaving a
 // scene clears every listener (ClearDelegates), so each scene subscribes again when it starts.
 // Handlers run synchronously on the main thread; references passed to them are valid for the
-// call only.
+// call only. The events are static: they need no GameEvent instance (the component exists so the
+// scene has its singleton like the other managers).
 
 #include "board/CharacterSide.h"
 #include "board/GameState.h"
 #include "board/ItemID.h"
 #include "core/Event.h"
+#include "core/Singleton.h"
 #include "platform/Math.h"
 #include "ui/TutUI.h"
 
@@ -52,7 +54,7 @@ class MainCharacter;
     X(OnCollectionNotice)                                 \
     X(OnShopNotice)
 
-class GameEvent {
+class GameEvent : public engine::ComponentT<GameEvent, Singleton<GameEvent>> {
 public:
 #define GL_DECLARE_EVENT(name, ...) static inline Event<__VA_ARGS__> name;
     GL_GAME_EVENTS(GL_DECLARE_EVENT)
