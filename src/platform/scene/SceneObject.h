@@ -168,6 +168,7 @@ public:
     void ForEachChild(F&& f) const;
     // Calls f(SceneObject&) for this object, then its children depth-first (tree locked).
     // Without includeInactive, inactive objects and everything below them are skipped.
+    // When f returns bool, returning false stops the walk.
     template <class F>
     void ForEachInTree(F&& f, bool includeInactive = true) const;
 
@@ -298,9 +299,18 @@ template <class F>
 void SceneObject::ForEachInTree(F&& f, bool includeInactive) const {
     if (!includeInactive && !activeForLookup()) return;
     detail::WalkLock lock;
+    auto visit = [&](SceneObject& o) -> bool {
+        if constexpr (std::is_same_v<std::invoke_result_t<F&, SceneObject&>, bool>) {
+            return f(o);
+        } else {
+            f(o);
+            return true;
+        }
+    };
+    if (!visit(const_cast<SceneObject&>(*this))) return;
+    if (children_.rawSize() == 0) return;
     // Explicit stack of (object, next child index) so deep trees cannot overflow.
     std::vector<std::pair<const SceneObject*, size_t>> stack;
-    f(const_cast<SceneObject&>(*this));
     stack.emplace_back(this, 0);
     while (!stack.empty()) {
         auto& [node, next] = stack.back();
@@ -310,7 +320,7 @@ void SceneObject::ForEachInTree(F&& f, bool includeInactive) const {
         }
         SceneObject* c = node->children_.raw(next++);
         if (!c || (!includeInactive && !c->activeSelf_)) continue;
-        f(*c);
+        if (!visit(*c)) return;
         stack.emplace_back(c, 0);
     }
 }
@@ -346,10 +356,10 @@ std::vector<T*> SceneObject::GetComponents() const {
 template <class T>
 T* SceneObject::GetComponentInChildren(bool includeInactive) const {
     T* found = nullptr;
-    // A walk cannot stop early, so skip the rest once found (look-ups are set-up time work).
     ForEachInTree(
         [&](SceneObject& o) {
-            if (!found) found = o.GetComponent<T>();
+            found = o.GetComponent<T>();
+            return found == nullptr;
         },
         includeInactive);
     return found;
