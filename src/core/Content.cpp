@@ -13,6 +13,10 @@ Content::Content(const Content& other)
       categories(other.categories),
       SDSymbols(other.SDSymbols) {}
 
+void Content::Awake() {
+    if (!initialized) Initialize();
+}
+
 void Content::Register(engine::SceneObject& tmpl, std::string path) {
     cItems.emplace_back(&tmpl, std::move(path));
     initialized = false;

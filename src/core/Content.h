@@ -93,6 +93,8 @@ public:
     static engine::SceneObject& KeepTemplate(std::unique_ptr<engine::SceneObject> tmpl);
 
     bool IsInitialized() const { return initialized; }
+    // The registry builds its tables when it wakes (and again on first use after a Register).
+    void Awake() override;
     // Drops entries whose template is gone and builds the name table. Throws ContentError when
     // two templates share a name (the registry then stays uninitialised).
     virtual void Initialize();
