@@ -27,7 +27,8 @@ void BM_RoutinesResumedInOneFrame(benchmark::State& state) {
     eng.RunFrame();
     resumes = 0;
     for (auto _ : state) eng.RunFrame();
-    if (resumes != state.range(0) * static_cast<int64_t>(state.iterations())) state.SkipWithError("missed resumes");
+    if (resumes != state.range(0) * static_cast<int64_t>(state.iterations()))
+        state.SkipWithError("missed resumes");
     state.counters["routines"] = static_cast<double>(state.range(0));
     engine::Log::SetStderr(true);
 }

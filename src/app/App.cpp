@@ -14,7 +14,9 @@ namespace {
 
 volatile std::sig_atomic_t g_stopSignal = 0;
 
-extern "C" void OnStopSignal(int) { g_stopSignal = 1; }
+extern "C" void OnStopSignal(int) {
+    g_stopSignal = 1;
+}
 
 // Turns Ctrl+C / SIGTERM into an orderly quit at the next frame.
 class StopOnSignal : public engine::System {
@@ -30,7 +32,9 @@ private:
 
 }  // namespace
 
-App::App() : cli_("Grid Legion - merge units, then watch them battle") { AddOptions(); }
+App::App() : cli_("Grid Legion - merge units, then watch them battle") {
+    AddOptions();
+}
 
 App::~App() = default;
 
@@ -84,7 +88,9 @@ void App::RegisterScenes() {
     }
 }
 
-void App::LoadFirstScene() { engine::SceneManager::LoadScene(kFirstScene); }
+void App::LoadFirstScene() {
+    engine::SceneManager::LoadScene(kFirstScene);
+}
 
 int App::Loop() {
     std::optional<int64_t> frames = options_.frames;

@@ -7,6 +7,18 @@
 //     engine::SceneManager::LoadScene("GameScene");
 //     eng.RunFrames(10);
 //
+// The engine core, by header:
+//   Engine.h, System.h         frame loop and its extension point
+//   Time.h, Random.h           clock and engine random numbers
+//   Routine.h, Generator.h     routines (waits) and step-wise generators
+//   scene/SceneObject.h        objects, Transform, Instantiate, Destroy, look-ups, RefRemap
+//   scene/Component.h          components and their lifecycle; ComponentT for copies
+//   scene/Ref.h                checked references
+//   scene/ObjectPool.h         reuse of template copies
+//   scene/Scene.h, scene/SceneManager.h   scenes, loading, DontDestroyOnLoad
+//   scene/Layers.h             layer names and masks
+//   Settings.h, Files.h, DataFolder.h, Log.h   stored settings, file helpers, data folder, log
+//
 // Headless engines use a fixed-step clock (1/targetFrameRate per frame, no sleeping); windowed
 // ones the wall clock with frame pacing. Main thread only.
 
@@ -44,8 +56,7 @@ public:
 
     // Adds a system (called in the order added); returns it.
     template <class T>
-        requires std::is_base_of_v<System, T>
-    T& AddSystem(std::unique_ptr<T> system) {
+    requires std::is_base_of_v<System, T> T& AddSystem(std::unique_ptr<T> system) {
         T& ref = *system;
         systems_.push_back(std::move(system));
         return ref;

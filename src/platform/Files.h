@@ -22,7 +22,8 @@ public:
     // over path (and fsyncs the folder). The folder must exist.
     static FileResult WriteAtomic(const std::filesystem::path& path, std::string_view bytes);
     // The whole file, or nullopt (with the reason in *error when given).
-    static std::optional<std::string> ReadAll(const std::filesystem::path& path, std::string* error = nullptr);
+    static std::optional<std::string> ReadAll(const std::filesystem::path& path,
+                                              std::string* error = nullptr);
     // Renames path to "<path>.corrupt-<UTC time>" (a number appended if taken); returns the new
     // path, or nullopt when the rename failed.
     static std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path);

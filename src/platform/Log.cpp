@@ -88,7 +88,9 @@ Log::Capture::Capture() : state_(std::make_shared<State>()) {
     });
 }
 
-Log::Capture::~Capture() { RemoveSink(id_); }
+Log::Capture::~Capture() {
+    RemoveSink(id_);
+}
 
 std::vector<Log::Capture::Line> Log::Capture::lines() const {
     std::lock_guard lock(state_->mutex);

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <type_traits>
-#include <vector>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -24,10 +24,14 @@ public:
 
     // Writes one normal line; the parts are streamed together ("loaded ", 3, " items").
     template <class... Parts>
-    static void Info(const Parts&... parts) { Write(LogLevel::Info, Join(parts...)); }
+    static void Info(const Parts&... parts) {
+        Write(LogLevel::Info, Join(parts...));
+    }
     // Writes one error line (prefixed "Error: " on stderr and in the file, not for sinks).
     template <class... Parts>
-    static void Error(const Parts&... parts) { Write(LogLevel::Error, Join(parts...)); }
+    static void Error(const Parts&... parts) {
+        Write(LogLevel::Error, Join(parts...));
+    }
 
     static void Write(LogLevel level, std::string_view line);
 

@@ -156,7 +156,8 @@ bool RoutineScheduler::Ready(RoutineEntry& e) {
     try {
         return !e.wait->KeepWaiting();
     } catch (const std::exception& ex) {
-        Log::Error("Wait condition of a routine of '", e.owner ? e.owner->name() : "?", "' threw: ", ex.what());
+        Log::Error("Wait condition of a routine of '", e.owner ? e.owner->name() : "?",
+                   "' threw: ", ex.what());
     } catch (...) {
         Log::Error("Wait condition of a routine of '", e.owner ? e.owner->name() : "?", "' threw");
     }

@@ -23,6 +23,8 @@
 //   routines it awaits or that await it) ends.
 // - Wait is a value type (copy, store, return it from a Generator) and is awaited like the above.
 // - After every co_await, read other objects again through their Refs.
+// - Make routines from member functions, free functions or captureless lambdas taking
+//   parameters: a capturing lambda's captures die with the lambda object, before the routine ends.
 
 #include <coroutine>
 #include <cstdint>
@@ -84,11 +86,21 @@ private:
     std::shared_ptr<CustomWait> customOwned_;
 };
 
-inline Wait NextFrame() { return Wait::NextFrame(); }
-inline Wait WaitSeconds(float seconds) { return Wait::Seconds(seconds); }
-inline Wait WaitRealSeconds(float seconds) { return Wait::RealSeconds(seconds); }
-inline Wait WaitUntil(std::function<bool()> condition) { return Wait::Until(std::move(condition)); }
-inline Wait WaitWhile(std::function<bool()> condition) { return Wait::While(std::move(condition)); }
+inline Wait NextFrame() {
+    return Wait::NextFrame();
+}
+inline Wait WaitSeconds(float seconds) {
+    return Wait::Seconds(seconds);
+}
+inline Wait WaitRealSeconds(float seconds) {
+    return Wait::RealSeconds(seconds);
+}
+inline Wait WaitUntil(std::function<bool()> condition) {
+    return Wait::Until(std::move(condition));
+}
+inline Wait WaitWhile(std::function<bool()> condition) {
+    return Wait::While(std::move(condition));
+}
 
 // Identifies a started routine on its owner component; empty when nothing was started.
 struct RoutineHandle {

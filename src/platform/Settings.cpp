@@ -57,7 +57,8 @@ State& Loaded() {
     }
     auto aside = Files::MoveAside(path);
     Log::Error("Settings file ", path.string(), " is damaged (", problem, "); using defaults; ",
-               aside ? "the old file was kept as " + aside->filename().string() : std::string("it could not be moved aside"));
+               aside ? "the old file was kept as " + aside->filename().string()
+                     : std::string("it could not be moved aside"));
     return s;
 }
 }  // namespace
@@ -107,7 +108,9 @@ void Settings::SetFloat(std::string_view key, float value) {
     s.dirty = true;
 }
 
-bool Settings::HasKey(std::string_view key) { return Loaded().values.contains(key); }
+bool Settings::HasKey(std::string_view key) {
+    return Loaded().values.contains(key);
+}
 
 void Settings::DeleteKey(std::string_view key) {
     State& s = Loaded();

@@ -26,8 +26,8 @@ struct Result {
 // Runs the built program with arguments, capturing its output.
 Result RunBinary(const std::string& args, const fs::path& dir) {
     fs::path out = dir / "out.txt", err = dir / "err.txt";
-    std::string cmd = std::string(GL_BINARY_DIR) + "/gridlegion " + args + " >" + out.string() + " 2>" +
-                      err.string();
+    std::string cmd =
+        std::string(GL_BINARY_DIR) + "/gridlegion " + args + " >" + out.string() + " 2>" + err.string();
     int status = std::system(cmd.c_str());
     auto read = [](const fs::path& p) {
         std::ifstream in(p);

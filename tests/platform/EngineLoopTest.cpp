@@ -57,8 +57,8 @@ TEST_F(EngineLoop, PhasesRunInDocumentedOrder) {
     Destroy(&c->gameObject());
     SceneObject::Create("d")->AddComponent<TraceComponent>();
     eng().RunFrame();
-    EXPECT_EQ(trace, (std::vector<std::string>{"begin", "update", "system update", "late", "system late", "render",
-                                               "end", "destroyed"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"begin", "update", "system update", "late", "system late",
+                                               "render", "end", "destroyed"}));
     EXPECT_NE(eng().GetSystem<TraceSystem>(), nullptr);
 }
 

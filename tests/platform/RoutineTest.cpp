@@ -132,7 +132,8 @@ TEST_F(Routines, NestedRoutineRunsToCompletionFirst) {
     EXPECT_EQ(trace, (std::vector<std::string>{"outer start", "inner start"}));
     EXPECT_EQ(live, 2);
     eng().RunFrame();
-    EXPECT_EQ(trace, (std::vector<std::string>{"outer start", "inner start", "inner end", "outer after inner"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"outer start", "inner start", "inner end", "outer after inner"}));
     EXPECT_EQ(live, 1);  // the inner frame is gone
     EXPECT_EQ(h->routineCount(), 1u);
     Destroy(h);  // its frame points at this test's locals
@@ -150,11 +151,21 @@ TEST_F(Routines, OwnerDisableDeactivateDestroyAndStopEndFrames) {
         ASSERT_EQ(live, 2);
         ASSERT_TRUE(h->IsRoutineRunning(r));
         switch (how) {
-            case How::Disable: h->SetEnabled(false); break;
-            case How::DeactivateParent: parent->SetActive(false); break;
-            case How::Destroy: Destroy(parent); break;
-            case How::StopOne: h->StopRoutine(r); break;
-            case How::StopAll: h->StopAllRoutines(); break;
+            case How::Disable:
+                h->SetEnabled(false);
+                break;
+            case How::DeactivateParent:
+                parent->SetActive(false);
+                break;
+            case How::Destroy:
+                Destroy(parent);
+                break;
+            case How::StopOne:
+                h->StopRoutine(r);
+                break;
+            case How::StopAll:
+                h->StopAllRoutines();
+                break;
         }
         EXPECT_EQ(live, 0) << int(how);  // RAII locals of both frames ran at once
         eng().RunFrames(3);

@@ -50,7 +50,7 @@ TEST_F(SettingsFile, ValuesRoundTripThroughTheFileWithTheirTypes) {
     Settings::SetFloat("Music Volume", 0.25f);
     EXPECT_TRUE(Settings::HasKey("Music Volume"));
     EXPECT_EQ(Settings::GetInt("Music Volume", -1), -1);  // stored as a float
-    EXPECT_EQ(Settings::GetFloat("BossLevel5", -1), -1);   // stored as an int
+    EXPECT_EQ(Settings::GetFloat("BossLevel5", -1), -1);  // stored as an int
     ASSERT_TRUE(Settings::Save());
 
     Settings::Reset();  // as after a restart

@@ -16,7 +16,9 @@ Component::~Component() {
     if (!routines_.empty()) StopAllRoutines();
 }
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
 const std::string& Component::name() const {
     static const std::string none;
@@ -70,8 +72,9 @@ void Component::StopAllRoutines() {
 
 bool Component::IsRoutineRunning(RoutineHandle handle) const {
     if (!handle) return false;
-    return std::any_of(routines_.begin(), routines_.end(),
-                       [&](const detail::RoutineEntry* e) { return e->id == handle.id && !e->stopRequested; });
+    return std::any_of(routines_.begin(), routines_.end(), [&](const detail::RoutineEntry* e) {
+        return e->id == handle.id && !e->stopRequested;
+    });
 }
 
 }  // namespace engine

@@ -116,7 +116,7 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool live_ = false;        // OnEnable delivered, no OnDisable since
+    bool live_ = false;  // OnEnable delivered, no OnDisable since
     bool startQueued_ = false;
     bool pendingFree_ = false;
 };

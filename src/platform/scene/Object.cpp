@@ -39,6 +39,8 @@ Object::Object(std::string name) : name_(std::move(name)), id_(detail::Liveness:
 
 Object::Object(const Object& other) : name_(other.name_), id_(detail::Liveness::Acquire()) {}
 
-Object::~Object() { detail::Liveness::Release(id_); }
+Object::~Object() {
+    detail::Liveness::Release(id_);
+}
 
 }  // namespace engine

@@ -7,7 +7,9 @@ namespace engine {
 
 ObjectPool::ObjectPool() : storage_(SceneObject::CreateDetached("[pool]")) {}
 
-ObjectPool::~ObjectPool() { Clear(); }
+ObjectPool::~ObjectPool() {
+    Clear();
+}
 
 void ObjectPool::Notify(SceneObject& copy, bool spawned) {
     detail::Lifecycle::CallOnTree(copy, spawned ? &Component::OnPoolSpawn : &Component::OnPoolDespawn,
@@ -98,7 +100,9 @@ size_t ObjectPool::CountKept(const SceneObject& tmpl) const {
     return n;
 }
 
-bool ObjectPool::IsKept(const SceneObject& object) const { return object.parent_ == storage_.get(); }
+bool ObjectPool::IsKept(const SceneObject& object) const {
+    return object.parent_ == storage_.get();
+}
 
 void ObjectPool::Clear() {
     kept_.clear();

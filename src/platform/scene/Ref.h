@@ -25,8 +25,8 @@ public:
     Ref(T* object) : ptr_(object), id_(object ? IdOf(object) : ObjectId{}) {}
     Ref(T& object) : Ref(&object) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : ptr_(other.GetUnchecked()), id_(other.id()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : ptr_(other.GetUnchecked()), id_(other.id()) {}
 
     // The object, or nullptr once it was destroyed.
     T* Get() const { return (ptr_ && detail::Liveness::IsAlive(id_)) ? ptr_ : nullptr; }
@@ -45,7 +45,9 @@ public:
     T* GetUnchecked() const { return ptr_; }
 
     template <class U>
-    bool operator==(const Ref<U>& o) const { return id_ == o.id(); }
+    bool operator==(const Ref<U>& o) const {
+        return id_ == o.id();
+    }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
 
 private:
@@ -64,5 +66,7 @@ Ref(T*) -> Ref<T>;
 
 template <class T>
 struct std::hash<engine::Ref<T>> {
-    size_t operator()(const engine::Ref<T>& r) const noexcept { return std::hash<engine::ObjectId>{}(r.id()); }
+    size_t operator()(const engine::Ref<T>& r) const noexcept {
+        return std::hash<engine::ObjectId>{}(r.id());
+    }
 };

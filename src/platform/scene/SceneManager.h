@@ -8,7 +8,8 @@
 // are awoken and enabled. LoadScene does it all at the end of the current frame (a stepped
 // builder runs to completion there); LoadSceneAsync builds over several frames (at least two)
 // and reports progress (0..0.9 while building, 1 when done) and isDone. Requests run in order.
-// All functions need a current Engine.
+// All functions need a current Engine: without one, activeScene() and persistentScene() abort
+// with an error line, the others log an error and do nothing.
 
 #include <functional>
 #include <memory>

@@ -155,7 +155,9 @@ float Transform::worldZ() const {
     return worldZ_;
 }
 
-static float SafeDiv(float a, float b) { return std::fabs(b) > 1e-12f ? a / b : a; }
+static float SafeDiv(float a, float b) {
+    return std::fabs(b) > 1e-12f ? a / b : a;
+}
 
 void Transform::SetPosition(Vec3 p) {
     if (SceneObject* par = owner_->parent_) {
@@ -199,11 +201,17 @@ Vec2 Transform::TransformDirection(Vec2 localDirection) const {
     return {c * localDirection.x - s * localDirection.y, s * localDirection.x + c * localDirection.y};
 }
 
-Transform* Transform::parent() const { return owner_->parent_ ? &owner_->parent_->transform_ : nullptr; }
+Transform* Transform::parent() const {
+    return owner_->parent_ ? &owner_->parent_->transform_ : nullptr;
+}
 
-Transform* Transform::root() const { return &owner_->root()->transform_; }
+Transform* Transform::root() const {
+    return &owner_->root()->transform_;
+}
 
-size_t Transform::childCount() const { return owner_->children_.count(); }
+size_t Transform::childCount() const {
+    return owner_->children_.count();
+}
 
 Transform* Transform::GetChild(size_t index) const {
     SceneObject* c = owner_->children_.At(index);
@@ -244,14 +252,17 @@ size_t Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(size_t index) {
     SceneObject* o = owner_;
-    detail::ChildList* list = o->parent_ ? &o->parent_->children_ : (o->rootScene_ ? &o->rootScene_->roots_ : nullptr);
+    detail::ChildList* list =
+        o->parent_ ? &o->parent_->children_ : (o->rootScene_ ? &o->rootScene_->roots_ : nullptr);
     if (!list) return;
     auto p = list->Take(o);
     index = std::min(index, list->count());
     list->Insert(index, std::move(p));
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<size_t>(-1)); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(static_cast<size_t>(-1));
+}
 
 bool Transform::SetParent(Transform* newParent, bool keepWorld) {
     SceneObject* o = owner_;
@@ -261,7 +272,8 @@ bool Transform::SetParent(Transform* newParent, bool keepWorld) {
         return false;
     }
     if (!o->parent_ && !o->rootScene_) {
-        Log::Error("SetParent: '", o->name(), "' is a detached root (a template or storage); copy it instead");
+        Log::Error("SetParent: '", o->name(),
+                   "' is a detached root (a template or storage); copy it instead");
         return false;
     }
     if (np && (np->destroyed_ || newParent->IsChildOf(*this))) {
@@ -338,7 +350,9 @@ void SceneObject::SetActive(bool active) {
     detail::Lifecycle::Refresh(*this);
 }
 
-void SceneObject::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void SceneObject::SetLayer(int layer) {
+    layer_ = std::clamp(layer, 0, 31);
+}
 
 Scene* SceneObject::scene() const {
     const SceneObject* o = this;
@@ -659,6 +673,10 @@ void Lifecycle::BeginDestroy(Component& c) {
 
 static SceneObject* InstantiateImpl(const SceneObject& source, SceneObject* parent, const Vec3* position,
                                     float rotation) {
+    if (!source.IsAlive()) {
+        Log::Error("Instantiate: '", source.name(), "' is destroyed");
+        return nullptr;
+    }
     if (parent && !parent->IsAlive()) {
         Log::Error("Instantiate: parent for a copy of '", source.name(), "' is destroyed");
         return nullptr;

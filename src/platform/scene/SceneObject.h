@@ -260,11 +260,11 @@ private:
 // scene. Inner Refs are remapped; outer ones are kept. The copy is awoken/enabled when it lands
 // in an active place. Works for templates (detached trees) and live objects alike.
 SceneObject* Instantiate(const SceneObject& source, SceneObject* parent = nullptr);
-SceneObject* Instantiate(const SceneObject& source, Vec3 position, float rotation, SceneObject* parent = nullptr);
+SceneObject* Instantiate(const SceneObject& source, Vec3 position, float rotation,
+                         SceneObject* parent = nullptr);
 // Copies the component's object; returns the copy's matching component.
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T* Instantiate(const T& component, SceneObject* parent = nullptr);
+requires std::is_base_of_v<Component, T> T* Instantiate(const T& component, SceneObject* parent = nullptr);
 
 // Deferred destruction (see above). Null or already destroyed: nothing happens.
 void Destroy(SceneObject* object);
@@ -414,8 +414,7 @@ T* Component::AddComponent(Args&&... args) const {
 }
 
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T* Instantiate(const T& component, SceneObject* parent) {
+requires std::is_base_of_v<Component, T> T* Instantiate(const T& component, SceneObject* parent) {
     const SceneObject& src = component.gameObject();
     size_t index = 0;
     for (; index < src.componentCount(); ++index) {

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-Scene::~Scene() { roots_.Clear(); }
+Scene::~Scene() {
+    roots_.Clear();
+}
 
 std::vector<SceneObject*> Scene::GetRootObjects() const {
     std::vector<SceneObject*> out;
@@ -120,9 +122,13 @@ void World::QueueFree(SceneObject& o) {
     freeObjects_.push_back(&o);
 }
 
-void World::QueueFree(Component& c) { freeComponents_.push_back(&c); }
+void World::QueueFree(Component& c) {
+    freeComponents_.push_back(&c);
+}
 
-void World::Forget(SceneObject& o) { std::replace(freeObjects_.begin(), freeObjects_.end(), &o, (SceneObject*)nullptr); }
+void World::Forget(SceneObject& o) {
+    std::replace(freeObjects_.begin(), freeObjects_.end(), &o, (SceneObject*)nullptr);
+}
 
 void World::Forget(Component& c) {
     std::replace(freeComponents_.begin(), freeComponents_.end(), &c, (Component*)nullptr);
@@ -234,7 +240,8 @@ void World::Activate(PendingLoad& load) {
     active_ = scenes_.back().get();
     if (old) {
         UnloadScene(*old);
-        scenes_.erase(std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == old; }));
+        scenes_.erase(
+            std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == old; }));
     }
     active_->loaded_ = true;
     for (SceneObject* r : active_->GetRootObjects()) Lifecycle::Refresh(*r);
@@ -291,22 +298,47 @@ bool SceneManager::IsRegistered(std::string_view name) {
     return detail::Registry().find(name) != detail::Registry().end();
 }
 
-bool SceneManager::LoadScene(std::string_view name) { return W("LoadScene").RequestLoad(name, nullptr); }
+namespace {
+// Fail-safe variant for calls that have an empty answer.
+detail::World* TryW(const char* what) {
+    auto* w = detail::World::current();
+    if (!w) Log::Error(what, " needs a current Engine");
+    return w;
+}
+}  // namespace
+
+bool SceneManager::LoadScene(std::string_view name) {
+    auto* w = TryW("LoadScene");
+    return w && w->RequestLoad(name, nullptr);
+}
 
 std::shared_ptr<const SceneLoad> SceneManager::LoadSceneAsync(std::string_view name) {
+    auto* w = TryW("LoadSceneAsync");
     auto op = std::make_shared<SceneLoad>();
-    if (!W("LoadSceneAsync").RequestLoad(name, op)) return nullptr;
+    if (!w || !w->RequestLoad(name, op)) return nullptr;
     return op;
 }
 
-bool SceneManager::isLoading() { return W("isLoading").loading(); }
+bool SceneManager::isLoading() {
+    auto* w = detail::World::current();
+    return w && w->loading();
+}
 
-Scene& SceneManager::activeScene() { return *W("activeScene").active(); }
+Scene& SceneManager::activeScene() {
+    return *W("activeScene").active();
+}
 
-Scene& SceneManager::persistentScene() { return *W("persistentScene").persistent(); }
+Scene& SceneManager::persistentScene() {
+    return *W("persistentScene").persistent();
+}
 
-std::vector<SceneObject*> SceneManager::LoadedRootObjects() { return W("LoadedRootObjects").LoadedRoots(); }
+std::vector<SceneObject*> SceneManager::LoadedRootObjects() {
+    auto* w = TryW("LoadedRootObjects");
+    return w ? w->LoadedRoots() : std::vector<SceneObject*>{};
+}
 
-void SceneManager::DontDestroyOnLoad(SceneObject& object) { W("DontDestroyOnLoad").DontDestroyOnLoad(object); }
+void SceneManager::DontDestroyOnLoad(SceneObject& object) {
+    if (auto* w = TryW("DontDestroyOnLoad")) w->DontDestroyOnLoad(object);
+}
 
 }  // namespace engine
