@@ -43,7 +43,12 @@ void App::AddOptions() {
     cli_.add_flag("--headless", options_.headless, "Run without a window, on a fixed clock");
     cli_.add_option("--frames", options_.frames,
                     "Frames to run before exiting (headless default: 1; windowed default: until closed)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Validator(
+            [](const std::string& v) -> std::string {
+                bool digits = !v.empty() && v.find_first_not_of("0123456789") == std::string::npos;
+                return digits && v.size() < 19 ? std::string() : "must be a whole number of frames, 0 or more";
+            },
+            "N"));
     cli_.add_option("--data-dir", options_.dataDir,
                     "Folder for saves, settings and logs (default: $XDG_DATA_HOME/grid-legion, "
                     "else ~/.local/share/grid-legion)");
