@@ -9,7 +9,7 @@ PACKAGES=(
   libbox2d-dev librsvg2-dev libcairo2-dev
   nlohmann-json3-dev libcli11-dev libtweeny-dev libimgui-dev libsodium-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core
+  fonts-dejavu-core librsvg2-bin
   mono-mcs mono-runtime
 )
 

@@ -1,0 +1,119 @@
+"""A mock game screen at 450 x 975 composed from the generated parts, for judging sizes and colours.
+
+Texts here stand in for the game's own text renderer; they exist only in the preview.
+"""
+from board import COL_X, ROW_Y, W as BG_W
+from svg import f
+
+MAPS = ["mapBG_1", "mapBG_2", "mapBG_3", "mapBG_4", "mapBg_5", "mapBg_6", "mapBG_Noel"]
+SW, SH = 450, 975
+
+
+def label(x, y, s, size=18, anchor="middle", col="#ffffff"):
+    return (f'<text x="{f(x)}" y="{f(y)}" font-family="DejaVu Sans" font-weight="bold" font-size="{size}" '
+            f'text-anchor="{anchor}" fill="{col}" stroke="#2a1e3c" stroke-width="{f(size * 0.22)}" '
+            f'stroke-linejoin="round" paint-order="stroke">{s}</text>')
+
+
+class Comp:
+    def __init__(self, regs):
+        self.regs = regs
+        self.parts = []
+        self.n = 0
+
+    def put(self, key, x, y, w=None, h=None, centre=True):
+        folder, name = key.split("/")
+        doc = self.regs[folder].docs[name]
+        w = doc.w if w is None else w
+        h = doc.h * (w / doc.w) if h is None else h
+        if centre:
+            x, y = x - w / 2, y - h / 2
+        self.n += 1
+        self.parts.append(doc.nested(x, y, w, h, prefix=f"m{self.n}_"))
+        return x, y, w, h
+
+    def nine(self, key, x, y, w, h, scale=1.0):
+        """Nine-slice draw of a document using its slice borders, as the game does."""
+        folder, name = key.split("/")
+        doc = self.regs[folder].docs[name]
+        l, t, r, b = self.regs[folder].slices[key]
+        sl, st, sr, sb = l * scale, t * scale, r * scale, b * scale
+        xs = [(0, l, x, sl), (l, doc.w - r, x + sl, w - sl - sr), (doc.w - r, doc.w, x + w - sr, sr)]
+        ys = [(0, t, y, st), (t, doc.h - b, y + st, h - st - sb), (doc.h - b, doc.h, y + h - sb, sb)]
+        self.n += 1
+        inner = doc.inner(f"m{self.n}_")
+        for (u0, u1, px, pw) in xs:
+            for (v0, v1, py, ph) in ys:
+                if pw <= 0 or ph <= 0 or u1 <= u0 or v1 <= v0:
+                    continue
+                self.parts.append(f'<svg x="{f(px)}" y="{f(py)}" width="{f(pw)}" height="{f(ph)}" '
+                                  f'viewBox="{f(u0)} {f(v0)} {f(u1 - u0)} {f(v1 - v0)}" '
+                                  f'preserveAspectRatio="none">{inner}</svg>')
+
+    def raw(self, s):
+        self.parts.append(s)
+
+    def text(self):
+        return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{SW}" height="{SH}" viewBox="0 0 {SW} {SH}">'
+                + "".join(self.parts) + "</svg>")
+
+
+def screen(regs, bg):
+    c = Comp(regs)
+    k = SW / BG_W
+    c.put(f"board/{bg}", 0, 0, SW, SH, centre=False)
+    for r, y in enumerate(ROW_Y):
+        for x in COL_X:
+            c.put("board/slot_player" if r < 3 else "board/slot_enemy", x * k, y * k, 100 * k)
+    c.put("board/slot_highlight", COL_X[2] * k, ROW_Y[1] * k, 128 * k)
+    # a frozen enemy and the ball for scale
+    c.put("skills/ICE_block", COL_X[1] * k, ROW_Y[4] * k - 10, 110 * k)
+    c.put("skills/BALL", COL_X[3] * k, ROW_Y[3] * k, 90 * k)
+    # top bar: gold pill, level pill, progress marks, settings
+    c.nine("ui/pill_topbar", 10, 14, 128, 40, scale=0.8)
+    c.put("ui/coin", 30, 34, 36)
+    c.raw(label(88, 41, "12.5K", 18))
+    c.nine("ui/pill_topbar", 160, 12, 130, 36, scale=0.7)
+    c.raw(label(225, 37, "LEVEL 12", 17))
+    c.nine("ui/progress_back", 118, 56, 214, 26, scale=0.75)
+    for i in range(7):
+        kind = "completed" if i < 3 else ("playing" if i == 3 else ("boss" if i == 6 else "next"))
+        c.put(f"ui/note_{kind}", 136 + i * 30, 69, 26 if kind != "boss" else 30)
+    c.put("ui/btn_round_blue", 412, 36, 52)
+    c.put("ui/icon_gear", 412, 33, 34)
+    # side buttons with notice dots
+    for i, (icon, col, dot) in enumerate((("icon_cards", "orange", True), ("icon_collection", "purple", True))):
+        y = 140 + i * 66
+        c.put(f"ui/btn_round_{col}", 34, y, 54)
+        c.put(f"ui/{icon}", 34, y - 3, 36)
+        if dot:
+            c.put("ui/notice_dot", 54, y - 20, 18)
+    for i, (icon, col, dot) in enumerate((("icon_shop", "green", True), ("icon_remove_ads", "grey", False))):
+        y = 140 + i * 66
+        c.put(f"ui/btn_round_{col}", 416, y, 54)
+        c.put(f"ui/{icon}", 416, y - 3, 36)
+        if dot:
+            c.put("ui/notice_dot", 436, y - 20, 18)
+    # gift crow with its offer
+    c.put("skills/ConQua_wing_down", 392, 256, 60)
+    c.put("skills/ConQua_body", 380, 262, 74)
+    c.put("skills/ConQua_wing_up", 372, 240, 60)
+    c.nine("ui/badge_orange", 344, 300, 74, 26, scale=0.7)
+    c.put("ui/coin", 356, 313, 18)
+    c.raw(label(389, 319, "9K", 14))
+    # buy buttons and play
+    by = 880
+    c.nine("ui/btn_orange", 14, by - 34, 120, 72, scale=0.8)
+    c.put("ui/unit_pack", 46, by - 6, 42)
+    c.put("ui/coin", 82, by + 18, 20)
+    c.raw(label(110, by + 24, "416", 15))
+    c.nine("ui/btn_blue", 316, by - 34, 120, 72, scale=0.8)
+    c.put("ui/unit_pack", 348, by - 6, 42)
+    c.put("ui/icon_video", 382, by + 18, 22)
+    c.raw(label(414, by + 24, "FREE", 13))
+    c.nine("ui/badge_red", 396, by - 44, 50, 22, scale=0.55)
+    c.raw(label(421, by - 28, "x2", 12))
+    c.nine("ui/btn_play", 146, by - 40, 158, 80, scale=0.7)
+    c.raw(label(225, by + 8, "PLAY", 30))
+    c.put("ui/hand", 262, by + 40, 62)
+    return c.text()
