@@ -1,0 +1,21 @@
+#pragma once
+// A formation: parallel lists of unit identifiers and the board cells they stand on. It is also
+// the player's saved formation in the profile file, so these two fields are all it stores.
+
+#include <cstdint>
+#include <vector>
+
+#include "board/int2.h"
+
+namespace game {
+
+enum class ItemID : int32_t;
+
+struct DoiHinh {
+    std::vector<ItemID> quanIDs;
+    std::vector<int2> quanSlots;  // quanSlots[i] is the cell of quanIDs[i]
+
+    bool operator==(const DoiHinh&) const = default;
+};
+
+}  // namespace game

@@ -1,0 +1,22 @@
+#pragma once
+// The stored state of the shop: today's free-gold ads and one item per gold pack.
+
+#include <cstdint>
+#include <vector>
+
+namespace game {
+
+enum class ItemID : int32_t;
+
+struct UserShopItem {
+    ItemID id{};
+    bool operator==(const UserShopItem&) const = default;
+};
+
+struct UserShopData {
+    int32_t adsWatchToday = 0;
+    std::vector<UserShopItem> listUserShopItem;
+    bool operator==(const UserShopData&) const = default;
+};
+
+}  // namespace game
