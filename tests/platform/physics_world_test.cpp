@@ -42,7 +42,7 @@ struct Counts {
 }  // namespace
 
 // A moving body sweeps across a resting one; the pair must report exactly one enter and one exit,
-// whatever the body kinds, except two static colliders which never report each other.
+// whatever the body kinds (colliders moved by hand without a rigid body are static bodies).
 TEST(PhysicsWorld, TriggerEnterAndExitOncePerPair) {
     struct Case {
         const char* name;
@@ -56,7 +56,9 @@ TEST(PhysicsWorld, TriggerEnterAndExitOncePerPair) {
         {"kinematic solid vs static trigger", BodyType::Kinematic, BodyType::Static, false, true, 1},
         {"dynamic trigger vs static trigger", BodyType::Dynamic, BodyType::Static, true, true, 1},
         {"dynamic solid vs kinematic trigger", BodyType::Dynamic, BodyType::Kinematic, false, true, 1},
-        {"static trigger moved by hand vs static trigger", BodyType::Static, BodyType::Static, true, true, 0},
+        {"static trigger moved by hand vs static trigger", BodyType::Static, BodyType::Static, true, true, 1},
+        {"static solid moved by hand vs static trigger", BodyType::Static, BodyType::Static, false, true, 1},
+        {"two solids never trigger", BodyType::Kinematic, BodyType::Static, false, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -355,4 +357,32 @@ TEST(PhysicsWorld, GroundPlaneRay) {
         EXPECT_EQ(hit->z, 0.0f);
     }
     EXPECT_EQ(*w.RaycastGround(Vec2{3, -1}), (Vec3{3, -1, 0}));
+}
+
+// A collider that grows (a scale tween) keeps its overlaps: no second enter, and an exit only
+// once it no longer overlaps. A fixed mass survives shape changes.
+TEST(PhysicsWorld, ReshapingKeepsOverlapsAndFixedMass) {
+    PhysicsWorld w({0, 0});
+    ShapeId wall = Box(w, Body(w, BodyType::Static, {1, 0}), {0.5f, 0.5f});
+    BodyId b = Body(w, BodyType::Dynamic, {0, 0}, {}, 0);
+    w.SetMass(b, 2);
+    ShapeId grow = Box(w, b, {1.6f, 1}, true);
+    EXPECT_NEAR(w.Mass(b), 2, 1e-5f);
+    w.Step(kDt);
+    ASSERT_EQ(w.TriggerEnters().size(), 1u);
+    for (float size : {1.8f, 2.5f, 3.0f}) {
+        ASSERT_TRUE(w.SetBoxGeometry(grow, {0, 0}, {size, size}, 10));
+        w.Step(kDt);
+        EXPECT_TRUE(w.TriggerEnters().empty() && w.TriggerExits().empty()) << size;
+    }
+    EXPECT_NEAR(w.Mass(b), 2, 1e-5f);
+    EXPECT_TRUE(w.TestPoint(grow, {1.1f, 1.1f}));
+    EXPECT_FALSE(w.TestPoint(grow, {1.3f, 1.3f}));  // inside only without the 10 degree turn
+    EXPECT_FALSE(w.SetCircleGeometry(grow, {}, 1));  // a box stays a box
+    ASSERT_TRUE(w.SetBoxGeometry(grow, {-2, 0}, {0.5f, 0.5f}, 0));
+    w.Step(kDt);
+    ASSERT_EQ(w.TriggerExits().size(), 1u);
+    EXPECT_EQ(w.TriggerExits()[0].other, wall);
+    w.SetMass(b, 0);  // back to the mass of the shapes (density 1)
+    EXPECT_NEAR(w.Mass(b), 0.25f, 1e-5f);
 }

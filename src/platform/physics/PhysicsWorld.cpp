@@ -49,6 +49,7 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
         uint32_t generation = 1;
         void* user = nullptr;
         std::vector<uint32_t> shapes;
+        float fixedMass = 0;  // > 0: kept whatever the shapes
     };
     struct ShapeSlot {
         b2Fixture* fixture = nullptr;
@@ -163,7 +164,6 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
                 b2Body* bo = f->GetBody();
                 if (o == s || bo == bs) continue;
                 if (shapes[o].trigger && o < s) continue;  // the pair is tested from the other side
-                if (bs->GetType() == b2_staticBody && bo->GetType() == b2_staticBody) continue;
                 if (!LayersMeet(S.layer, shapes[o].layer)) continue;
                 if (b2TestOverlap(S.fixture->GetShape(), 0, f->GetShape(), 0, bs->GetTransform(),
                                   bo->GetTransform()))
@@ -188,6 +188,11 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
 
     // -- creation and destruction --
     ShapeId AddShape(BodySlot& b, uint32_t bodyIndex, const ShapeDef& def, const b2Shape& shape) {
+        ShapeId id = AddShapeRaw(b, bodyIndex, def, shape);
+        ApplyMass(b);
+        return id;
+    }
+    ShapeId AddShapeRaw(BodySlot& b, uint32_t bodyIndex, const ShapeDef& def, const b2Shape& shape) {
         b2FixtureDef fd;
         fd.shape = &shape;
         fd.density = std::max(0.0f, SafeFloat(def.density));
@@ -227,6 +232,28 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
     }
 
     void Refilter(ShapeSlot& s) { s.fixture->Refilter(); }
+
+    // Box2D recomputes the mass from densities whenever shapes change; a fixed mass wins.
+    static void ApplyMass(BodySlot& b) {
+        if (b.fixedMass <= 0 || b.body->GetType() != b2_dynamicBody) return;
+        b2MassData md;
+        b.body->ResetMassData();
+        b.body->GetMassData(&md);
+        float scale = md.mass > 0 ? b.fixedMass / md.mass : 1.0f;
+        md.I = md.I > 0 ? (md.I - md.mass * b2Dot(md.center, md.center)) * scale +
+                              b.fixedMass * b2Dot(md.center, md.center)
+                        : md.I;
+        md.mass = b.fixedMass;
+        b.body->SetMassData(&md);
+    }
+    // After an in-place shape change: fresh broad-phase boxes and mass.
+    void Resynchronize(ShapeSlot& s) {
+        b2Body* body = s.fixture->GetBody();
+        body->ResetMassData();
+        ApplyMass(bodies[s.body]);
+        body->SetTransform(body->GetPosition(), body->GetAngle());
+        body->SetAwake(true);
+    }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -343,7 +370,10 @@ BodyType PhysicsWorld::GetType(BodyId id) const {
     return b ? FromB2(b->body->GetType()) : BodyType::Static;
 }
 void PhysicsWorld::SetType(BodyId id, BodyType type) {
-    if (auto* b = impl_->Resolve(id)) b->body->SetType(ToB2(type));
+    if (auto* b = impl_->Resolve(id)) {
+        b->body->SetType(ToB2(type));
+        Impl::ApplyMass(*b);
+    }
 }
 Vec2 PhysicsWorld::Position(BodyId id) const {
     auto* b = impl_->Resolve(id);
@@ -414,6 +444,13 @@ float PhysicsWorld::Mass(BodyId id) const {
     auto* b = impl_->Resolve(id);
     return b ? b->body->GetMass() : 0.0f;
 }
+void PhysicsWorld::SetMass(BodyId id, float mass) {
+    auto* b = impl_->Resolve(id);
+    if (!b || !Finite(mass)) return;
+    b->fixedMass = std::max(0.0f, mass);
+    b->body->ResetMassData();
+    Impl::ApplyMass(*b);
+}
 bool PhysicsWorld::IsAwake(BodyId id) const {
     auto* b = impl_->Resolve(id);
     return b && b->body->IsAwake();
@@ -461,8 +498,10 @@ void PhysicsWorld::DestroyShape(ShapeId id) {
     assert(!impl_->stepping);
     auto* s = impl_->Resolve(id);
     if (!s || impl_->stepping) return;
-    std::erase(impl_->bodies[s->body].shapes, id.index);
+    auto& body = impl_->bodies[s->body];
+    std::erase(body.shapes, id.index);
     impl_->RemoveShape(id.index, true);
+    Impl::ApplyMass(body);
 }
 
 bool PhysicsWorld::IsValid(ShapeId id) const { return impl_->Resolve(id) != nullptr; }
@@ -522,7 +561,31 @@ void PhysicsWorld::SetDensity(ShapeId id, float density) {
     if (auto* s = impl_->Resolve(id)) {
         s->fixture->SetDensity(std::max(0.0f, SafeFloat(density)));
         s->fixture->GetBody()->ResetMassData();
+        Impl::ApplyMass(impl_->bodies[s->body]);
     }
+}
+bool PhysicsWorld::SetBoxGeometry(ShapeId id, Vec2 offset, Vec2 size, float angleDeg) {
+    auto* s = impl_->Resolve(id);
+    if (!s || impl_->stepping || s->fixture->GetType() != b2Shape::e_polygon) return false;
+    float hx = std::max(kMinHalfExtent, std::fabs(SafeFloat(size.x)) * 0.5f);
+    float hy = std::max(kMinHalfExtent, std::fabs(SafeFloat(size.y)) * 0.5f);
+    static_cast<b2PolygonShape*>(s->fixture->GetShape())
+        ->SetAsBox(hx, hy, ToB2({SafeFloat(offset.x), SafeFloat(offset.y)}), SafeFloat(angleDeg) * kDeg2Rad);
+    impl_->Resynchronize(*s);
+    return true;
+}
+bool PhysicsWorld::SetCircleGeometry(ShapeId id, Vec2 offset, float radius) {
+    auto* s = impl_->Resolve(id);
+    if (!s || impl_->stepping || s->fixture->GetType() != b2Shape::e_circle) return false;
+    auto* circle = static_cast<b2CircleShape*>(s->fixture->GetShape());
+    circle->m_p = ToB2({SafeFloat(offset.x), SafeFloat(offset.y)});
+    circle->m_radius = std::max(kMinRadius, std::fabs(SafeFloat(radius)));
+    impl_->Resynchronize(*s);
+    return true;
+}
+bool PhysicsWorld::TestPoint(ShapeId id, Vec2 point) const {
+    auto* s = impl_->Resolve(id);
+    return s && Finite(point.x) && Finite(point.y) && s->fixture->TestPoint(ToB2(point));
 }
 Rect PhysicsWorld::Bounds(ShapeId id) const {
     auto* s = impl_->Resolve(id);

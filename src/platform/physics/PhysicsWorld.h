@@ -7,8 +7,8 @@
 // - Every shape sits on a layer 0..31. Two shapes interact (touch, trigger, collide) only when the
 //   collision matrix lets their layers meet. The matrix starts with every pair enabled.
 // - Trigger shapes never push anything. They report overlap begin/end with any other shape whose
-//   layer they meet, on bodies of any type, as long as at least one of the two bodies is not
-//   static (two static colliders never report each other, even when moved by hand).
+//   layer they meet, on bodies of any type (static ones included: colliders moved by hand without
+//   a rigid body still hit each other). Changing a shape's geometry in place keeps its overlaps.
 // - Solid contacts need at least one dynamic body (kinematic against static passes through).
 // - Step() advances one fixed step. Contact events found during the step are kept and can be read
 //   after it until the next Step(); nothing of yours runs inside the step, so handlers may create
@@ -172,6 +172,9 @@ public:
     void SetFixedRotation(BodyId body, bool fixed);
     void SetDamping(BodyId body, float linear, float angular);
     float Mass(BodyId body) const;
+    // A fixed mass for a dynamic body (kept when shapes change); mass <= 0 goes back to the mass
+    // computed from the shapes' densities.
+    void SetMass(BodyId body, float mass);
     bool IsAwake(BodyId body) const;
     void* BodyUser(BodyId body) const;
     void SetBodyUser(BodyId body, void* user);
@@ -195,6 +198,10 @@ public:
     float Restitution(ShapeId shape) const;
     void SetRestitution(ShapeId shape, float restitution);
     void SetDensity(ShapeId shape, float density);
+    // Reshapes in place (same handle, overlaps and contacts kept). False for the wrong kind.
+    bool SetBoxGeometry(ShapeId shape, Vec2 offset, Vec2 size, float angleDeg);
+    bool SetCircleGeometry(ShapeId shape, Vec2 offset, float radius);
+    bool TestPoint(ShapeId shape, Vec2 point) const;
     // World-space bounding box (x, y = minimum corner).
     Rect Bounds(ShapeId shape) const;
 
