@@ -432,7 +432,10 @@ bool PhysicsWorld::IsBullet(BodyId id) const {
     return b && b->body->IsBullet();
 }
 void PhysicsWorld::SetFixedRotation(BodyId id, bool fixed) {
-    if (auto* b = impl_->Resolve(id)) b->body->SetFixedRotation(fixed);
+    if (auto* b = impl_->Resolve(id)) {
+        b->body->SetFixedRotation(fixed);  // resets the mass data
+        Impl::ApplyMass(*b);
+    }
 }
 void PhysicsWorld::SetDamping(BodyId id, float linear, float angular) {
     if (auto* b = impl_->Resolve(id)) {
@@ -592,6 +595,12 @@ Rect PhysicsWorld::Bounds(ShapeId id) const {
     if (!s) return {};
     b2AABB box;
     s->fixture->GetShape()->ComputeAABB(&box, s->fixture->GetBody()->GetTransform(), 0);
+    if (s->fixture->GetType() == b2Shape::e_polygon) {
+        // Box2D pads polygons with a collision skin; report the box itself.
+        b2Vec2 skin(b2_polygonRadius, b2_polygonRadius);
+        box.lowerBound += skin;
+        box.upperBound -= skin;
+    }
     return {box.lowerBound.x, box.lowerBound.y, box.upperBound.x - box.lowerBound.x,
             box.upperBound.y - box.lowerBound.y};
 }
