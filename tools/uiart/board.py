@@ -312,7 +312,12 @@ def lava():
     d = base_doc("#3a1530", "#a8402e", 300)
     # volcano with a glowing crater
     d.add(path(pathd([(160, 270), (250, 110), (300, 110), (400, 270)]), fill="#4a2a36", **tint_stroke("#4a2a36", 0.4, 3)))
-    d.add(path("M250 110 L266 150 L274 130 L284 160 L300 110 Z", fill="#ff8a2e"))
+    for pts in (((256, 112), (246, 150), (236, 170), (226, 200)), ((292, 112), (300, 140), (314, 160), (322, 196)),
+                ((272, 112), (270, 136), (276, 150))):
+        d.add(polyline(pts, fill="none", stroke="#ff8a2e", stroke_width=7, stroke_linecap="round",
+                       stroke_linejoin="round"))
+        d.add(polyline(pts, fill="none", stroke="#ffd27a", stroke_width=2.5, stroke_linecap="round",
+                       stroke_linejoin="round"))
     d.add(ellipse(275, 104, 40, 14, fill="#ffb04a", fill_opacity=0.45))
     for i in range(5):
         d.add(circle(260 + i * 9, 80 - i * 14, 14 + i * 4, fill="#5a3a46", fill_opacity=0.6 - i * 0.08))
@@ -400,8 +405,15 @@ def swamp():
             xx = x + k * 7 - 10
             d.add(path(f"M{xx} 1080 Q{xx - 2} 1030 {xx + 2} {1000 - k * 6}", fill="none", stroke="#4a7a3a",
                        stroke_width=4, stroke_linecap="round"))
-            d.add(rect(xx - 3.5, 1000 - k * 6, 7, 18, 3.5, fill="#7a5a3a"))
-    d.add(ellipse(270, 1110, 8, 5, fill="#ffd1ea"))
+            d.add(ellipse(xx + 2, 1000 - k * 6 + 9, 4, 10, fill="#7a5a3a", **tint_stroke("#7a5a3a", 0.4, 1.5)))
+    for (x, y) in ((270, 1110), (150, 1140), (400, 1090)):
+        d.add(flower(x, y, 1.3, "#ffd1ea"))
+    for (x, y, s_) in ((60, 1000, 0.9), (480, 990, 1.0)):
+        d.add(rect(x - 3 * s_, y - 18 * s_, 6 * s_, 18 * s_, 2, fill="#f2ead8", **tint_stroke("#f2ead8", 0.4, 2)))
+        d.add(path(f"M{f(x - 16 * s_)} {f(y - 16 * s_)} Q{f(x)} {f(y - 40 * s_)} {f(x + 16 * s_)} {f(y - 16 * s_)} Z",
+                   fill="#e0604a", **tint_stroke("#e0604a", 0.45, 2.5)))
+        d.add(circle(x - 5 * s_, y - 24 * s_, 2.5 * s_, fill="#ffffff"))
+        d.add(circle(x + 6 * s_, y - 21 * s_, 2 * s_, fill="#ffffff"))
     return d
 
 
@@ -412,7 +424,7 @@ def twilight():
         x, y = rnd.random() * W, rnd.random() * 220
         d.add(circle(x, y, 0.8 + rnd.random() * 1.6, fill="#ffffff", fill_opacity=0.5 + rnd.random() * 0.5))
     d.add(spark(80, 60, 8, "#ffffff"), spark(470, 140, 6, "#ffffff"))
-    d.add(circle(400, 90, 30, fill="#fff3d6"), circle(412, 82, 26, fill="#5a3a7a", fill_opacity=0.0))
+    d.add(circle(400, 90, 30, fill="#fff3d6"))
     d.add(circle(400, 90, 50, fill="#fff3d6", fill_opacity=0.2))
     # far spires
     c = "#4a3470"
@@ -424,18 +436,24 @@ def twilight():
     d.add(ground_band(d, "#4a3a6a", 286))
     d.add(speckles(rnd, (0, 290, W, 880), 40, ["#3a2c58", "#6a5890"], 8, 22))
     ground = "#7a6a9a"
-    # slate tiles in the arena
+    # a few worn flagstones and glowing motes; kept faint so the slots read on top
     marks = []
-    for r in range(14):
-        y = ARENA[1] + r * 48
-        for cidx in range(12):
-            x = ARENA[0] + cidx * 48 + (24 if r % 2 else 0)
-            marks.append(rect(x + 2, y + 2, 44, 44, 8, fill=mix(ground, "#ffffff", 0.04 + 0.06 * rnd.random()),
-                              stroke="#5a4a7a", stroke_width=1.5, stroke_opacity=0.5))
+    for _ in range(26):
+        x, y = ARENA[0] + rnd.random() * ARENA[2], ARENA[1] + rnd.random() * ARENA[3]
+        pts = [polar(x, y, 22 + rnd.random() * 16, a + rnd.uniform(-12, 12)) for a in range(0, 360, 60)]
+        marks.append(path(smooth(pts, t=0.35), fill=mix(ground, "#ffffff", 0.1), fill_opacity=0.7,
+                          stroke="#5a4a7a", stroke_width=1.6, stroke_opacity=0.45))
+    marks += speckles(rnd, ARENA, 30, ["#6a5a8a", "#9a8aba"], 8, 20, (0.3, 0.5))
+    for _ in range(22):
+        x, y = ARENA[0] + 20 + rnd.random() * (ARENA[2] - 40), ARENA[1] + 20 + rnd.random() * (ARENA[3] - 40)
+        marks.append(circle(x, y, 5, fill="#ffd6f0", fill_opacity=0.18))
+        marks.append(circle(x, y, 1.8, fill="#fff0fa", fill_opacity=0.8))
     d.add(arena(d, rnd, ground, "#3e2f5e", mark=edge_stones(rnd, "#5a4a82", step=34, size=9), inner_marks=marks,
                 divider=path(f"M{ARENA[0] + 30} {MID_Y} H{ARENA[0] + ARENA[2] - 30}", stroke="#ffd6f0",
                              stroke_opacity=0.45, stroke_width=4, stroke_dasharray="16 12", stroke_linecap="round")))
     d.add(rect(0, 1030, W, 140, fill=d.lin([(0, "#3a2c5a"), (1, "#22183a")])))
+    for (x, y, s_) in ((90, 1060, 1.0), (230, 1050, 0.8), (330, 1062, 0.9), (470, 1056, 1.1)):
+        d.add(bush(x, y, s_, "#4a3a72"))
     # lantern posts and crystals
     for x in (40, 500):
         d.add(rect(x - 4, 990, 8, 90, 3, fill="#2a2040", **tint_stroke("#2a2040", 0.3, 2)))
@@ -509,28 +527,31 @@ def noel():
 # ---------------------------------------------------------------- tiles
 
 def slot(side):
+    """A subtle glassy tile; the enemy's are warm, the player's cool."""
     d = Doc(100, 100)
     if side == "player":
-        fill, edge, glow = "#dff0ff", "#ffffff", "#9fd0ff"
+        fill, edge, glow = "#e6f4ff", "#f4fbff", "#7fc4ff"
     else:
-        fill, edge, glow = "#ffd6d0", "#ffe6e0", "#ff9a8a"
-    d.add(rect(5, 7, 90, 90, 18, fill="#000000", fill_opacity=0.16))
-    d.add(rect(5, 4, 90, 90, 18, fill=d.lin([(0, fill, 0.34), (1, glow, 0.22)]), stroke=edge, stroke_opacity=0.7,
+        fill, edge, glow = "#ffe0d8", "#fff0ea", "#ff7a66"
+    d.add(rect(7, 9, 86, 86, 17, fill="#000000", fill_opacity=0.18))
+    d.add(rect(7, 6, 86, 86, 17, fill=d.lin([(0, fill, 0.36), (1, glow, 0.26)]), stroke=edge, stroke_opacity=0.75,
                stroke_width=3))
-    d.add(rect(11, 10, 78, 78, 13, fill="none", stroke=glow, stroke_opacity=0.35, stroke_width=2))
-    for (x, y, a) in ((17, 16, 0), (83, 16, 90), (83, 82, 180), (17, 82, 270)):
-        d.add(path(f"M{x} {y + 10} V{y} H{x + 10}", fill="none", stroke="#ffffff", stroke_opacity=0.75,
+    d.add(rect(12.5, 11.5, 75, 75, 12, fill="none", stroke=glow, stroke_opacity=0.45, stroke_width=2))
+    d.add(rect(14, 12, 72, 12, 6, fill="#ffffff", fill_opacity=0.14))
+    for (x, y, a) in ((18, 17, 0), (82, 17, 90), (82, 81, 180), (18, 81, 270)):
+        d.add(path(f"M{x} {y + 9} V{y} H{x + 9}", fill="none", stroke="#ffffff", stroke_opacity=0.8,
                    stroke_width=3.5, stroke_linecap="round", transform=f"rotate({a} {x} {y})"))
     return d
 
 
 def slot_highlight():
     d = Doc(128, 128)
-    d.add(rect(4, 4, 120, 120, 28, fill=d.rad([(0.45, "#fff7b0", 0.0), (0.8, "#ffe066", 0.35), (1, "#ffd23a", 0)])))
-    d.add(rect(14, 14, 100, 100, 20, fill="#fff7c0", fill_opacity=0.18, stroke="#fff3a0", stroke_width=6))
-    d.add(rect(14, 14, 100, 100, 20, fill="none", stroke="#ffffff", stroke_width=2.5))
+    d.add(rect(2, 2, 124, 124, 30, fill=d.rad([(0.45, "#fff7b0", 0.0), (0.78, "#ffd23a", 0.45), (1, "#ffb62e", 0)])))
+    d.add(rect(14, 14, 100, 100, 20, fill="#fff7c0", fill_opacity=0.2, stroke="#f5a623", stroke_width=8))
+    d.add(rect(14, 14, 100, 100, 20, fill="none", stroke="#fff3a0", stroke_width=4))
+    d.add(rect(14, 14, 100, 100, 20, fill="none", stroke="#ffffff", stroke_width=1.5))
     for (x, y) in ((18, 18), (110, 18), (110, 110), (18, 110)):
-        d.add(spark(x, y, 7, "#ffffff"))
+        d.add(spark(x, y, 8, "#ffffff"))
     return d
 
 

@@ -78,6 +78,10 @@ def main():
     if not want or "mock" in want:
         for name in mock.MAPS:
             print(render(f"mock_{name}", mock.screen(regs, name), zoom=1.0))
+    if not want or "assembled" in want:
+        print(render("assembled", mock.assembled(regs)))
+    if not want or "popup" in want:
+        print(render("popup", mock.popup(regs)))
     if "zoom" in want or not want:
         print(render("ui_icons_2x", sheet(groups["ui_icons"][:24], cols=8, cell=130), zoom=2.0))
 

@@ -86,13 +86,13 @@ def cab_wheel():
 
 
 def cab_glyph(d):
-    out = cab_body(d, ox=8, oy=20, s=0.4, sw=3)
+    s, ox, oy = 0.41, 7, 24
+    out = [path(f"M{8 + 6 * k} {30 + 12 * k} H{20 + 4 * k}", stroke="#ffffff", stroke_width=3.5, stroke_opacity=0.8,
+                stroke_linecap="round") for k in range(3)]
+    out += cab_body(d, ox=ox, oy=oy, s=s, sw=3)
     for wx in (54, 146):
-        out += wheel(d, 8 + wx * 0.4, 20 + 94 * 0.4, 10, sw=2.5)
-    # speed lines
-    for y, w in ((34, 14), (46, 10), (58, 16)):
-        out.append(path(f"M{8 - w + 4} {y} H6", stroke="#ffffff", stroke_width=3, stroke_linecap="round"))
-    return [g(out, transform="translate(4 16) scale(1.0)")]
+        out += wheel(d, ox + wx * s, oy + 94 * s, 10.5, sw=2.6)
+    return out
 
 
 # ---------------------------------------------------------------- GUN
@@ -140,11 +140,13 @@ def gun_wheel():
 
 
 def gun_glyph(d):
-    out = [circle(48, 24, 14, fill="#fff3a0", fill_opacity=0.9), spark(48, 22, 14, "#ffffff")]
-    out += gun_body(d, ox=20, oy=20, s=0.4, sw=3)
-    out += wheel(d, 20 + 36 * 0.4, 20 + 124 * 0.4, 8, hub=GOLD, sw=2.2)
-    out += wheel(d, 20 + 104 * 0.4, 20 + 124 * 0.4, 8, hub=GOLD, sw=2.2)
-    return [g(out, transform="translate(0 4)")]
+    s, ox, oy = 0.5, 13, 12
+    mx, my = ox + 70 * s, oy + 8 * s
+    out = [circle(mx, my, 15, fill="#fff3a0", fill_opacity=0.85), spark(mx, my - 2, 15, "#ffffff")]
+    out += gun_body(d, ox=ox, oy=oy, s=s, sw=3)
+    for wx in (36, 104):
+        out += wheel(d, ox + wx * s, oy + 124 * s, 9.5, hub=GOLD, sw=2.4)
+    return out
 
 
 def gun_shell():
@@ -337,29 +339,23 @@ def crow_body():
 
 
 def crow_wing(up):
-    w, h = 110, 96
+    """A broad wing of four rounded flight feathers and a covert, hinged at the shoulder."""
+    w, h = 112, 100
     d = Doc(w, h)
-    px, py = 86, 60  # shoulder
-    if up:
-        tips = [(14, 6), (8, 22), (10, 40), (22, 54)]
-    else:
-        tips = [(14, 88), (8, 72), (12, 58), (26, 50)]
-    feathers = []
-    for i, t in enumerate(tips):
-        col = CROW[1] if i % 2 == 0 else CROW[2]
-        mx, my = (px + t[0]) / 2, (py + t[1]) / 2
-        nx, ny = -(t[1] - py), (t[0] - px)
-        ln = math.hypot(nx, ny) or 1
-        k = 9
-        feathers.append(path(f"M{px} {py} Q{f(mx + nx / ln * k)} {f(my + ny / ln * k)} {f(t[0])} {f(t[1])} "
-                             f"Q{f(mx - nx / ln * k * 0.4)} {f(my - ny / ln * k * 0.4)} {px} {py} Z",
-                             fill=col, **stroke(3.5)))
-    d.add(feathers)
-    cover = smooth([(px + 8, py - 8), (px - 30, py - (10 if up else -2)), (px - 44, py + (4 if up else 0)),
-                    (px - 26, py + 12), (px + 8, py + 10)])
-    d.add(path(cover, fill=d.lin([(0, CROW[0]), (1, CROW[1])]), **stroke(3.5)))
-    d.add(path(f"M{px - 30} {py - 2} Q{px - 10} {py - 8} {px + 4} {py - 4}", fill="none", stroke="#ffffff",
-               stroke_opacity=0.35, stroke_width=3, stroke_linecap="round"))
+    px, py = 92, 62 if up else 30
+    rot = 38 if up else -30
+    parts = []
+    # canonical wing points left from the pivot; longest feather first so shorter ones overlap it
+    for k, (ln, dy, tilt) in enumerate(((86, 10, 9), (76, 15, 16), (64, 19, 24), (50, 22, 32))):
+        col = CROW[2] if k % 2 == 0 else mix(CROW[1], CROW[2], 0.4)
+        parts.append(g([ellipse(-ln / 2, 0, ln / 2, 9, fill=col, **stroke(3.2)),
+                        path(f"M{f(-ln + 10)} 0 H-8", stroke=CROW[0], stroke_width=1.6, stroke_opacity=0.7)],
+                       transform=f"translate(0 {dy - 8}) rotate({-tilt})"))
+    parts.append(path(smooth([(6, -4), (-20, -16), (-50, -12), (-58, 0), (-36, 12), (0, 12)]),
+                      fill=d.lin([(0, CROW[0]), (1, CROW[1])]), **stroke(3.4)))
+    parts.append(path("M-46 -6 Q-24 -14 -2 -6", fill="none", stroke="#ffffff", stroke_opacity=0.35,
+                      stroke_width=3, stroke_linecap="round"))
+    d.add(g(parts, transform=f"translate({px} {py}) rotate({rot})"))
     return d, {"pivot": [px, py]}
 
 
