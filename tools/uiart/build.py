@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the interface kit, board backgrounds and skill objects as SVG under content/art/.
+"""Writes the interface kit, board backgrounds and skill objects as SVG under content/art/,
+and the skeletons of the skill objects and the gift crow under content/skeletons/.
 
     python3 tools/uiart/build.py            # write every file, slices.json and anchors.json
     python3 tools/uiart/build.py --check    # fail if a committed file differs from a fresh build
@@ -12,9 +13,10 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
-ART = os.path.join(ROOT, "content", "art")
+CONTENT = os.path.join(ROOT, "content")
 
 import board  # noqa: E402
+import skeletons  # noqa: E402
 import skills  # noqa: E402
 import ui  # noqa: E402
 from kit import Registry  # noqa: E402
@@ -51,20 +53,23 @@ def lint(rel, text):
 
 
 def outputs():
-    """Every output file as {relative path: text}."""
+    """Every output file as {path below content/: text}."""
     files = {}
     slices, anchors = {}, {}
     for reg in registries():
         for name, doc in reg.docs.items():
-            rel = f"{reg.folder}/{name}.svg"
+            rel = f"art/{reg.folder}/{name}.svg"
             files[rel] = doc.text()
             problems = lint(rel, files[rel])
             if problems:
                 raise SystemExit("\n".join(problems))
         slices.update(reg.slices)
         anchors.update(reg.anchors)
-    files["ui/slices.json"] = one_per_line(slices)
-    files["anchors.json"] = one_per_line(anchors)
+        if reg.folder == "skills":
+            for name, text in skeletons.build(reg).items():
+                files[f"skeletons/{name}"] = text
+    files["art/ui/slices.json"] = one_per_line(slices)
+    files["art/anchors.json"] = one_per_line(anchors)
     return files
 
 
@@ -73,7 +78,7 @@ def main():
     files = outputs()
     bad = 0
     for rel, text in sorted(files.items()):
-        p = os.path.join(ART, rel)
+        p = os.path.join(CONTENT, rel)
         if check:
             try:
                 with open(p, encoding="utf-8") as fh:

@@ -48,6 +48,34 @@ def render(name, text, zoom=1.0):
     return png
 
 
+def skeleton_frames(regs):
+    """Frames of every skill skeleton clip, posed from the written skeleton files."""
+    import json
+    import poser
+    docs = {f"{folder}/{n}": d for folder, r in regs.items() for n, d in r.docs.items()}
+    rows = [("Skill_CAB", "animation", [0, 0.1, 0.2, 0.3], 130),
+            ("Skill_GUN", "1", [0, 0.2, 0.4], 160), ("Skill_GUN", "2", [0.3, 0.6, 0.725, 0.8, 1.1], 160),
+            ("Skill_ICE_Hit", "Hit_skill", [0.05, 0.2, 0.35, 0.7, 0.9], 150),
+            ("Skill_ICE", "Freeze_Start", [0, 0.1, 0.2, 0.35], 130), ("Skill_ICE", "Freeze_End", [0.1, 0.5, 0.7], 130),
+            ("ConQua", "fly", [0, 0.1, 0.2, 0.3], 130)]
+    W, y, parts = 1100, 10, []
+    for name, clip, times, hgt in rows:
+        with open(os.path.join(build.CONTENT, "skeletons", name + ".skel.json"), encoding="utf-8") as fh:
+            sk = json.load(fh)
+        parts.append(f'<text x="8" y="{y + 14}" font-family="DejaVu Sans" font-size="12">{name} {clip}</text>')
+        zoom = 0.5 if name == "Skill_ICE_Hit" else 1.0
+        for i, t in enumerate(times):
+            ox = 130 + i * 200
+            gy = y + hgt - 10 if name not in ("ConQua", "Skill_ICE_Hit") else y + hgt / 2
+            parts.append(f'<path d="M{ox - 90} {gy} H{ox + 90}" stroke="#445" stroke-width="1"/>')
+            parts.append(poser.pose(sk, docs, clip, t, ox, gy, zoom, prefix=f"k{len(parts)}_"))
+            parts.append(f'<text x="{ox}" y="{y + 14}" font-family="DejaVu Sans" font-size="11" '
+                         f'text-anchor="middle">t={t}</text>')
+        y += hgt + 10
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{W}" height="{y}"><rect width="{W}" height="{y}" '
+            f'fill="#9aa9c8"/>' + "".join(parts) + "</svg>")
+
+
 def main():
     if not shutil.which("rsvg-convert"):
         sys.exit("rsvg-convert not found: run scripts/install-deps.sh")
@@ -82,6 +110,8 @@ def main():
         print(render("assembled", mock.assembled(regs)))
     if not want or "popup" in want:
         print(render("popup", mock.popup(regs)))
+    if not want or "skeletons" in want:
+        print(render("skeletons", skeleton_frames(regs)))
     if "zoom" in want or not want:
         print(render("ui_icons_2x", sheet(groups["ui_icons"][:24], cols=8, cell=130), zoom=2.0))
 

@@ -598,18 +598,21 @@ def gold_pack(size):
         d.add(coin_stack(d, 60, 80, 2))
         d.add(coin_shape(d, 52, 44, 17, sw=3))
     elif size == "medium":
-        mound = smooth([(8, 86), (16, 66), (34, 52), (52, 48), (72, 56), (86, 70), (88, 86)])
-        d.add(path(mound, fill=d.lin([(0, GOLD[0]), (0.6, GOLD[1]), (1, GOLD[2])]), **stroke(3.5)))
+        heap = smooth([(6, 88), (14, 68), (30, 50), (48, 42), (66, 48), (82, 66), (90, 88)], close=False)
+        d.add(path(heap + " Z", fill=d.lin([(0, GOLD[0]), (0.55, GOLD[1]), (1, GOLD[2])]), **stroke(3.5)))
         import random
         rnd = random.Random(7)
-        for i in range(14):
-            x = 16 + rnd.random() * 64
-            y = 62 + rnd.random() * 20
-            d.add(ellipse(x, y, 6, 2.6, fill="none", stroke=GOLD[2], stroke_width=1.6))
-        d.add(coin_stack(d, 24, 76, 3, rx=12, ry=5))
-        d.add(coin_stack(d, 70, 78, 4, rx=12, ry=5))
-        d.add(coin_shape(d, 46, 40, 17, sw=3))
-        d.add(spark(78, 30, 7))
+        for i in range(16):
+            y = 52 + rnd.random() * 30
+            half = 8 + (y - 42) * 0.85
+            x = 48 + (rnd.random() * 2 - 1) * half
+            d.add(ellipse(x, y, 7, 3, fill=GOLD[0], stroke=GOLD[2], stroke_width=1.6,
+                          transform=f"rotate({f(rnd.uniform(-15, 15))} {f(x)} {f(y)})"))
+        d.add(coin_stack(d, 20, 80, 3, rx=12, ry=5))
+        d.add(coin_stack(d, 76, 82, 4, rx=12, ry=5))
+        d.add(coin_shape(d, 48, 32, 16, sw=3))
+        d.add(spark(80, 30, 7))
+        d.add(spark(16, 44, 5))
     else:
         # treasure chest overflowing with coins
         wood = ("#e2a066", "#b66b34", "#7a3f1c")
