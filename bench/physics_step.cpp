@@ -101,3 +101,79 @@ void BM_SlotQuery(benchmark::State& state) {
 BENCHMARK(BM_SlotQuery)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The same battle through the engine components: 40 collider objects (30 unit triggers, 4 walls,
+// 6 balls with rigid bodies) and 60 projectile objects with kinematic rigid bodies whose
+// transforms are moved by code; one fixed step = sync + step + write-back + delivery.
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/scene/SceneObject.h"
+
+namespace {
+
+struct Hits : ComponentT<Hits> {
+    int count = 0;
+    void OnTriggerEnter2D(Collider2D&) override { ++count; }
+};
+
+void BM_PhysicsSystemStep(benchmark::State& state) {
+    Log::SetStderr(false);
+    {
+        Engine eng;
+        auto& physics = eng.AddSystem(std::make_unique<PhysicsSystem>());
+        Physics2D::SetGravity({0, 0});
+        for (int c = 0; c < 5; ++c) {
+            for (int r = 0; r < 6; ++r) {
+                SceneObject* unit = SceneObject::Create("unit");
+                unit->SetLayer(r < 3 ? 11 : 10);
+                unit->transform().SetPosition({1.5f * c, 1.5f * r, 0});
+                auto* box = unit->AddComponent<BoxCollider2D>();
+                box->SetSize({0.8f, 1.2f});
+                box->SetIsTrigger(true);
+                unit->AddComponent<Hits>();
+            }
+        }
+        const Vec2 wallPos[4] = {{-2, 4}, {8, 4}, {3, -2}, {3, 10}};
+        const Vec2 wallSize[4] = {{0.5f, 14}, {0.5f, 14}, {10, 0.5f}, {10, 0.5f}};
+        for (int i = 0; i < 4; ++i) {
+            SceneObject* wall = SceneObject::Create("wall");
+            wall->transform().SetPosition(Vec3(wallPos[i], 0));
+            wall->AddComponent<BoxCollider2D>()->SetSize(wallSize[i]);
+        }
+        for (int i = 0; i < 6; ++i) {
+            SceneObject* ball = SceneObject::Create("ball");
+            ball->transform().SetPosition({0.5f + i, 4.2f, 0});
+            auto* rb = ball->AddComponent<Rigidbody2D>();
+            rb->SetSharedMaterial(PhysicsMaterial2D{0, 1});
+            rb->SetVelocity({std::cos(float(i)) * 6, std::sin(float(i)) * 6});
+            ball->AddComponent<CircleCollider2D>()->SetRadius(0.3f);
+        }
+        std::vector<Transform*> bullets;
+        std::vector<Vec2> velocity;
+        for (int i = 0; i < 60; ++i) {
+            SceneObject* b = SceneObject::Create("bullet");
+            b->SetLayer(12);
+            b->transform().SetPosition({float(i % 7), float(i % 9), 0});
+            b->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+            auto* box = b->AddComponent<BoxCollider2D>();
+            box->SetSize({0.3f, 0.15f});
+            box->SetIsTrigger(true);
+            b->AddComponent<Hits>();
+            bullets.push_back(&b->transform());
+            velocity.push_back({std::cos(i * 0.7f) * 8, std::sin(i * 0.7f) * 8});
+        }
+        for (auto _ : state) {
+            for (size_t i = 0; i < bullets.size(); ++i) {
+                Vec3 p = bullets[i]->position() + Vec3(velocity[i] * 0.02f, 0);
+                if (p.x < -1 || p.x > 7 || p.y < -1 || p.y > 9) velocity[i] = -velocity[i];
+                bullets[i]->SetPosition(p);
+            }
+            physics.FixedStep(0.02f);
+        }
+    }
+    Log::SetStderr(true);
+}
+BENCHMARK(BM_PhysicsSystemStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
