@@ -47,7 +47,8 @@ protected:
         eng().AddSystem(std::make_unique<PhysicsSystem>());
         eng().AddSystem(std::make_unique<TweenSystem>());
     }
-    SceneObject* Box(const char* name, Vec2 at, Vec2 size, bool trigger, int layer = 0, SceneObject* parent = nullptr) {
+    SceneObject* Box(const char* name, Vec2 at, Vec2 size, bool trigger, int layer = 0,
+                     SceneObject* parent = nullptr) {
         SceneObject* o = SceneObject::Create(name, parent);
         o->SetLayer(layer);
         o->transform().SetPosition(Vec3(at, 0));
@@ -178,10 +179,8 @@ TEST_F(Physics, QueriesFollowLayersAndMovedTransforms) {
         Collider2D* expected;
     };
     const Case cases[] = {
-        {{0.3f, 0.3f}, Layers::Mask(slot), cellCol},
-        {{0.3f, 0.3f}, Layers::Mask(11), unitCol},
-        {{0.3f, 0.3f}, Layers::Mask(10), nullptr},
-        {{0.3f, 0.45f}, Layers::Mask(11), nullptr},
+        {{0.3f, 0.3f}, Layers::Mask(slot), cellCol},   {{0.3f, 0.3f}, Layers::Mask(11), unitCol},
+        {{0.3f, 0.3f}, Layers::Mask(10), nullptr},     {{0.3f, 0.45f}, Layers::Mask(11), nullptr},
         {{0.3f, 0.3f}, Physics2D::AllLayers, cellCol},  // creation order
     };
     for (const Case& c : cases) {
@@ -247,12 +246,13 @@ TEST_F(Physics, InstantiatedCollidersJoinAndLeaveTheWorld) {
     EXPECT_EQ(c1->attachedRigidbody(), one->GetComponent<Rigidbody2D>());
     EXPECT_EQ(one->GetComponent<Rigidbody2D>()->bodyType(), RigidbodyType2D::Kinematic);
     EXPECT_EQ(one->GetComponent<Rigidbody2D>()->velocity(), (Vec2{0, 0}));  // velocity is not a setting
-    EXPECT_EQ(Physics2D::OverlapPoint({0.25f, 0}, Layers::Mask(12)), c1);  // offset applied
+    EXPECT_EQ(Physics2D::OverlapPoint({0.25f, 0}, Layers::Mask(12)), c1);   // offset applied
 
     one->GetComponent<Rigidbody2D>()->SetVelocity({5, 0});
     eng().RunFrames(60);
     EXPECT_NEAR(one->transform().position().x, 5.0f, 0.15f);  // the kinematic body moved it
-    EXPECT_EQ(Physics2D::OverlapPoint(one->transform().position().xy() + Vec2{0.1f, 0}, Layers::Mask(12)), c1);
+    EXPECT_EQ(Physics2D::OverlapPoint(one->transform().position().xy() + Vec2{0.1f, 0}, Layers::Mask(12)),
+              c1);
 
     two->SetActive(false);
     EXPECT_FALSE(c2->isInWorld());

@@ -161,7 +161,8 @@ TEST(PhysicsWorld, CollisionEnterOncePerBounce) {
 TEST(PhysicsWorld, RaycastRespectsLayerMaskAndDistance) {
     PhysicsWorld w;
     ShapeId at[3];
-    for (int i = 0; i < 3; ++i) at[i] = Box(w, Body(w, BodyType::Static, {2.0f * (i + 1), 0}), {1, 1}, i == 1, i + 1);
+    for (int i = 0; i < 3; ++i)
+        at[i] = Box(w, Body(w, BodyType::Static, {2.0f * (i + 1), 0}), {1, 1}, i == 1, i + 1);
     struct Case {
         uint32_t mask;
         float distance;
@@ -211,10 +212,8 @@ TEST(PhysicsWorld, ZeroDirectionRayTestsThePoint) {
         bool hit;
     };
     const Case cases[] = {
-        {{1.2f, 0.8f}, {0, 0}, 1u << slot, true},
-        {{1.6f, 1.0f}, {0, 0}, 1u << slot, false},
-        {{1.2f, 0.8f}, {0, 0}, 1u << 3, false},
-        {{1.2f, 0.8f}, {1, 0}, 1u << slot, true},  // starts inside
+        {{1.2f, 0.8f}, {0, 0}, 1u << slot, true},  {{1.6f, 1.0f}, {0, 0}, 1u << slot, false},
+        {{1.2f, 0.8f}, {0, 0}, 1u << 3, false},    {{1.2f, 0.8f}, {1, 0}, 1u << slot, true},  // starts inside
         {{1.6f, 1.0f}, {1, 0}, 1u << slot, false},  // outside, pointing away
     };
     for (const Case& c : cases) {
@@ -377,7 +376,7 @@ TEST(PhysicsWorld, ReshapingKeepsOverlapsAndFixedMass) {
     }
     EXPECT_NEAR(w.Mass(b), 2, 1e-5f);
     EXPECT_TRUE(w.TestPoint(grow, {1.1f, 1.1f}));
-    EXPECT_FALSE(w.TestPoint(grow, {1.3f, 1.3f}));  // inside only without the 10 degree turn
+    EXPECT_FALSE(w.TestPoint(grow, {1.3f, 1.3f}));   // inside only without the 10 degree turn
     EXPECT_FALSE(w.SetCircleGeometry(grow, {}, 1));  // a box stays a box
     ASSERT_TRUE(w.SetBoxGeometry(grow, {-2, 0}, {0.5f, 0.5f}, 0));
     w.Step(kDt);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/Log.h"
 #include "platform/tween/TweenManager.h"
 
 using namespace engine;
@@ -34,14 +36,14 @@ TEST(Easing, EndsAreExactAndCurvesHaveTheirShape) {
         float t, value;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.3f, 0.3f},          {Ease::InQuad, 0.5f, 0.25f},
-        {Ease::OutQuad, 0.5f, 0.75f},        {Ease::InOutQuad, 0.25f, 0.125f},
-        {Ease::InCubic, 0.5f, 0.125f},       {Ease::OutCubic, 0.5f, 0.875f},
-        {Ease::InOutCubic, 0.5f, 0.5f},      {Ease::InQuart, 0.5f, 0.0625f},
-        {Ease::OutQuart, 0.5f, 0.9375f},     {Ease::InOutQuart, 0.75f, 0.96875f},
+        {Ease::Linear, 0.3f, 0.3f},           {Ease::InQuad, 0.5f, 0.25f},
+        {Ease::OutQuad, 0.5f, 0.75f},         {Ease::InOutQuad, 0.25f, 0.125f},
+        {Ease::InCubic, 0.5f, 0.125f},        {Ease::OutCubic, 0.5f, 0.875f},
+        {Ease::InOutCubic, 0.5f, 0.5f},       {Ease::InQuart, 0.5f, 0.0625f},
+        {Ease::OutQuart, 0.5f, 0.9375f},      {Ease::InOutQuart, 0.75f, 0.96875f},
         {Ease::InOutSine, 0.25f, 0.1464466f}, {Ease::OutSine, 0.5f, 0.7071068f},
-        {Ease::OutBounce, 0.5f, 0.765625f},  {Ease::InBounce, 0.5f, 0.234375f},
-        {Ease::OutExpo, 0.5f, 0.96875f},     {Ease::InCirc, 0.6f, 0.2f},
+        {Ease::OutBounce, 0.5f, 0.765625f},   {Ease::InBounce, 0.5f, 0.234375f},
+        {Ease::OutExpo, 0.5f, 0.96875f},      {Ease::InCirc, 0.6f, 0.2f},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(EaseValue(c.ease, c.t), c.value, 1e-5f) << EaseName(c.ease) << " at " << c.t;
@@ -63,9 +65,15 @@ TEST(Tween, EndValuesAreExact) {
     int setsAfterEnd = 0;
     bool done = false;
     std::vector<Tween> tweens = {
-        m.FromTo<float>(0.1f, 0.7f, 0.3f, [&](float x) { f = x; setsAfterEnd += done; }).SetEase(Ease::OutBack),
+        m.FromTo<float>(0.1f, 0.7f, 0.3f,
+                        [&](float x) {
+                            f = x;
+                            setsAfterEnd += done;
+                        })
+            .SetEase(Ease::OutBack),
         m.FromTo<Vec2>({0.3f, -7.1f}, {1.9f, 2.2f}, 0.31f, [&](Vec2 x) { v2 = x; }).SetEase(Ease::InOutSine),
-        m.FromTo<Vec3>({0, 0, 0}, {0.7f, 1.3f, -0.9f}, 0.27f, [&](Vec3 x) { v3 = x; }).SetEase(Ease::OutElastic),
+        m.FromTo<Vec3>({0, 0, 0}, {0.7f, 1.3f, -0.9f}, 0.27f, [&](Vec3 x) { v3 = x; })
+            .SetEase(Ease::OutElastic),
         m.FromTo<Color>(Color::Clear(), Color(0.9f, 0.3f, 0.7f, 0.6f), 0.2f, [&](Color x) { c = x; })
             .SetEase(Ease::OutBounce),
     };
@@ -83,7 +91,9 @@ TEST(Tween, EndValuesAreExact) {
 
     // Back and forth an even number of times ends exactly on the start value.
     float y = 0;
-    m.FromTo<float>(0.35f, 4.1f, 0.1f, [&](float x) { y = x; }).SetLoops(4, LoopType::Yoyo).SetEase(Ease::InQuad);
+    m.FromTo<float>(0.35f, 4.1f, 0.1f, [&](float x) { y = x; })
+        .SetLoops(4, LoopType::Yoyo)
+        .SetEase(Ease::InQuad);
     RunFrames(m, 5);
     EXPECT_GT(y, 0.35f);
     RunFrames(m, 30);
@@ -126,7 +136,9 @@ TEST(Tween, RealTimeTweenRunsWhileGameTimeIsStopped) {
     float game = 0, real = 0;
     bool realDone = false;
     m.FromTo<float>(0, 1, 0.5f, [&](float x) { game = x; });
-    m.FromTo<float>(0, 1, 0.5f, [&](float x) { real = x; }).SetUpdate(true).OnComplete([&] { realDone = true; });
+    m.FromTo<float>(0, 1, 0.5f, [&](float x) { real = x; }).SetUpdate(true).OnComplete([&] {
+        realDone = true;
+    });
     RunFrames(m, 20, 0.0f, kFrame);  // time scale 0
     EXPECT_GT(real, 0.6f);
     EXPECT_FALSE(realDone);
@@ -143,7 +155,13 @@ TEST(Tween, DelayedTweenReadsStartValueWhenItStarts) {
     TweenManager m;
     float x = 0;
     std::vector<float> seen;
-    m.To<float>([&] { return x; }, [&](float v) { x = v; seen.push_back(v); }, 10.0f, 1.0f).SetDelay(0.5f);
+    m.To<float>([&] { return x; },
+                [&](float v) {
+                    x = v;
+                    seen.push_back(v);
+                },
+                10.0f, 1.0f)
+        .SetDelay(0.5f);
     m.Update(0.25f, 0.25f);
     x = 6;  // moved by someone else during the delay
     m.Update(0.5f, 0.5f);
@@ -162,11 +180,8 @@ TEST(Tween, KillLinkAndTarget) {
         int completions;
     };
     const Case cases[] = {
-        {"kill", 0, 0.25f, 0},
-        {"kill and complete", 1, 1.0f, 1},
-        {"owner gone", 2, 0.25f, 0},
-        {"kill by target", 3, 0.25f, 0},
-        {"complete by target", 4, 1.0f, 1},
+        {"kill", 0, 0.25f, 0},           {"kill and complete", 1, 1.0f, 1},  {"owner gone", 2, 0.25f, 0},
+        {"kill by target", 3, 0.25f, 0}, {"complete by target", 4, 1.0f, 1},
     };
     int target = 0;
     for (const Case& c : cases) {
@@ -174,17 +189,31 @@ TEST(Tween, KillLinkAndTarget) {
         float value = 0;
         int completions = 0, sets = 0;
         bool alive = true;
-        Tween t = m.FromTo<float>(0, 1, 1.0f, [&](float v) { value = v; ++sets; })
+        Tween t = m.FromTo<float>(0, 1, 1.0f,
+                                  [&](float v) {
+                                      value = v;
+                                      ++sets;
+                                  })
                       .SetLink([&] { return alive; })
                       .SetTarget(&target)
                       .OnComplete([&] { ++completions; });
         m.Update(0.25f, 0.25f);
         switch (c.action) {
-            case 0: t.Kill(); break;
-            case 1: t.Kill(true); break;
-            case 2: alive = false; break;
-            case 3: EXPECT_EQ(m.KillTarget(&target), 1); break;
-            case 4: EXPECT_EQ(m.KillTarget(&target, true), 1); break;
+            case 0:
+                t.Kill();
+                break;
+            case 1:
+                t.Kill(true);
+                break;
+            case 2:
+                alive = false;
+                break;
+            case 3:
+                EXPECT_EQ(m.KillTarget(&target), 1);
+                break;
+            case 4:
+                EXPECT_EQ(m.KillTarget(&target, true), 1);
+                break;
         }
         int setsNow = sets;
         m.Update(0.5f, 0.5f);
@@ -222,8 +251,9 @@ TEST(Tween, LoopsAndPause) {
         float value;
     };
     const Case cases[] = {
-        {LoopType::Restart, 0.25f, 0.25f}, {LoopType::Restart, 1.25f, 0.25f}, {LoopType::Restart, 2.75f, 0.75f},
-        {LoopType::Yoyo, 0.25f, 0.25f},    {LoopType::Yoyo, 1.25f, 0.75f},    {LoopType::Yoyo, 2.5f, 0.5f},
+        {LoopType::Restart, 0.25f, 0.25f}, {LoopType::Restart, 1.25f, 0.25f},
+        {LoopType::Restart, 2.75f, 0.75f}, {LoopType::Yoyo, 0.25f, 0.25f},
+        {LoopType::Yoyo, 1.25f, 0.75f},    {LoopType::Yoyo, 2.5f, 0.5f},
         {LoopType::Restart, 5.0f, 1.0f},   {LoopType::Yoyo, 5.0f, 1.0f},
     };
     for (const Case& c : cases) {
@@ -237,9 +267,10 @@ TEST(Tween, LoopsAndPause) {
     // Forever: never completes by itself; Kill(true) finishes the pass it is in.
     float v = 0;
     int completions = 0;
-    Tween forever = m.FromTo<float>(0, 1, 1, [&](float x) { v = x; })
-                        .SetLoops(-1, LoopType::Yoyo)
-                        .OnComplete([&] { ++completions; });
+    Tween forever =
+        m.FromTo<float>(0, 1, 1, [&](float x) { v = x; }).SetLoops(-1, LoopType::Yoyo).OnComplete([&] {
+            ++completions;
+        });
     m.Update(100.5f, 100.5f);
     EXPECT_TRUE(forever.IsActive());
     EXPECT_FLOAT_EQ(v, 0.5f);
@@ -339,4 +370,23 @@ TEST(Tween, CallbacksChainNewTweens) {
     m.Update(0.1f, 0.1f);
     EXPECT_EQ(alpha, 0.0f);
     EXPECT_TRUE(out);
+}
+
+// Game code that throws from a setter or a callback is logged; the other tweens and later
+// updates carry on.
+TEST(Tween, ThrowingCallbacksAreContained) {
+    Log::SetStderr(false);
+    Log::Capture log;
+    TweenManager m;
+    float x = 0;
+    bool done = false;
+    m.FromTo<float>(0, 1, 0.1f, [](float) { throw std::runtime_error("bad setter"); });
+    m.Delay(0.05f).OnComplete([] { throw std::runtime_error("bad callback"); });
+    m.FromTo<float>(0, 1, 0.2f, [&](float v) { x = v; }).OnComplete([&] { done = true; });
+    RunFrames(m, 20);
+    EXPECT_EQ(x, 1.0f);
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(log.ContainsError("bad setter"));
+    EXPECT_TRUE(log.ContainsError("bad callback"));
+    Log::SetStderr(true);
 }

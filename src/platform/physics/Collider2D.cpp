@@ -46,7 +46,8 @@ void Collider2D::OnDisable() {
 
 void Collider2D::SetIsTrigger(bool trigger) {
     isTrigger_ = trigger;
-    if (PhysicsSystem* sys = PhysicsSystem::Instance(); sys && shape_) sys->world().SetTrigger(shape_, trigger);
+    if (PhysicsSystem* sys = PhysicsSystem::Instance(); sys && shape_)
+        sys->world().SetTrigger(shape_, trigger);
 }
 
 void Collider2D::SetOffset(Vec2 offset) {
@@ -56,7 +57,8 @@ void Collider2D::SetOffset(Vec2 offset) {
 
 void Collider2D::SetDensity(float density) {
     density_ = std::isfinite(density) && density > 0 ? density : 0.0f;
-    if (PhysicsSystem* sys = PhysicsSystem::Instance(); sys && shape_) sys->world().SetDensity(shape_, density_);
+    if (PhysicsSystem* sys = PhysicsSystem::Instance(); sys && shape_)
+        sys->world().SetDensity(shape_, density_);
 }
 
 void Collider2D::SetSharedMaterial(std::optional<PhysicsMaterial2D> material) {

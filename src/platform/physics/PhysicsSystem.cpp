@@ -14,9 +14,12 @@ namespace {
 
 BodyType ToBodyType(RigidbodyType2D t) {
     switch (t) {
-        case RigidbodyType2D::Kinematic: return BodyType::Kinematic;
-        case RigidbodyType2D::Static: return BodyType::Static;
-        case RigidbodyType2D::Dynamic: break;
+        case RigidbodyType2D::Kinematic:
+            return BodyType::Kinematic;
+        case RigidbodyType2D::Static:
+            return BodyType::Static;
+        case RigidbodyType2D::Dynamic:
+            break;
     }
     return BodyType::Dynamic;
 }
@@ -27,8 +30,12 @@ Vec2 Rotate(Vec2 v, float deg) {
 }
 
 // Shapes rebuilt from transforms pick up float noise; changes below this are not worth a reshape.
-bool Near(float a, float b) { return std::fabs(a - b) <= 1e-5f * std::max(1.0f, std::fabs(a)); }
-bool Near(Vec2 a, Vec2 b) { return Near(a.x, b.x) && Near(a.y, b.y); }
+bool Near(float a, float b) {
+    return std::fabs(a - b) <= 1e-5f * std::max(1.0f, std::fabs(a));
+}
+bool Near(Vec2 a, Vec2 b) {
+    return Near(a.x, b.x) && Near(a.y, b.y);
+}
 
 // The nearest rigid body in the world on the collider's object or above it.
 Rigidbody2D* NearestBody(const Collider2D& c) {
@@ -86,7 +93,9 @@ PhysicsSystem::~PhysicsSystem() {
     if (instance_ == this) instance_ = nullptr;
 }
 
-PhysicsSystem::Pose PhysicsSystem::PoseOf(const Transform& t) { return {t.position().xy(), t.rotation()}; }
+PhysicsSystem::Pose PhysicsSystem::PoseOf(const Transform& t) {
+    return {t.position().xy(), t.rotation()};
+}
 
 // ---------------------------------------------------------------------------------------------
 // joining and leaving
@@ -219,7 +228,9 @@ void PhysicsSystem::CreateShape(Collider2D& c) {
     ShapeGeometry g = ComputeGeometry(c, rb ? rb->transform() : c.transform(), c.extent(), c.isCircle());
     c.lastGeometry_ = {g.center, g.angle, g.extent};
 
-    PhysicsMaterial2D m = c.material_ ? *c.material_ : rb && rb->material_ ? *rb->material_ : PhysicsMaterial2D{};
+    PhysicsMaterial2D m = c.material_           ? *c.material_
+                          : rb && rb->material_ ? *rb->material_
+                                                : PhysicsMaterial2D{};
     auto fill = [&](ShapeDef& def) {
         def.density = c.density_;
         def.friction = m.friction;
@@ -257,7 +268,9 @@ void PhysicsSystem::DestroyShape(Collider2D& c) {
 void PhysicsSystem::ApplyMaterial(Collider2D& c) {
     if (!c.shape_) return;
     Rigidbody2D* rb = c.rigidbody_;
-    PhysicsMaterial2D m = c.material_ ? *c.material_ : rb && rb->material_ ? *rb->material_ : PhysicsMaterial2D{};
+    PhysicsMaterial2D m = c.material_           ? *c.material_
+                          : rb && rb->material_ ? *rb->material_
+                                                : PhysicsMaterial2D{};
     world_.SetFriction(c.shape_, m.friction);
     world_.SetRestitution(c.shape_, m.bounciness);
 }
@@ -403,7 +416,9 @@ PhysicsSystem* Synced() {
     return sys;
 }
 
-Collider2D* ColliderOfUser(void* user) { return static_cast<Collider2D*>(user); }
+Collider2D* ColliderOfUser(void* user) {
+    return static_cast<Collider2D*>(user);
+}
 
 RaycastHit2D ToHit(const RaycastHit& h) {
     RaycastHit2D out;
@@ -431,7 +446,8 @@ RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, uin
     return hit ? ToHit(*hit) : RaycastHit2D{};
 }
 
-std::vector<RaycastHit2D> Physics2D::RaycastAll(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask) {
+std::vector<RaycastHit2D> Physics2D::RaycastAll(Vec2 origin, Vec2 direction, float distance,
+                                                uint32_t layerMask) {
     std::vector<RaycastHit2D> out;
     if (PhysicsSystem* sys = Synced())
         for (const RaycastHit& h : sys->world().RaycastAll(origin, direction, distance, layerMask))
@@ -467,13 +483,15 @@ Collider2D* Physics2D::OverlapBox(Vec2 center, Vec2 size, float angleDeg, uint32
     return all.empty() ? nullptr : all.front();
 }
 
-std::vector<Collider2D*> Physics2D::OverlapBoxAll(Vec2 center, Vec2 size, float angleDeg, uint32_t layerMask) {
+std::vector<Collider2D*> Physics2D::OverlapBoxAll(Vec2 center, Vec2 size, float angleDeg,
+                                                  uint32_t layerMask) {
     PhysicsSystem* sys = Synced();
     return sys ? ToColliders(sys->world().OverlapBoxAll(center, size, angleDeg, layerMask))
                : std::vector<Collider2D*>{};
 }
 
-std::optional<Vec3> Physics2D::RaycastGround(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask) {
+std::optional<Vec3> Physics2D::RaycastGround(Vec3 origin, Vec3 direction, float maxDistance,
+                                             uint32_t layerMask) {
     PhysicsSystem* sys = PhysicsSystem::Instance();
     if (!sys) return std::nullopt;
     sys->world().SetGroundLayer(Layers::NameToLayer("Ground"));  // the name table may change
@@ -501,6 +519,8 @@ bool Physics2D::queriesHitTriggers() {
 void Physics2D::SetQueriesHitTriggers(bool hit) {
     if (PhysicsSystem* sys = PhysicsSystem::Instance()) sys->world().SetQueriesHitTriggers(hit);
 }
-void Physics2D::SyncTransforms() { Synced(); }
+void Physics2D::SyncTransforms() {
+    Synced();
+}
 
 }  // namespace engine

@@ -100,7 +100,8 @@ public:
     static Collider2D* OverlapPoint(Vec2 point, uint32_t layerMask = AllLayers);
     static std::vector<Collider2D*> OverlapPointAll(Vec2 point, uint32_t layerMask = AllLayers);
     static Collider2D* OverlapCircle(Vec2 center, float radius, uint32_t layerMask = AllLayers);
-    static std::vector<Collider2D*> OverlapCircleAll(Vec2 center, float radius, uint32_t layerMask = AllLayers);
+    static std::vector<Collider2D*> OverlapCircleAll(Vec2 center, float radius,
+                                                     uint32_t layerMask = AllLayers);
     static Collider2D* OverlapBox(Vec2 center, Vec2 size, float angleDeg, uint32_t layerMask = AllLayers);
     static std::vector<Collider2D*> OverlapBoxAll(Vec2 center, Vec2 size, float angleDeg,
                                                   uint32_t layerMask = AllLayers);

@@ -15,27 +15,43 @@ constexpr float kMinHalfExtent = 0.0005f;  // keeps the polygon area above Box2D
 constexpr float kMinRadius = 0.001f;
 constexpr float kMaxRayLength = 1e6f;  // an "infinite" ray, long enough for any scene
 
-b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
-Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
+b2Vec2 ToB2(Vec2 v) {
+    return {v.x, v.y};
+}
+Vec2 FromB2(const b2Vec2& v) {
+    return {v.x, v.y};
+}
 b2BodyType ToB2(BodyType t) {
     switch (t) {
-        case BodyType::Kinematic: return b2_kinematicBody;
-        case BodyType::Dynamic: return b2_dynamicBody;
-        case BodyType::Static: break;
+        case BodyType::Kinematic:
+            return b2_kinematicBody;
+        case BodyType::Dynamic:
+            return b2_dynamicBody;
+        case BodyType::Static:
+            break;
     }
     return b2_staticBody;
 }
 BodyType FromB2(b2BodyType t) {
     switch (t) {
-        case b2_kinematicBody: return BodyType::Kinematic;
-        case b2_dynamicBody: return BodyType::Dynamic;
-        case b2_staticBody: break;
+        case b2_kinematicBody:
+            return BodyType::Kinematic;
+        case b2_dynamicBody:
+            return BodyType::Dynamic;
+        case b2_staticBody:
+            break;
     }
     return BodyType::Static;
 }
-bool ValidLayer(int layer) { return layer >= 0 && layer < kPhysicsLayerCount; }
-bool Finite(float v) { return std::isfinite(v); }
-float SafeFloat(float v, float fallback = 0) { return Finite(v) ? v : fallback; }
+bool ValidLayer(int layer) {
+    return layer >= 0 && layer < kPhysicsLayerCount;
+}
+bool Finite(float v) {
+    return std::isfinite(v);
+}
+float SafeFloat(float v, float fallback = 0) {
+    return Finite(v) ? v : fallback;
+}
 uint64_t PairKey(uint32_t a, uint32_t b) {
     if (a > b) std::swap(a, b);
     return (uint64_t(a) << 32) | b;
@@ -262,8 +278,12 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
 PhysicsWorld::PhysicsWorld(Vec2 gravity) : impl_(std::make_unique<Impl>(gravity)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::SetGravity(Vec2 gravity) { impl_->world.SetGravity(ToB2(gravity)); }
-Vec2 PhysicsWorld::Gravity() const { return FromB2(impl_->world.GetGravity()); }
+void PhysicsWorld::SetGravity(Vec2 gravity) {
+    impl_->world.SetGravity(ToB2(gravity));
+}
+Vec2 PhysicsWorld::Gravity() const {
+    return FromB2(impl_->world.GetGravity());
+}
 
 void PhysicsWorld::SetIterations(int velocity, int position) {
     impl_->velocityIterations = std::max(1, velocity);
@@ -312,7 +332,9 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
         if (s.fixture && (s.layer == a || s.layer == b)) impl_->Refilter(s);
 }
 
-bool PhysicsWorld::GetLayerCollision(int a, int b) const { return impl_->LayersMeet(a, b); }
+bool PhysicsWorld::GetLayerCollision(int a, int b) const {
+    return impl_->LayersMeet(a, b);
+}
 uint32_t PhysicsWorld::LayerCollisionMask(int layer) const {
     return ValidLayer(layer) ? impl_->matrix[layer] : 0u;
 }
@@ -363,7 +385,9 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     impl_->freeBodies.push_back(id.index);
 }
 
-bool PhysicsWorld::IsValid(BodyId id) const { return impl_->Resolve(id) != nullptr; }
+bool PhysicsWorld::IsValid(BodyId id) const {
+    return impl_->Resolve(id) != nullptr;
+}
 
 BodyType PhysicsWorld::GetType(BodyId id) const {
     auto* b = impl_->Resolve(id);
@@ -507,7 +531,9 @@ void PhysicsWorld::DestroyShape(ShapeId id) {
     Impl::ApplyMass(body);
 }
 
-bool PhysicsWorld::IsValid(ShapeId id) const { return impl_->Resolve(id) != nullptr; }
+bool PhysicsWorld::IsValid(ShapeId id) const {
+    return impl_->Resolve(id) != nullptr;
+}
 
 BodyId PhysicsWorld::Body(ShapeId id) const {
     auto* s = impl_->Resolve(id);
@@ -557,8 +583,7 @@ float PhysicsWorld::Restitution(ShapeId id) const {
     return s ? s->fixture->GetRestitution() : 0.0f;
 }
 void PhysicsWorld::SetRestitution(ShapeId id, float restitution) {
-    if (auto* s = impl_->Resolve(id))
-        s->fixture->SetRestitution(std::max(0.0f, SafeFloat(restitution)));
+    if (auto* s = impl_->Resolve(id)) s->fixture->SetRestitution(std::max(0.0f, SafeFloat(restitution)));
 }
 void PhysicsWorld::SetDensity(ShapeId id, float density) {
     if (auto* s = impl_->Resolve(id)) {

@@ -217,8 +217,7 @@ public:
     std::optional<QueryHit> OverlapPoint(Vec2 point, uint32_t layerMask = kAllLayers) const;
     std::vector<QueryHit> OverlapPointAll(Vec2 point, uint32_t layerMask = kAllLayers) const;
     // Shapes overlapping the circle / rotated box, in creation order.
-    std::vector<QueryHit> OverlapCircleAll(Vec2 center, float radius,
-                                           uint32_t layerMask = kAllLayers) const;
+    std::vector<QueryHit> OverlapCircleAll(Vec2 center, float radius, uint32_t layerMask = kAllLayers) const;
     std::vector<QueryHit> OverlapBoxAll(Vec2 center, Vec2 size, float angleDeg,
                                         uint32_t layerMask = kAllLayers) const;
 

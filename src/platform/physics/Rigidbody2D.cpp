@@ -10,7 +10,9 @@
 namespace engine {
 
 namespace {
-float NonNegative(float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; }
+float NonNegative(float v) {
+    return std::isfinite(v) && v > 0 ? v : 0.0f;
+}
 }  // namespace
 
 Rigidbody2D::Rigidbody2D(const Rigidbody2D& other)
@@ -56,9 +58,12 @@ void Rigidbody2D::OnDisable() {
 
 static BodyType ToBodyType(RigidbodyType2D t) {
     switch (t) {
-        case RigidbodyType2D::Kinematic: return BodyType::Kinematic;
-        case RigidbodyType2D::Static: return BodyType::Static;
-        case RigidbodyType2D::Dynamic: break;
+        case RigidbodyType2D::Kinematic:
+            return BodyType::Kinematic;
+        case RigidbodyType2D::Static:
+            return BodyType::Static;
+        case RigidbodyType2D::Dynamic:
+            break;
     }
     return BodyType::Dynamic;
 }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
+
+#include "platform/Log.h"
 
 namespace engine {
 
@@ -11,13 +14,34 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 // Frames that cross more loops of a tiny sequence than this skip ahead instead of replaying all.
 constexpr int64_t kMaxCyclesPerFrame = 1000;
 
-float Sanitize(float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; }
+float Sanitize(float v) {
+    return std::isfinite(v) && v > 0 ? v : 0.0f;
+}
+
+// Tween callbacks are game code: a throw is logged and the tweens go on.
+template <class F>
+void Guarded(const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Error("Tween ", what, " threw: ", e.what());
+    } catch (...) {
+        Log::Error("Tween ", what, " threw an unknown exception");
+    }
+}
+// A link that throws counts as dead.
+bool Alive(const std::function<bool()>& link) {
+    if (!link) return true;
+    bool alive = false;
+    Guarded("link", [&] { alive = link(); });
+    return alive;
+}
 }  // namespace
 
 struct TweenManager::Node {
     uint32_t generation = 1;
-    bool used = false;        // the slot holds a tween (possibly dead, freed at the next compaction)
-    bool alive = false;       // waiting or playing
+    bool used = false;   // the slot holds a tween (possibly dead, freed at the next compaction)
+    bool alive = false;  // waiting or playing
     bool sequence = false;
     bool inSequence = false;  // owned by a sequence, advanced by it
     bool started = false;     // delay over, start value read
@@ -59,7 +83,9 @@ struct TweenManager::Event {
     std::function<bool()> link;
 };
 
-TweenManager::TweenManager() { nodes_.push_back(std::make_unique<Node>()); }  // index 0 = no tween
+TweenManager::TweenManager() {
+    nodes_.push_back(std::make_unique<Node>());
+}  // index 0 = no tween
 TweenManager::~TweenManager() = default;
 
 TweenManager& TweenManager::Default() {
@@ -91,7 +117,9 @@ Tween TweenManager::Create(float duration, std::function<void()> onStart, std::f
     return Tween(this, index, generation);
 }
 
-Tween TweenManager::Delay(float seconds) { return Create(seconds, nullptr, nullptr); }
+Tween TweenManager::Delay(float seconds) {
+    return Create(seconds, nullptr, nullptr);
+}
 
 Sequence TweenManager::NewSequence() {
     Tween t = Create(0, nullptr, nullptr);
@@ -126,7 +154,7 @@ void TweenManager::Update(float gameDelta, float realDelta) {
         uint32_t index = roots_[i];
         Node& n = *nodes_[index];
         if (!n.alive || n.inSequence) continue;
-        if (n.link && !n.link()) {
+        if (!Alive(n.link)) {
             KillNode(index, false);
             continue;
         }
@@ -160,7 +188,7 @@ void TweenManager::GotoLeaf(uint32_t index, float t, float frameStart, float fra
     if (t < n.delay) return;
     if (!n.started) {
         n.started = true;
-        if (n.onStart) n.onStart();
+        if (n.onStart) Guarded("start", n.onStart);
         if (!n.alive) return;
     }
     const float local = t - n.delay;
@@ -169,7 +197,7 @@ void TweenManager::GotoLeaf(uint32_t index, float t, float frameStart, float fra
         // Yoyo with an even number of plays ends back at the start.
         float k = n.loopType == LoopType::Yoyo && loops > 0 && loops % 2 == 0 ? 0.0f : 1.0f;
         n.completed = true;
-        if (n.apply) n.apply(k);
+        if (n.apply) Guarded("setter", [&] { n.apply(k); });
         if (!n.alive) return;
         QueueComplete(index, n.delay + (n.duration <= 0 ? 0 : float(std::max(loops, 1)) * n.duration),
                       frameStart, frameDt);
@@ -178,7 +206,8 @@ void TweenManager::GotoLeaf(uint32_t index, float t, float frameStart, float fra
     float cycle = std::floor(local / n.duration);
     float phase = std::clamp((local - cycle * n.duration) / n.duration, 0.0f, 1.0f);
     bool back = n.loopType == LoopType::Yoyo && std::fmod(cycle, 2.0f) == 1.0f;
-    if (n.apply) n.apply(EaseValue(n.ease, back ? 1 - phase : phase));
+    float k = EaseValue(n.ease, back ? 1 - phase : phase);
+    if (n.apply) Guarded("setter", [&] { n.apply(k); });
 }
 
 void TweenManager::GotoSequence(uint32_t index, float t, float frameStart, float frameDt) {
@@ -232,7 +261,7 @@ void TweenManager::PlayEntries(uint32_t index, float cycleT, float cycleFrameSta
         }
         Node& c = *nodes_[e.child];
         if (!c.alive || c.completed) continue;
-        if (c.link && !c.link()) {
+        if (!Alive(c.link)) {
             KillNode(e.child, false);
             continue;
         }
@@ -257,7 +286,7 @@ void TweenManager::Rewind(uint32_t index) {
             Rewind(e.child);
             c.cycle = 0;
         } else if (c.started && c.apply) {
-            c.apply(0);
+            Guarded("setter", [&] { c.apply(0); });
         }
     }
 }
@@ -290,8 +319,8 @@ void TweenManager::FlushEvents() {
     // Callbacks may queue more (Kill(true) from a callback); they run after, in queue order.
     for (size_t i = 0; i < events_.size(); ++i) {
         Event e = std::move(events_[i]);
-        if (e.link && !e.link()) continue;
-        if (e.fn) e.fn();
+        if (!Alive(e.link)) continue;
+        if (e.fn) Guarded("callback", e.fn);
     }
     events_.clear();
     flushing_ = false;
@@ -371,7 +400,9 @@ bool TweenManager::AddToSequence(uint32_t seq, uint32_t child, float at, bool jo
 // ---------------------------------------------------------------------------------------------
 // Tween handle
 
-bool Tween::IsActive() const { return manager_ && manager_->Resolve(index_, generation_); }
+bool Tween::IsActive() const {
+    return manager_ && manager_->Resolve(index_, generation_);
+}
 
 Tween& Tween::SetEase(Ease ease) {
     if (auto* n = manager_ ? manager_->Resolve(index_, generation_) : nullptr) n->ease = ease;
@@ -395,7 +426,8 @@ Tween& Tween::SetUpdate(bool realTime) {
     return *this;
 }
 Tween& Tween::OnComplete(std::function<void()> callback) {
-    if (auto* n = manager_ ? manager_->Resolve(index_, generation_) : nullptr) n->onComplete = std::move(callback);
+    if (auto* n = manager_ ? manager_->Resolve(index_, generation_) : nullptr)
+        n->onComplete = std::move(callback);
     return *this;
 }
 Tween& Tween::SetLink(std::function<bool()> alive) {
@@ -442,9 +474,15 @@ Sequence& Sequence::Add(const Tween& tween, At where, float at) {
     ok_ = ok_ && added;
     return *this;
 }
-Sequence& Sequence::Append(Tween tween) { return Add(tween, At::End, 0); }
-Sequence& Sequence::Join(Tween tween) { return Add(tween, At::LastStart, 0); }
-Sequence& Sequence::Insert(float atSeconds, Tween tween) { return Add(tween, At::Given, atSeconds); }
+Sequence& Sequence::Append(Tween tween) {
+    return Add(tween, At::End, 0);
+}
+Sequence& Sequence::Join(Tween tween) {
+    return Add(tween, At::LastStart, 0);
+}
+Sequence& Sequence::Insert(float atSeconds, Tween tween) {
+    return Add(tween, At::Given, atSeconds);
+}
 Sequence& Sequence::AppendInterval(float seconds) {
     auto* s = manager_ ? manager_->Resolve(index_, generation_) : nullptr;
     if (s && !s->started) s->length += Sanitize(seconds);

@@ -124,11 +124,11 @@ public:
     template <Tweenable T>
     Tween To(std::function<T()> getter, std::function<void(const T&)> setter, T to, float duration) {
         auto from = std::make_shared<T>(to);
-        return Create(duration,
-                      [from, getter = std::move(getter)] { *from = getter(); },
-                      [from, to, setter = std::move(setter)](float k) {
-                          setter(k == 1 ? to : k == 0 ? *from : static_cast<T>(Lerp(*from, to, k)));
-                      });
+        return Create(
+            duration, [from, getter = std::move(getter)] { *from = getter(); },
+            [from, to, setter = std::move(setter)](float k) {
+                setter(k == 1 ? to : k == 0 ? *from : static_cast<T>(Lerp(*from, to, k)));
+            });
     }
     // Tweens from a fixed start value.
     template <Tweenable T>

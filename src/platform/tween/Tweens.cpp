@@ -4,9 +4,13 @@
 
 namespace engine {
 
-TweenSystem::~TweenSystem() { TweenManager::Default().KillAll(); }
+TweenSystem::~TweenSystem() {
+    TweenManager::Default().KillAll();
+}
 
-void TweenSystem::Update() { TweenManager::Default().Update(Time::deltaTime(), Time::unscaledDeltaTime()); }
+void TweenSystem::Update() {
+    TweenManager::Default().Update(Time::deltaTime(), Time::unscaledDeltaTime());
+}
 
 std::function<bool()> Tweens::LinkTo(const Object& owner) {
     // A checked id, not the pointer: the owner may be gone when this runs.
@@ -32,11 +36,15 @@ template <class T, class Get, class Set>
 Tween TransformTween(Transform& t, T to, float duration, Get get, Set set) {
     Ref<SceneObject> ref(&t.gameObject());
     return TweenManager::Default()
-        .To<T>([ref, get] { SceneObject* o = ref.Get(); return o ? get(o->transform()) : T{}; },
-               [ref, set](const T& v) {
-                   if (SceneObject* o = ref.Get()) set(o->transform(), v);
-               },
-               to, duration)
+        .To<T>(
+            [ref, get] {
+                SceneObject* o = ref.Get();
+                return o ? get(o->transform()) : T{};
+            },
+            [ref, set](const T& v) {
+                if (SceneObject* o = ref.Get()) set(o->transform(), v);
+            },
+            to, duration)
         .SetLink(Tweens::LinkTo(t.gameObject()))
         .SetTarget(static_cast<const Object*>(&t.gameObject()));
 }
@@ -44,48 +52,56 @@ Tween TransformTween(Transform& t, T to, float duration, Get get, Set set) {
 }  // namespace
 
 Tween Tweens::Move(Transform& t, Vec3 to, float duration) {
-    return TransformTween<Vec3>(t, to, duration, [](Transform& x) { return x.position(); },
-                                [](Transform& x, Vec3 v) { x.SetPosition(v); });
+    return TransformTween<Vec3>(
+        t, to, duration, [](Transform& x) { return x.position(); },
+        [](Transform& x, Vec3 v) { x.SetPosition(v); });
 }
 Tween Tweens::MoveX(Transform& t, float to, float duration) {
-    return TransformTween<float>(t, to, duration, [](Transform& x) { return x.position().x; },
-                                 [](Transform& x, float v) {
-                                     Vec3 p = x.position();
-                                     x.SetPosition({v, p.y, p.z});
-                                 });
+    return TransformTween<float>(
+        t, to, duration, [](Transform& x) { return x.position().x; },
+        [](Transform& x, float v) {
+            Vec3 p = x.position();
+            x.SetPosition({v, p.y, p.z});
+        });
 }
 Tween Tweens::MoveY(Transform& t, float to, float duration) {
-    return TransformTween<float>(t, to, duration, [](Transform& x) { return x.position().y; },
-                                 [](Transform& x, float v) {
-                                     Vec3 p = x.position();
-                                     x.SetPosition({p.x, v, p.z});
-                                 });
+    return TransformTween<float>(
+        t, to, duration, [](Transform& x) { return x.position().y; },
+        [](Transform& x, float v) {
+            Vec3 p = x.position();
+            x.SetPosition({p.x, v, p.z});
+        });
 }
 Tween Tweens::MoveLocal(Transform& t, Vec3 to, float duration) {
-    return TransformTween<Vec3>(t, to, duration, [](Transform& x) { return x.localPosition(); },
-                                [](Transform& x, Vec3 v) { x.SetLocalPosition(v); });
+    return TransformTween<Vec3>(
+        t, to, duration, [](Transform& x) { return x.localPosition(); },
+        [](Transform& x, Vec3 v) { x.SetLocalPosition(v); });
 }
 Tween Tweens::MoveLocalX(Transform& t, float to, float duration) {
-    return TransformTween<float>(t, to, duration, [](Transform& x) { return x.localPosition().x; },
-                                 [](Transform& x, float v) {
-                                     Vec3 p = x.localPosition();
-                                     x.SetLocalPosition({v, p.y, p.z});
-                                 });
+    return TransformTween<float>(
+        t, to, duration, [](Transform& x) { return x.localPosition().x; },
+        [](Transform& x, float v) {
+            Vec3 p = x.localPosition();
+            x.SetLocalPosition({v, p.y, p.z});
+        });
 }
 Tween Tweens::MoveLocalY(Transform& t, float to, float duration) {
-    return TransformTween<float>(t, to, duration, [](Transform& x) { return x.localPosition().y; },
-                                 [](Transform& x, float v) {
-                                     Vec3 p = x.localPosition();
-                                     x.SetLocalPosition({p.x, v, p.z});
-                                 });
+    return TransformTween<float>(
+        t, to, duration, [](Transform& x) { return x.localPosition().y; },
+        [](Transform& x, float v) {
+            Vec3 p = x.localPosition();
+            x.SetLocalPosition({p.x, v, p.z});
+        });
 }
 Tween Tweens::Scale(Transform& t, Vec3 to, float duration) {
-    return TransformTween<Vec3>(t, to, duration, [](Transform& x) { return x.localScale(); },
-                                [](Transform& x, Vec3 v) { x.SetLocalScale(v); });
+    return TransformTween<Vec3>(
+        t, to, duration, [](Transform& x) { return x.localScale(); },
+        [](Transform& x, Vec3 v) { x.SetLocalScale(v); });
 }
 Tween Tweens::RotateLocal(Transform& t, float toDeg, float duration) {
-    return TransformTween<float>(t, toDeg, duration, [](Transform& x) { return x.localRotation(); },
-                                 [](Transform& x, float v) { x.SetLocalRotation(v); });
+    return TransformTween<float>(
+        t, toDeg, duration, [](Transform& x) { return x.localRotation(); },
+        [](Transform& x, float v) { x.SetLocalRotation(v); });
 }
 
 }  // namespace engine

@@ -53,14 +53,19 @@ public:
     static Tween MoveLocalY(Transform& t, float to, float duration);
     // Local scale (uniform or per axis) and local rotation in degrees.
     static Tween Scale(Transform& t, Vec3 to, float duration);
-    static Tween Scale(Transform& t, float to, float duration) { return Scale(t, Vec3{to, to, to}, duration); }
+    static Tween Scale(Transform& t, float to, float duration) {
+        return Scale(t, Vec3{to, to, to}, duration);
+    }
     static Tween RotateLocal(Transform& t, float toDeg, float duration);
 
     // A tween of any value of an object, from the getter's value when it starts.
     template <Tweenable T>
-    static Tween To(const Object& owner, std::function<T()> getter, std::function<void(const T&)> setter, T to,
-                    float duration) {
-        return manager().To<T>(std::move(getter), std::move(setter), to, duration).SetLink(LinkTo(owner)).SetTarget(static_cast<const Object*>(&owner));
+    static Tween To(const Object& owner, std::function<T()> getter, std::function<void(const T&)> setter,
+                    T to, float duration) {
+        return manager()
+            .To<T>(std::move(getter), std::move(setter), to, duration)
+            .SetLink(LinkTo(owner))
+            .SetTarget(static_cast<const Object*>(&owner));
     }
     // A plain value tween (from, to); pass an owner to tie it to an object.
     template <Tweenable T>
@@ -68,8 +73,12 @@ public:
         return manager().FromTo<T>(from, to, duration, std::move(setter));
     }
     template <Tweenable T>
-    static Tween Value(const Object& owner, T from, T to, float duration, std::function<void(const T&)> setter) {
-        return manager().FromTo<T>(from, to, duration, std::move(setter)).SetLink(LinkTo(owner)).SetTarget(static_cast<const Object*>(&owner));
+    static Tween Value(const Object& owner, T from, T to, float duration,
+                       std::function<void(const T&)> setter) {
+        return manager()
+            .FromTo<T>(from, to, duration, std::move(setter))
+            .SetLink(LinkTo(owner))
+            .SetTarget(static_cast<const Object*>(&owner));
     }
     static Sequence NewSequence() { return manager().NewSequence(); }
     // Waits, then calls back (game time; SetUpdate(true) for real time).
