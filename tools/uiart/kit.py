@@ -51,7 +51,9 @@ def body_button(d, x, y, w, h, col, r=None, lip=None, sw=4, glossy=True):
                     fill="none", stroke=light(top, 0.5), stroke_opacity=0.55, stroke_width=1.5))
     if glossy:
         gi = sw / 2 + max(4, r * 0.28)
-        out.append(gloss(d, x + gi, y + sw / 2 + 3, w - 2 * gi, (h - lip) * 0.36, (h - lip) * 0.18, 0.55))
+        clip = d.clip(rect(x + sw / 2 + 2, y + sw / 2 + 2, w - sw - 4, h - sw - lip - 4, r - sw / 2 - 2))
+        out.append(g([gloss(d, x + gi, y + sw / 2 + 3, w - 2 * gi, (h - lip) * 0.36, (h - lip) * 0.18, 0.55)],
+                     clip_path=clip))
     return out
 
 

@@ -21,8 +21,6 @@ def panel():
     d.add(rect(18, 18, w - 36, h - 44, 20, fill=face, stroke=dark(low, 0.2), stroke_width=3))
     # soft inner shadow under the top edge of the face
     d.add(rect(19.5, 19.5, w - 39, 18, 18, fill=d.lin([(0, "#7a5a3a", 0.18), (1, "#7a5a3a", 0)])))
-    for x in (14, w - 14):
-        d.add(circle(x, 14, 3.2, fill="#ffffff", fill_opacity=0.55))
     return d, (48, 48, 48, 56)
 
 
@@ -97,13 +95,12 @@ def button_round(col):
 
 
 def button_play():
-    w, h = 264, 112
+    w, h = 264, 116
     d = Doc(w, h)
-    d.add(rect(2.5, 2.5, w - 5, h - 5, 40, fill=d.lin([(0, GOLD[0]), (0.5, GOLD[1]), (1, GOLD[2])]),
-               **stroke(5)))
-    d.add(rect(6, 5, w - 12, 14, 7, fill="#ffffff", fill_opacity=0.35))
-    d.add(body_button(d, 12, 11, w - 24, h - 22, "green", r=30, lip=10, sw=4))
-    return d, (52, 44, 52, 50)
+    d.add(rect(6, 12, w - 12, h - 12, 42, fill="#000000", fill_opacity=0.22))
+    d.add(body_button(d, 2.5, 2.5, w - 5, h - 9, GOLD, r=42, lip=10, sw=5, glossy=False))
+    d.add(body_button(d, 13, 11, w - 26, h - 30, "green", r=32, lip=10, sw=4))
+    return d, (54, 46, 54, 56)
 
 
 def button_tab(active):
@@ -133,7 +130,8 @@ def toggle(on):
     col = COLORS["green"] if on else COLORS["grey"]
     d.add(rect(2, 2, w - 4, h - 4, (h - 4) / 2, fill=d.lin([(0, col[2]), (0.35, col[1]), (1, col[0])]),
                **stroke(3.5)))
-    d.add(rect(6, 5, w - 12, 10, 5, fill="#000000", fill_opacity=0.12))
+    track = d.clip(rect(4, 4, w - 8, h - 8, (h - 8) / 2))
+    d.add(g([rect(0, 0, w, 14, fill=d.lin([(0, "#000000", 0.25), (1, "#000000", 0)]))], clip_path=track))
     cx = w - h / 2 if on else h / 2
     d.add(ellipse(cx, h / 2 + 3, 21, 20, fill="#000000", fill_opacity=0.18))
     d.add(disc(d, cx, h / 2, 20, ("#ffffff", "#f1f3f8", "#c2c9d8"), sw=3))
@@ -208,11 +206,13 @@ def note(kind):
     elif kind == "boss":
         # horned ring: the boss icon (a unit picture) goes inside
         for sx in (-1, 1):
-            d.add(path(f"M{f(c + sx * 9)} {f(c - 12)} Q{f(c + sx * 20)} {f(c - 18)} {f(c + sx * 19)} 1 "
-                       f"Q{f(c + sx * 15)} {f(c - 9)} {f(c + sx * 4)} {f(c - 13)} Z",
+            hx = c + sx * 10
+            d.add(path(f"M{f(hx - sx * 5)} {f(c - 10)} Q{f(hx + sx * 2)} {f(c - 16)} {f(hx + sx * 9)} {f(c - 19)} "
+                       f"Q{f(hx + sx * 9)} {f(c - 11)} {f(hx + sx * 5)} {f(c - 5)} Z",
                        fill="#fff2d9", **stroke(2.5)))
-        d.add(disc(d, c, c + 2, 17, COLORS["red"], sw=3.5))
-        d.add(circle(c, c + 2, 11, fill=dark(COLORS["red"][2], 0.25)))
+        d.add(disc(d, c, c + 3, 16, COLORS["red"], sw=3.5))
+        d.add(circle(c, c + 3, 10.5, fill=dark(COLORS["red"][2], 0.25), stroke=dark(COLORS["red"][2], 0.5),
+                     stroke_width=1.5))
     return d, None
 
 
