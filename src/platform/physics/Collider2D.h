@@ -14,7 +14,8 @@
 //   against static colliders too).
 // - Triggers (isTrigger) push nothing and report OnTriggerEnter2D / OnTriggerExit2D to every
 //   active component of both objects after the physics step; solid contacts report
-//   OnCollisionEnter2D with a Collision2D.
+//   OnCollisionEnter2D with a Collision2D. A collider that leaves the world (disabled, destroyed,
+//   pooled) reports no exit: its overlaps are simply forgotten, and joining again starts afresh.
 // - Copies made by Instantiate copy the settings, never the physics state.
 
 #include <optional>
