@@ -334,3 +334,17 @@ TEST_F(Physics, TransformTweensDieWithTheirObject) {
     eng().RunFrames(20);
     EXPECT_EQ(b->transform().localPosition(), (Vec3{3, 2, 0}));
 }
+
+// Colliders made before the system was added take part once it is.
+using LatePhysics = enginetest::EngineTest;
+TEST_F(LatePhysics, PhysicsSystemAdoptsExistingColliders) {
+    SceneObject* early = SceneObject::Create("early");
+    auto* rb = early->AddComponent<Rigidbody2D>();
+    auto* box = early->AddComponent<BoxCollider2D>();
+    EXPECT_FALSE(box->isInWorld());
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
+    eng().AddSystem(std::make_unique<PhysicsSystem>());
+    EXPECT_TRUE(box->isInWorld());
+    EXPECT_EQ(box->attachedRigidbody(), rb);
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), box);
+}

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/SceneObject.h"
@@ -76,6 +77,13 @@ PhysicsSystem::PhysicsSystem() {
     if (instance_) Log::Error("A second PhysicsSystem was added; the newest one runs the physics");
     instance_ = this;
     world_.SetGroundLayer(Layers::NameToLayer("Ground"));
+    // Objects made before the system was added join now (bodies first, so colliders find them).
+    if (Engine::TryCurrent()) {
+        for (Rigidbody2D* rb : FindObjectsOfType<Rigidbody2D>())
+            if (rb->isActiveAndEnabled()) AddBody(*rb);
+        for (Collider2D* c : FindObjectsOfType<Collider2D>())
+            if (c->isActiveAndEnabled()) AddCollider(*c);
+    }
 }
 
 PhysicsSystem::~PhysicsSystem() {
