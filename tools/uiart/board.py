@@ -79,6 +79,19 @@ def pine(d, x, y, s, col, snow=False, lights=None, rnd=None):
     return out
 
 
+def fence(x0, x1, y, col="#c98a4e"):
+    """Wooden rail fence standing on y."""
+    out = []
+    for yy in (y - 20, y - 10):
+        out.append(rect(x0, yy, x1 - x0, 5, 2, fill=col, **tint_stroke(col, 0.5, 2)))
+    n = max(2, int((x1 - x0) / 36))
+    for i in range(n + 1):
+        x = x0 + (x1 - x0) * i / n
+        out.append(path(pathd([(x - 4, y), (x - 4, y - 24), (x, y - 29), (x + 4, y - 24), (x + 4, y)]),
+                        fill=light(col, 0.1), **tint_stroke(col, 0.5, 2)))
+    return out
+
+
 def cactus(x, y, s, col="#5fae4a"):
     lw = 3 * s
     arms = [lambda **k: rect(x - 10 * s, y - 70 * s, 20 * s, 72 * s, 10 * s, **k),
@@ -221,9 +234,10 @@ def meadow():
         d.add(cloud(x, y, s, "#ffffff"))
     d.add(path(ridge(rnd, 230, 60, 6), fill="#9ed58a", **tint_stroke("#9ed58a", 0.25, 2)))
     d.add(path(ridge(rnd, 262, 40, 5), fill="#7cc666", **tint_stroke("#7cc666", 0.3, 2.5)))
+    d.add(ground_band(d, "#68b956", 280))
+    d.add(fence(160, 380, 290))
     for x in (40, 120, 420, 505):
         d.add(round_tree(d, x, 292 - (x % 3) * 4, 0.75 + (x % 5) * 0.05, "#4fae4a"))
-    d.add(ground_band(d, "#68b956", 280))
     d.add(speckles(rnd, (0, 280, W, 890), 60, ["#4f9a40", "#86d06c"], 6, 18))
     ground = "#8fd16e"
     marks = speckles(rnd, (ARENA[0], ARENA[1], ARENA[2], ARENA[3]), 70, ["#74b957", "#a8e08a"], 8, 22, (0.25, 0.5))
@@ -288,9 +302,9 @@ def snowfield():
                (x - w * 0.04, 270 - h * 0.74), (x - w * 0.09, 270 - h * 0.64)]
         d.add(path(pathd(cap), fill="#ffffff"))
     d.add(path(ridge(rnd, 272, 30, 5), fill="#eef7ff", **tint_stroke("#dbe9f8", 0.3, 2.5)))
+    d.add(ground_band(d, "#e6f1fb", 290))
     for x in (30, 90, 460, 515):
         d.add(pine(d, x, 296, 0.8 + (x % 3) * 0.1, "#3c8f7a", snow=True))
-    d.add(ground_band(d, "#e6f1fb", 290))
     d.add(speckles(rnd, (0, 290, W, 880), 50, ["#c7dcf0", "#ffffff"], 8, 22, (0.4, 0.7)))
     ground = "#f2f8ff"
     marks = speckles(rnd, ARENA, 50, ["#d2e4f4", "#ffffff"], 10, 28, (0.4, 0.8))
@@ -366,6 +380,7 @@ def swamp():
     d = base_doc("#5e8f7e", "#c6dcb0", 300)
     d.add(circle(400, 100, 38, fill="#f4f7d0", fill_opacity=0.8))
     d.add(path(ridge(rnd, 240, 50, 6), fill="#6f9a72", **tint_stroke("#6f9a72", 0.25, 2)))
+    d.add(ground_band(d, "#4f7a52", 280))
     # crooked dead trees
     for (x, s, flip) in ((60, 1.0, 1), (470, 1.1, -1), (300, 0.7, 1)):
         c = "#5a4a3a"
@@ -381,7 +396,6 @@ def swamp():
             mx = x + (k * 14 - 20) * flip * s
             d.add(path(f"M{mx} {290 - 86 * s} q3 14 0 26", fill="none", stroke="#8fb866", stroke_width=3,
                        stroke_linecap="round"))
-    d.add(ground_band(d, "#4f7a52", 280))
     # fog band
     d.add(rect(0, 250, W, 60, fill=d.lin([(0, "#ffffff", 0), (0.5, "#e8f2e0", 0.45), (1, "#ffffff", 0)])))
     d.add(speckles(rnd, (0, 290, W, 880), 50, ["#3f6a44", "#6c9a62"], 8, 22))
@@ -482,10 +496,10 @@ def noel():
     d.add(path(ridge(rnd, 250, 60, 6), fill="#c4dcf4", **tint_stroke("#c4dcf4", 0.3, 2.5)))
     d.add(path(ridge(rnd, 276, 28, 5), fill="#eef6ff", **tint_stroke("#dbe9f8", 0.3, 2.5)))
     lights = ["#ff5a5f", "#ffd23a", "#5ad0ff", "#7be07a"]
+    d.add(ground_band(d, "#e9f3fc", 292))
     for x in (40, 120, 430, 505):
         d.add(pine(d, x, 298, 0.85 + (x % 3) * 0.08, "#2f8f5a", snow=True, lights=lights, rnd=rnd))
     # garland across the top of the arena
-    d.add(ground_band(d, "#e9f3fc", 292))
     d.add(speckles(rnd, (0, 292, W, 880), 40, ["#cfe0f2", "#ffffff"], 8, 22, (0.4, 0.7)))
     ground = "#f4f9ff"
     marks = speckles(rnd, ARENA, 50, ["#dbe8f6", "#ffffff"], 10, 28, (0.4, 0.8))

@@ -96,9 +96,13 @@ def screen(regs, bg):
         if dot:
             c.put("ui/notice_dot", 436, y - 20, 18)
     # gift crow with its offer
-    c.put("skills/ConQua_wing_down", 392, 256, 60)
-    c.put("skills/ConQua_body", 380, 262, 74)
-    c.put("skills/ConQua_wing_up", 372, 240, 60)
+    body = regs["skills"].anchors["skills/ConQua_body"]["wingPivot"]
+    wing = regs["skills"].anchors["skills/ConQua_wing_up"]["pivot"]
+    sc = 0.5
+    ox, oy = 340, 222
+    c.put("skills/ConQua_body", ox, oy, 160 * sc, centre=False)
+    c.put("skills/ConQua_wing_up", ox + (body[0] - wing[0]) * sc, oy + (body[1] - wing[1]) * sc, 112 * sc,
+          centre=False)
     c.nine("ui/badge_orange", 344, 300, 74, 26, scale=0.7)
     c.put("ui/coin", 356, 313, 18)
     c.raw(label(389, 319, "9K", 14))
