@@ -7,6 +7,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/scene/SceneManager.h"
+#include "profile/SaveTool.h"
 
 namespace game {
 
@@ -54,6 +55,14 @@ void App::AddOptions() {
                     "else ~/.local/share/grid-legion)");
     cli_.add_option("--seed", options_.seed,
                     "Seed for the engine's random numbers (headless default: 1; windowed: the clock)");
+
+    CLI::App* save = cli_.add_subcommand("save", "Inspect the record files without starting the game");
+    save->require_subcommand(1);
+    saveDump_ = save->add_subcommand("dump", "Print a record file as JSON (exit 1 if it is unreadable)");
+    saveDump_->add_option("FILE", savePath_, "One of the record files, e.g. DATA_DIR/UserDataPath")->required();
+    saveCheck_ = save->add_subcommand("check", "Say which record files of a folder are readable, and why not "
+                                               "(exit 1 if one is unreadable)");
+    saveCheck_->add_option("DIR", savePath_, "The data folder")->required();
 }
 
 std::optional<int> App::Parse(int argc, const char* const* argv) {
@@ -107,6 +116,8 @@ int App::Loop() {
 }
 
 int App::Run() {
+    if (saveDump_->parsed()) return SaveDump(savePath_, std::cout, std::cerr);
+    if (saveCheck_->parsed()) return SaveCheck(savePath_, std::cout, std::cerr);
     g_stopSignal = 0;
     auto previousInt = std::signal(SIGINT, OnStopSignal);
     auto previousTerm = std::signal(SIGTERM, OnStopSignal);

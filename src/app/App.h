@@ -57,6 +57,10 @@ private:
 
     CLI::App cli_;
     AppOptions options_;
+    // `save dump FILE` and `save check DIR`: run instead of the game.
+    CLI::App* saveDump_ = nullptr;
+    CLI::App* saveCheck_ = nullptr;
+    std::string savePath_;
     std::unique_ptr<engine::Engine> engine_;
 };
 

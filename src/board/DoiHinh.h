@@ -5,11 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "board/ItemID.h"
 #include "board/int2.h"
 
 namespace game {
-
-enum class ItemID : int32_t;
 
 struct DoiHinh {
     std::vector<ItemID> quanIDs;

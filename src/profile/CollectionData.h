@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "board/ItemID.h"
+
 namespace game {
 
-enum class ItemID : int32_t;
-
 struct UserCollection {
-    ItemID id{};
+    ItemID id = ItemID::None;
     bool isClaimed = false;
     bool operator==(const UserCollection&) const = default;
 };

@@ -14,7 +14,7 @@
 namespace game {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 using nrbf::BinaryType;
 using nrbf::ClassInfo;
 using nrbf::Graph;
@@ -197,6 +197,18 @@ struct Codec<double> : PrimitiveCodec<double> {
             Fail(path, std::string("expected Double, found ") + nrbf::ToString(p.type));
         }
         out = p.AsDouble();
+    }
+};
+
+template <>
+struct Codec<float> : PrimitiveCodec<float> {
+    static constexpr PrimitiveType kType = PrimitiveType::Single;
+    static std::string Qualified() { return "System.Single, " + kCore; }
+    static Value Encode(Builder&, float v) { return Value::Of(Primitive::Single(v)); }
+    static void Decode(const Graph& g, const Value& v, float& out, const std::string& path) {
+        const Primitive& p = PrimitiveOf(g, v, path, "Single");
+        if (p.type != PrimitiveType::Single) Fail(path, std::string("expected Single, found ") + nrbf::ToString(p.type));
+        out = static_cast<float>(p.AsDouble());
     }
 };
 
@@ -542,6 +554,16 @@ struct RecordTraits<UserData> {
     }
 };
 template <>
+struct RecordTraits<ItemValue> {
+    static constexpr const char* kName = "ItemValue";
+    static auto Fields() { return std::tuple{F("item", &ItemValue::item), F("value", &ItemValue::value)}; }
+};
+template <>
+struct RecordTraits<ItemValueFloat> {
+    static constexpr const char* kName = "ItemValueFloat";
+    static auto Fields() { return std::tuple{F("item", &ItemValueFloat::item), F("value", &ItemValueFloat::value)}; }
+};
+template <>
 struct RecordTraits<ScheduleTask> {
     static constexpr const char* kName = "ScheduleTask";
     static auto Fields() {
@@ -644,7 +666,7 @@ Decoded<T> DecodeRecord(std::span<const uint8_t> bytes, const nrbf::Limits& limi
 }
 
 template <class T>
-nlohmann::json ToJson(const T& record) {
+nlohmann::ordered_json ToJson(const T& record) {
     return Codec<T>::Json(record);
 }
 
@@ -654,7 +676,7 @@ nlohmann::json ToJson(const T& record) {
     template Decoded<T> FromGraph<T>(const nrbf::Graph&);                                         \
     template std::vector<uint8_t> EncodeRecord<T>(const T&);                                      \
     template Decoded<T> DecodeRecord<T>(std::span<const uint8_t>, const nrbf::Limits&);           \
-    template nlohmann::json ToJson<T>(const T&);
+    template nlohmann::ordered_json ToJson<T>(const T&);
 
 GL_RECORD(UserData)
 GL_RECORD(UserHero)
@@ -669,6 +691,9 @@ GL_RECORD(UserShopItem)
 GL_RECORD(CollectionData)
 GL_RECORD(UserCollection)
 GL_RECORD(UserSpinTalent)
+GL_RECORD(ItemValue)
+GL_RECORD(ItemValueFloat)
+GL_RECORD(std::vector<ItemValue>)
 
 #undef GL_RECORD
 

@@ -12,7 +12,7 @@
 //
 // Root types: UserData, ScheduleTaskList, UserShopData, CollectionData, UserSpinTalent; the
 // nested records (UserHero, UserSkill, DoiHinh, int2, ScheduleTask, UserShopItem, UserCollection)
-// work as roots too.
+// and the amount pairs ItemValue and ItemValueFloat (and a list of ItemValue) work as roots too.
 
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "board/ItemValue.h"
 #include "profile/CollectionData.h"
 #include "profile/ScheduleTask.h"
 #include "profile/UserData.h"
@@ -59,6 +60,6 @@ Decoded<T> DecodeRecord(std::span<const uint8_t> bytes, const nrbf::Limits& limi
 // JSON of a record: objects by field name, lists as arrays, maps as objects keyed by the decimal
 // key, enumerations as their numbers.
 template <class T>
-nlohmann::json ToJson(const T& record);
+nlohmann::ordered_json ToJson(const T& record);
 
 }  // namespace game

@@ -58,11 +58,11 @@ std::vector<uint8_t> EncodeAnyRecord(const AnyRecord& record) {
     return std::visit([](const auto& r) { return EncodeRecord(r); }, record);
 }
 
-nlohmann::json AnyRecordJson(const AnyRecord& record) {
+nlohmann::ordered_json AnyRecordJson(const AnyRecord& record) {
     return std::visit(
         [](const auto& r) {
             using T = std::remove_cvref_t<decltype(r)>;
-            return nlohmann::json{{"type", RecordTypeName<T>()}, {"value", ToJson(r)}};
+            return nlohmann::ordered_json{{"type", RecordTypeName<T>()}, {"value", ToJson(r)}};
         },
         record);
 }

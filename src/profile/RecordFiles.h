@@ -38,7 +38,7 @@ DecodedAny DecodeAnyRecord(std::span<const uint8_t> bytes);
 // Reads the record the named file must hold ("UserDataPath" -> UserData); an unknown name is an error.
 DecodedAny DecodeRecordFile(std::string_view fileName, std::span<const uint8_t> bytes);
 std::vector<uint8_t> EncodeAnyRecord(const AnyRecord& record);
-// {"type": "UserData", "value": {...}}
-nlohmann::json AnyRecordJson(const AnyRecord& record);
+// {"type": "UserData", "value": {...}}, fields in declaration order.
+nlohmann::ordered_json AnyRecordJson(const AnyRecord& record);
 
 }  // namespace game

@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "board/DoiHinh.h"
+#include "board/ItemID.h"
 
 namespace game {
 
-enum class ItemID : int32_t;
-
 struct UserHero {
-    ItemID id{};
+    ItemID id = ItemID::None;
     bool unlocked = false;
     int32_t videoUnlock = 0;
     int32_t level = 1;
@@ -25,7 +24,7 @@ struct UserHero {
 };
 
 struct UserSkill {
-    ItemID id{};
+    ItemID id = ItemID::None;
     bool unlocked = false;
     bool oneTimeUnlock = false;
     int32_t skillNext = 1;
@@ -41,7 +40,7 @@ struct UserData {
     std::vector<UserHero> heroes;
     std::vector<ItemID> heroIDs;
     bool tutCompleted = false;
-    ItemID usingHero{};
+    ItemID usingHero = ItemID::Danh_Gan_1;
     int32_t map = 0;
     std::map<int32_t, int32_t> winCountMap;
     DoiHinh doiHinh;
@@ -54,7 +53,7 @@ struct UserData {
     int32_t thuaSlotRangeAds = 0;
     int32_t thuaSlotMeeleAds = 0;
     bool isWatchAdsBuyUnit = false;
-    ItemID _usingSkill{};
+    ItemID _usingSkill = ItemID::Skill_None;
     std::vector<UserSkill> skills;
     int32_t nextSkill = 1;
     bool isOpenPopupCard = false;

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "board/ItemID.h"
+
 namespace game {
 
-enum class ItemID : int32_t;
-
 struct UserShopItem {
-    ItemID id{};
+    ItemID id = ItemID::None;
     bool operator==(const UserShopItem&) const = default;
 };
 

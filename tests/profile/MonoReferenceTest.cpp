@@ -49,6 +49,9 @@ void WriteFile(const fs::path& p, const std::vector<uint8_t>& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Our JSON without its field order, to compare with the runtime's output value by value.
+nlohmann::json Plain(const nlohmann::ordered_json& j) { return nlohmann::json::parse(j.dump()); }
+
 class MonoReference : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -105,7 +108,7 @@ TEST_F(MonoReference, BinaryFormatterReadsOurFiles) {
     for (const AnyRecord& record : test::AllSamples()) {
         fs::path file = work_ / ("record" + std::to_string(n++));
         WriteFile(file, EncodeAnyRecord(record));
-        EXPECT_EQ(MonoDump(file), AnyRecordJson(record)) << file;
+        EXPECT_EQ(MonoDump(file), Plain(AnyRecordJson(record))) << file;
     }
 }
 
@@ -123,7 +126,7 @@ TEST_F(MonoReference, WeReadBinaryFormatterFiles) {
         std::string name = file.filename().string();
         DecodedAny ours = DecodeRecordFile(name.substr(0, name.find('.')), bytes);
         ASSERT_TRUE(ours.ok()) << name << ": " << ours.error;
-        EXPECT_EQ(AnyRecordJson(*ours.value), expected) << name;
+        EXPECT_EQ(Plain(AnyRecordJson(*ours.value)), expected) << name;
 
         // Written again by us, the runtime reads the same values.
         fs::path again = work_ / (name + ".again");

@@ -69,6 +69,13 @@ TEST(RecordCodec, EveryRecordRoundTrips) {
         ASSERT_TRUE(back.ok()) << back.error;
         EXPECT_TRUE(*back.value == record) << AnyRecordJson(record).dump();
     }
+    // The amount pairs of price lists and rewards.
+    std::vector<ItemValue> prices = {{ItemID::Gold, 288}, {ItemID::Danh_Gan_1, -1}};
+    Decoded<std::vector<ItemValue>> list = DecodeRecord<std::vector<ItemValue>>(EncodeRecord(prices));
+    ASSERT_TRUE(list.ok()) << list.error;
+    EXPECT_EQ(*list.value, prices);
+    ItemValueFloat f{ItemID::Gold, 0.1f};
+    EXPECT_EQ(DecodeRecord<ItemValueFloat>(EncodeRecord(f)).value, f);
 }
 
 TEST(RecordCodec, ProfileHasTheClassLayoutOfDotNet) {
@@ -262,14 +269,16 @@ TEST(RecordCodec, RootOfAnotherTypeIsNotTheRecord) {
 }
 
 TEST(RecordCodec, JsonShowsEveryField) {
-    nlohmann::json j = AnyRecordJson(test::SampleProfile());
+    nlohmann::ordered_json j = AnyRecordJson(test::SampleProfile());
     EXPECT_EQ(j["type"], "UserData");
     const auto& v = j["value"];
     EXPECT_EQ(v.size(), 21u);
     EXPECT_EQ(v["items"]["-5"], -7);
     EXPECT_EQ(v["winCountMap"]["2"], 11);
     EXPECT_EQ(v["heroes"][0]["id"], 101);
-    EXPECT_EQ(v["doiHinh"]["quanSlots"][0], (nlohmann::json{{"x", 4}, {"y", 0}}));
+    EXPECT_EQ(v["doiHinh"]["quanSlots"][0], (nlohmann::ordered_json{{"x", 4}, {"y", 0}}));
+    EXPECT_EQ(v.begin().key(), "items");  // declaration order
+    EXPECT_EQ((--v.end()).key(), "isOpenPopupCard");
     EXPECT_EQ(AnyRecordJson(test::SampleSchedules())["value"][2]["startTime"], INT64_MAX);
 }
 

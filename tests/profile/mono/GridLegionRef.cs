@@ -12,7 +12,7 @@ using System.IO;
 using System.Runtime.Serialization.Formatters.Binary;
 using System.Text;
 
-public enum ItemID { None = 0 }
+public enum ItemID { None = 0, Skill_None = 1202, Danh_Gan_1 = 1400 }
 
 public enum ScheduleID { None = 0, DailyReward = 1, AdsWatchToday = 2, AdsWatchDelay = 3 }
 
@@ -58,7 +58,7 @@ public class UserData {
     public List<UserHero> heroes = new List<UserHero>();
     public List<ItemID> heroIDs = new List<ItemID>();
     public bool tutCompleted;
-    public ItemID usingHero;
+    public ItemID usingHero = ItemID.Danh_Gan_1;
     public int map;
     public Dictionary<int, int> winCountMap = new Dictionary<int, int>();
     public DoiHinh doiHinh = new DoiHinh();
@@ -71,7 +71,7 @@ public class UserData {
     public int thuaSlotRangeAds;
     public int thuaSlotMeeleAds;
     public bool isWatchAdsBuyUnit;
-    private ItemID _usingSkill;
+    private ItemID _usingSkill = ItemID.Skill_None;
     public List<UserSkill> skills = new List<UserSkill>();
     public int nextSkill = 1;
     public bool isOpenPopupCard;

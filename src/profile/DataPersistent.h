@@ -1,0 +1,50 @@
+#pragma once
+// The one way records reach their files. Each owner keeps one record in one file of the data
+// folder and rewrites it whole after every change:
+//
+//     auto data = DataPersistent::ReadDataExist<UserShopData>("ShopManagerPath", true);
+//     if (!data) { data = NewRecord(); DataPersistent::SaveData("ShopManagerPath", *data, true); }
+//
+// Saves are atomic (temporary file in the same folder, flush, fsync, rename), so a crash leaves
+// the old file or the new one, never a mix. A file that exists but cannot be read as the record
+// (damaged, truncated, another record type) is renamed aside as "<name>.corrupt-<UTC time>" with
+// a log line before the owner writes a new record, so nothing is silently destroyed.
+// Record types: UserData, ScheduleTaskList, UserShopData, CollectionData, UserSpinTalent.
+// Main thread only; every call completes before it returns.
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "profile/RecordFiles.h"
+
+namespace game {
+
+class DataPersistent {
+public:
+    // Largest file read; anything bigger is not one of ours.
+    static constexpr size_t kMaxFileBytes = 16u << 20;
+
+    // The data folder, "/" and the name; or the name itself as a path.
+    static std::filesystem::path FullPath(std::string_view path, bool saveInPersistentFolder);
+
+    // Writes the record and logs "Saving <full path> success!". Nothing at all for a null record.
+    // Returns false when nothing was written; a failed write is logged as an error and leaves the
+    // old file as it was (the caller's record stays in memory for the next save).
+    template <class T>
+    static bool SaveData(std::string_view path, const T* data, bool saveInPersistentFolder);
+    template <class T>
+    static bool SaveData(std::string_view path, const T& data, bool saveInPersistentFolder) {
+        return SaveData(path, &data, saveInPersistentFolder);
+    }
+
+    // The stored record, or none when the file is missing or cannot be read as a T (the reason is
+    // logged; an existing unreadable file is moved aside first).
+    template <class T>
+    static std::optional<T> ReadDataExist(std::string_view path, bool saveInPersistentFolder);
+
+    // Deletes the file; a missing file is not an error. False (logged) when it could not be removed.
+    static bool ClearData(std::string_view path, bool saveInPersistentFolder);
+};
+
+}  // namespace game
