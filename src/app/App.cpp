@@ -6,6 +6,8 @@
 
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/tween/Tweens.h"
 #include "platform/scene/SceneManager.h"
 #include "profile/SaveTool.h"
 
@@ -94,6 +96,8 @@ void App::MakeEngine() {
     }
     engine_ = std::make_unique<engine::Engine>(config);
     engine_->AddSystem(std::make_unique<StopOnSignal>(*engine_));
+    engine_->AddSystem(std::make_unique<engine::PhysicsSystem>());
+    engine_->AddSystem(std::make_unique<engine::TweenSystem>());
 }
 
 void App::RegisterScenes() {
