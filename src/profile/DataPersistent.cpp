@@ -62,7 +62,8 @@ std::optional<T> DataPersistent::ReadDataExist(std::string_view path, bool saveI
         return std::nullopt;
     }
     if (std::optional<fs::path> aside = engine::Files::MoveAside(full)) {
-        engine::Log::Error("Reading ", full.string(), " failed: ", problem, "; the file is kept as ", aside->string());
+        engine::Log::Error("Reading ", full.string(), " failed: ", problem, "; the file is kept as ",
+                           aside->string());
     } else {
         engine::Log::Error("Reading ", full.string(), " failed: ", problem, "; it could not be moved aside");
     }
@@ -80,8 +81,8 @@ bool DataPersistent::ClearData(std::string_view path, bool saveInPersistentFolde
     return true;
 }
 
-#define GL_PERSISTENT(T)                                                                       \
-    template bool DataPersistent::SaveData<T>(std::string_view, const T*, bool);               \
+#define GL_PERSISTENT(T)                                                         \
+    template bool DataPersistent::SaveData<T>(std::string_view, const T*, bool); \
     template std::optional<T> DataPersistent::ReadDataExist<T>(std::string_view, bool);
 
 GL_PERSISTENT(UserData)

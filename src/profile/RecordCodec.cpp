@@ -36,7 +36,9 @@ struct MappingError {
     std::string message;
 };
 
-[[noreturn]] void Fail(const std::string& path, const std::string& what) { throw MappingError{path + ": " + what}; }
+[[noreturn]] void Fail(const std::string& path, const std::string& what) {
+    throw MappingError{path + ": " + what};
+}
 
 // ---- building graphs -----------------------------------------------------------------------------
 
@@ -87,15 +89,19 @@ const char* KindName(const Value& v, const Graph& g) {
     if (v.kind == Value::Kind::Null) return "null";
     if (v.kind == Value::Kind::Primitive) return nrbf::ToString(v.primitive.type);
     switch (g.objects[v.object].kind) {
-        case ObjectKind::Class: return "an object";
-        case ObjectKind::String: return "a string";
-        case ObjectKind::Array: return "an array";
+        case ObjectKind::Class:
+            return "an object";
+        case ObjectKind::String:
+            return "a string";
+        case ObjectKind::Array:
+            return "an array";
     }
     return "?";
 }
 
 const Primitive& PrimitiveOf(const Graph& g, const Value& v, const std::string& path, const char* expected) {
-    if (v.kind != Value::Kind::Primitive) Fail(path, std::string("expected ") + expected + ", found " + KindName(v, g));
+    if (v.kind != Value::Kind::Primitive)
+        Fail(path, std::string("expected ") + expected + ", found " + KindName(v, g));
     return v.primitive;
 }
 
@@ -106,7 +112,8 @@ const Object& ClassObject(const Graph& g, const Value& v, const std::string& pat
     }
     const Object& o = g.objects[v.object];
     if (nrbf::ParseTypeName(o.classInfo->name).base != base) {
-        Fail(path, "expected " + nrbf::ShortTypeName(base) + ", found " + nrbf::ShortTypeName(o.classInfo->name));
+        Fail(path,
+             "expected " + nrbf::ShortTypeName(base) + ", found " + nrbf::ShortTypeName(o.classInfo->name));
     }
     return o;
 }
@@ -117,9 +124,11 @@ const Value* Member(const Object& o, const std::string& name) {
     return i < 0 ? nullptr : &o.values[static_cast<size_t>(i)];
 }
 
-int64_t Integer(const Graph& g, const Value& v, const std::string& path, int64_t lo, int64_t hi, const char* type) {
+int64_t Integer(const Graph& g, const Value& v, const std::string& path, int64_t lo, int64_t hi,
+                const char* type) {
     const Primitive& p = PrimitiveOf(g, v, path, type);
-    if (!nrbf::IsIntegral(p.type)) Fail(path, std::string("expected ") + type + ", found " + nrbf::ToString(p.type));
+    if (!nrbf::IsIntegral(p.type))
+        Fail(path, std::string("expected ") + type + ", found " + nrbf::ToString(p.type));
     if (p.type == PrimitiveType::UInt64 && p.bits > static_cast<uint64_t>(INT64_MAX)) {
         Fail(path, "value " + std::to_string(p.bits) + " is out of range for " + type);
     }
@@ -181,7 +190,8 @@ struct Codec<bool> : PrimitiveCodec<bool> {
     static Value Encode(Builder&, bool v) { return Value::Of(Primitive::Boolean(v)); }
     static void Decode(const Graph& g, const Value& v, bool& out, const std::string& path) {
         const Primitive& p = PrimitiveOf(g, v, path, "Boolean");
-        if (p.type != PrimitiveType::Boolean) Fail(path, std::string("expected Boolean, found ") + nrbf::ToString(p.type));
+        if (p.type != PrimitiveType::Boolean)
+            Fail(path, std::string("expected Boolean, found ") + nrbf::ToString(p.type));
         out = p.AsBool();
     }
 };
@@ -207,7 +217,8 @@ struct Codec<float> : PrimitiveCodec<float> {
     static Value Encode(Builder&, float v) { return Value::Of(Primitive::Single(v)); }
     static void Decode(const Graph& g, const Value& v, float& out, const std::string& path) {
         const Primitive& p = PrimitiveOf(g, v, path, "Single");
-        if (p.type != PrimitiveType::Single) Fail(path, std::string("expected Single, found ") + nrbf::ToString(p.type));
+        if (p.type != PrimitiveType::Single)
+            Fail(path, std::string("expected Single, found ") + nrbf::ToString(p.type));
         out = static_cast<float>(p.AsDouble());
     }
 };
@@ -235,7 +246,9 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
         out = static_cast<E>(Integer(g, *inner, path + ".value__", INT32_MIN, INT32_MAX, "Int32"));
     }
     static json Json(E v) { return static_cast<int32_t>(v); }
-    static std::string Comparer() { return "System.Collections.Generic.EnumEqualityComparer`1[[" + Qualified() + "]]"; }
+    static std::string Comparer() {
+        return "System.Collections.Generic.EnumEqualityComparer`1[[" + Qualified() + "]]";
+    }
 };
 
 // .NET's List<T>: `_items` holds the elements and the spare capacity, `_size` the count.
@@ -266,7 +279,8 @@ struct Codec<std::vector<T>> {
                              {"_size", TypeInfo::Of(PrimitiveType::Int32)},
                              {"_version", TypeInfo::Of(PrimitiveType::Int32)}});
         int32_t size = static_cast<int32_t>(list.size());
-        return b.AddClass(info, {array, Value::Of(Primitive::Int32(size)), Value::Of(Primitive::Int32(size))}, false);
+        return b.AddClass(info, {array, Value::Of(Primitive::Int32(size)), Value::Of(Primitive::Int32(size))},
+                          false);
     }
     static Value Spare(Builder&) { return Value::Null(); }
 
@@ -284,7 +298,8 @@ struct Codec<std::vector<T>> {
             if (size != 0) Fail(path, "a list of " + std::to_string(size) + " without _items");
             return;
         }
-        if (itemsValue->kind != Value::Kind::Object || g.objects[itemsValue->object].kind != ObjectKind::Array) {
+        if (itemsValue->kind != Value::Kind::Object ||
+            g.objects[itemsValue->object].kind != ObjectKind::Array) {
             Fail(path + "._items", std::string("expected an array, found ") + KindName(*itemsValue, g));
         }
         const Object& items = g.objects[itemsValue->object];
@@ -328,15 +343,14 @@ std::string JsonKey(const K& k) {
 // Bucket count of a .NET Dictionary after its entries were added one by one: it starts at 3 and
 // grows to the first table prime of at least twice its size whenever it is full.
 int32_t HashSize(size_t count) {
-    static const int32_t primes[] = {3,      7,      11,     17,     23,      29,      37,      47,     59,
-                                     71,     89,     107,    131,    163,     197,     239,     293,    353,
-                                     431,    521,    631,    761,    919,     1103,    1327,    1597,   1931,
-                                     2333,   2801,   3371,   4049,   4861,    5839,    7013,    8419,   10103,
-                                     12143,  14591,  17519,  21023,  25229,   30293,   36353,   43627,  52361,
-                                     62851,  75431,  90523,  108631, 130363,  156437,  187751,  225307, 270371,
-                                     324449, 389357, 467237, 560689, 672827,  807403,  968897,  1162687, 1395263,
-                                     1674319, 2009191, 2411033, 2893249, 3471899, 4166287, 4999559, 5999471,
-                                     7199369};
+    static const int32_t primes[] = {
+        3,       7,       11,      17,      23,      29,     37,      47,      59,      71,      89,
+        107,     131,     163,     197,     239,     293,    353,     431,     521,     631,     761,
+        919,     1103,    1327,    1597,    1931,    2333,   2801,    3371,    4049,    4861,    5839,
+        7013,    8419,    10103,   12143,   14591,   17519,  21023,   25229,   30293,   36353,   43627,
+        52361,   62851,   75431,   90523,   108631,  130363, 156437,  187751,  225307,  270371,  324449,
+        389357,  467237,  560689,  672827,  807403,  968897, 1162687, 1395263, 1674319, 2009191, 2411033,
+        2893249, 3471899, 4166287, 4999559, 5999471, 7199369};
     if (count == 0) return 0;
     int32_t size = 3;
     while (static_cast<size_t>(size) < count) {
@@ -356,7 +370,9 @@ int32_t HashSize(size_t count) {
 // .NET's Dictionary<K, V>, written through its serialization interface.
 template <class K, class V>
 struct Codec<std::map<K, V>> {
-    static std::string Arguments() { return "[[" + Codec<K>::Qualified() + "],[" + Codec<V>::Qualified() + "]]"; }
+    static std::string Arguments() {
+        return "[[" + Codec<K>::Qualified() + "],[" + Codec<V>::Qualified() + "]]";
+    }
     static std::string Name() { return kDictionary + Arguments(); }
     static std::string PairName() { return kKeyValuePair + Arguments(); }
     static TypeInfo Type() { return TypeInfo::SystemClass(Name()); }
@@ -375,7 +391,8 @@ struct Codec<std::map<K, V>> {
                                      Value::Of(Primitive::Int32(HashSize(map.size())))};
         // A map that never held an entry has no KeyValuePairs member at all.
         if (!map.empty()) {
-            auto pairInfo = b.Class(PairName(), kCore, {{"key", Codec<K>::Type()}, {"value", Codec<V>::Type()}});
+            auto pairInfo =
+                b.Class(PairName(), kCore, {{"key", Codec<K>::Type()}, {"value", Codec<V>::Type()}});
             std::vector<Value> pairs;
             for (const auto& [k, v] : map) {
                 pairs.push_back(b.AddClass(pairInfo, {Codec<K>::Encode(b, k), Codec<V>::Encode(b, v)}, true));
@@ -393,8 +410,10 @@ struct Codec<std::map<K, V>> {
         const Object& o = ClassObject(g, v, path, kDictionary);
         const Value* pairsValue = Member(o, "KeyValuePairs");
         if (!pairsValue || pairsValue->IsNull()) return;
-        if (pairsValue->kind != Value::Kind::Object || g.objects[pairsValue->object].kind != ObjectKind::Array) {
-            Fail(path + ".KeyValuePairs", std::string("expected an array, found ") + KindName(*pairsValue, g));
+        if (pairsValue->kind != Value::Kind::Object ||
+            g.objects[pairsValue->object].kind != ObjectKind::Array) {
+            Fail(path + ".KeyValuePairs",
+                 std::string("expected an array, found ") + KindName(*pairsValue, g));
         }
         const Object& pairs = g.objects[pairsValue->object];
         for (size_t i = 0; i < pairs.values.size(); ++i) {
@@ -442,8 +461,10 @@ struct Codec<T, std::void_t<decltype(RecordTraits<T>::kName)>> {
         std::vector<Value> values;
         std::apply(
             [&](const auto&... f) {
-                ((members.push_back({f.name, Codec<std::remove_cvref_t<decltype(record.*(f.member))>>::Type()}),
-                  values.push_back(Codec<std::remove_cvref_t<decltype(record.*(f.member))>>::Encode(b, record.*(f.member)))),
+                ((members.push_back(
+                      {f.name, Codec<std::remove_cvref_t<decltype(record.*(f.member))>>::Type()}),
+                  values.push_back(Codec<std::remove_cvref_t<decltype(record.*(f.member))>>::Encode(
+                      b, record.*(f.member)))),
                  ...);
             },
             RecordTraits<T>::Fields());
@@ -459,8 +480,8 @@ struct Codec<T, std::void_t<decltype(RecordTraits<T>::kName)>> {
                 (
                     [&] {
                         if (const Value* m = Member(o, f.name)) {
-                            Codec<std::remove_cvref_t<decltype(out.*(f.member))>>::Decode(g, *m, out.*(f.member),
-                                                                                           path + "." + f.name);
+                            Codec<std::remove_cvref_t<decltype(out.*(f.member))>>::Decode(
+                                g, *m, out.*(f.member), path + "." + f.name);
                         }
                     }(),
                     ...);
@@ -472,7 +493,9 @@ struct Codec<T, std::void_t<decltype(RecordTraits<T>::kName)>> {
         json o = json::object();
         std::apply(
             [&](const auto&... f) {
-                ((o[f.name] = Codec<std::remove_cvref_t<decltype(record.*(f.member))>>::Json(record.*(f.member))), ...);
+                ((o[f.name] =
+                      Codec<std::remove_cvref_t<decltype(record.*(f.member))>>::Json(record.*(f.member))),
+                 ...);
             },
             RecordTraits<T>::Fields());
         return o;
@@ -498,7 +521,9 @@ struct RecordTraits<int2> {
 template <>
 struct RecordTraits<DoiHinh> {
     static constexpr const char* kName = "DoiHinh";
-    static auto Fields() { return std::tuple{F("quanIDs", &DoiHinh::quanIDs), F("quanSlots", &DoiHinh::quanSlots)}; }
+    static auto Fields() {
+        return std::tuple{F("quanIDs", &DoiHinh::quanIDs), F("quanSlots", &DoiHinh::quanSlots)};
+    }
 };
 template <>
 struct RecordTraits<UserHero> {
@@ -561,14 +586,17 @@ struct RecordTraits<ItemValue> {
 template <>
 struct RecordTraits<ItemValueFloat> {
     static constexpr const char* kName = "ItemValueFloat";
-    static auto Fields() { return std::tuple{F("item", &ItemValueFloat::item), F("value", &ItemValueFloat::value)}; }
+    static auto Fields() {
+        return std::tuple{F("item", &ItemValueFloat::item), F("value", &ItemValueFloat::value)};
+    }
 };
 template <>
 struct RecordTraits<ScheduleTask> {
     static constexpr const char* kName = "ScheduleTask";
     static auto Fields() {
         return std::tuple{F("id", &ScheduleTask::id), F("startTime", &ScheduleTask::startTime),
-                          F("started", &ScheduleTask::started), F("usedPeriodCount", &ScheduleTask::usedPeriodCount),
+                          F("started", &ScheduleTask::started),
+                          F("usedPeriodCount", &ScheduleTask::usedPeriodCount),
                           F("onlineSeconds", &ScheduleTask::onlineSeconds)};
     }
 };
@@ -588,7 +616,9 @@ struct RecordTraits<UserShopData> {
 template <>
 struct RecordTraits<UserCollection> {
     static constexpr const char* kName = "UserCollection";
-    static auto Fields() { return std::tuple{F("id", &UserCollection::id), F("isClaimed", &UserCollection::isClaimed)}; }
+    static auto Fields() {
+        return std::tuple{F("id", &UserCollection::id), F("isClaimed", &UserCollection::isClaimed)};
+    }
 };
 template <>
 struct RecordTraits<CollectionData> {
@@ -599,7 +629,8 @@ template <>
 struct RecordTraits<UserSpinTalent> {
     static constexpr const char* kName = "UserSpinTalent";
     static auto Fields() {
-        return std::tuple{F("spinCount", &UserSpinTalent::spinCount), F("spinFree", &UserSpinTalent::spinFree)};
+        return std::tuple{F("spinCount", &UserSpinTalent::spinCount),
+                          F("spinFree", &UserSpinTalent::spinFree)};
     }
 };
 
@@ -627,8 +658,9 @@ Decoded<T> FromGraph(const nrbf::Graph& graph) {
     const Object& root = graph.at(graph.root);
     if (root.kind != ObjectKind::Class) {
         result.wrongRoot = true;
-        result.error = std::string("the root is ") + (root.kind == ObjectKind::String ? "a string" : "an array") +
-                       ", not a " + RecordTypeName<T>();
+        result.error = std::string("the root is ") +
+                       (root.kind == ObjectKind::String ? "a string" : "an array") + ", not a " +
+                       RecordTypeName<T>();
         return result;
     }
     // Compare type names without assembly qualifiers, so files of another library name still read.
@@ -636,7 +668,8 @@ Decoded<T> FromGraph(const nrbf::Graph& graph) {
     nrbf::TypeName expected = nrbf::ParseTypeName(want);
     if (have.base != expected.base || have.arguments != expected.arguments) {
         result.wrongRoot = true;
-        result.error = "the root is a " + nrbf::ShortTypeName(root.classInfo->name) + ", not a " + RecordTypeName<T>();
+        result.error =
+            "the root is a " + nrbf::ShortTypeName(root.classInfo->name) + ", not a " + RecordTypeName<T>();
         return result;
     }
     try {
@@ -670,12 +703,12 @@ nlohmann::ordered_json ToJson(const T& record) {
     return Codec<T>::Json(record);
 }
 
-#define GL_RECORD(T)                                                                              \
-    template std::string RecordTypeName<T>();                                                     \
-    template nrbf::Graph ToGraph<T>(const T&);                                                    \
-    template Decoded<T> FromGraph<T>(const nrbf::Graph&);                                         \
-    template std::vector<uint8_t> EncodeRecord<T>(const T&);                                      \
-    template Decoded<T> DecodeRecord<T>(std::span<const uint8_t>, const nrbf::Limits&);           \
+#define GL_RECORD(T)                                                                    \
+    template std::string RecordTypeName<T>();                                           \
+    template nrbf::Graph ToGraph<T>(const T&);                                          \
+    template Decoded<T> FromGraph<T>(const nrbf::Graph&);                               \
+    template std::vector<uint8_t> EncodeRecord<T>(const T&);                            \
+    template Decoded<T> DecodeRecord<T>(std::span<const uint8_t>, const nrbf::Limits&); \
     template nlohmann::ordered_json ToJson<T>(const T&);
 
 GL_RECORD(UserData)

@@ -20,8 +20,9 @@ template <size_t I = 0>
 DecodedAny FromGraphAny(const nrbf::Graph& graph) {
     if constexpr (I == std::variant_size_v<AnyRecord>) {
         const nrbf::Object& root = graph.at(graph.root);
-        std::string what = root.kind == nrbf::ObjectKind::Class ? "a " + nrbf::ShortTypeName(root.classInfo->name)
-                                                                  : std::string("not a class object");
+        std::string what = root.kind == nrbf::ObjectKind::Class
+                               ? "a " + nrbf::ShortTypeName(root.classInfo->name)
+                               : std::string("not a class object");
         return {std::nullopt, "the root is " + what + ", which is none of the game's records"};
     } else {
         bool wrongRoot = false;

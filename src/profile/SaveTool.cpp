@@ -56,7 +56,8 @@ int SaveDump(const fs::path& file, std::ostream& out, std::ostream& err) {
         err << "gridlegion save dump: " << file.string() << ": " << record.error << "\n";
         return 1;
     }
-    out << AnyRecordJson(*record.value).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+    out << AnyRecordJson(*record.value).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+        << "\n";
     return 0;
 }
 
@@ -82,9 +83,11 @@ int SaveCheck(const fs::path& dir, std::ostream& out, std::ostream& err) {
             problem = record.error;
         }
         if (record.ok()) {
-            out << "readable (" << std::visit([](const auto& r) {
-                return RecordTypeName<std::remove_cvref_t<decltype(r)>>();
-            }, *record.value) << ")\n";
+            out << "readable ("
+                << std::visit(
+                       [](const auto& r) { return RecordTypeName<std::remove_cvref_t<decltype(r)>>(); },
+                       *record.value)
+                << ")\n";
         } else {
             out << "unreadable: " << problem << "\n";
             code = 1;

@@ -37,7 +37,9 @@ ShellRun Shell(const std::string& command) {
     return r;
 }
 
-std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string Quote(const fs::path& p) {
+    return "'" + p.string() + "'";
+}
 
 std::vector<uint8_t> ReadFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -50,7 +52,9 @@ void WriteFile(const fs::path& p, const std::vector<uint8_t>& bytes) {
 }
 
 // Our JSON without its field order, to compare with the runtime's output value by value.
-nlohmann::json Plain(const nlohmann::ordered_json& j) { return nlohmann::json::parse(j.dump()); }
+nlohmann::json Plain(const nlohmann::ordered_json& j) {
+    return nlohmann::json::parse(j.dump());
+}
 
 class MonoReference : public ::testing::Test {
 protected:
@@ -68,7 +72,8 @@ protected:
         // Test processes may run side by side: build under a private name, then move it in place.
         fs::path tmp = dir / ("build-" + std::to_string(getpid()));
         fs::create_directories(tmp);
-        ShellRun built = Shell("mcs -nologo -out:" + Quote(tmp / "GridLegion.exe") + " " + Quote(source) + " 2>&1");
+        ShellRun built =
+            Shell("mcs -nologo -out:" + Quote(tmp / "GridLegion.exe") + " " + Quote(source) + " 2>&1");
         if (built.status != 0) {
             buildError_ = "mcs failed:\n" + built.out;
             return;

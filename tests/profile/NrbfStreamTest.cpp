@@ -18,7 +18,10 @@ class Stream {
 public:
     std::vector<uint8_t> bytes;
 
-    Stream& U8(uint8_t b) { bytes.push_back(b); return *this; }
+    Stream& U8(uint8_t b) {
+        bytes.push_back(b);
+        return *this;
+    }
     Stream& I32(int32_t v) {
         for (int i = 0; i < 4; ++i) U8(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
         return *this;
@@ -69,15 +72,23 @@ std::vector<uint8_t> ForeignCollectionStream() {
     s.Class(70, "CollectionData", {"userCollections"}).U8(3).Str(kCollectionList).I32(9).Ref(30);
     // _items: BinaryArray, Single, rank 1, length 7, element type Class UserCollection.
     s.U8(7).I32(40).U8(0).I32(1).I32(7).U8(4).Str("UserCollection").I32(9);
-    s.Ref(50);                                                                     // [0] defined later
+    s.Ref(50);  // [0] defined later
     s.Class(60, "UserCollection", {"id", "isClaimed"}).U8(4).U8(0).Str("ItemID").I32(9).U8(1).I32(9);
-    s.ItemIdValue(-3, 9, 204).U8(1);                                               // [1]
-    s.U8(13).U8(2);                                                                // [2, 3]
-    s.U8(14).I32(2);                                                               // [4, 5]
-    s.Null();                                                                      // [6]
+    s.ItemIdValue(-3, 9, 204).U8(1);  // [1]
+    s.U8(13).U8(2);                   // [2, 3]
+    s.U8(14).I32(2);                  // [4, 5]
+    s.Null();                         // [6]
     s.SystemClass(30, kCollectionList, {"_items", "_size", "_version"})
-        .U8(4).U8(0).U8(0).Str("UserCollection[]").I32(9).U8(8).U8(8)
-        .Ref(40).I32(2).I32(17);
+        .U8(4)
+        .U8(0)
+        .U8(0)
+        .Str("UserCollection[]")
+        .I32(9)
+        .U8(8)
+        .U8(8)
+        .Ref(40)
+        .I32(2)
+        .I32(17);
     s.ClassWithId(50, 60).ClassWithId(-4, -3).I32(103).U8(0);
     s.End();
     return s.bytes;
@@ -96,8 +107,8 @@ TEST(NrbfStream, ReadsUntypedMembersAndTypedPrimitives) {
     Stream s;
     s.Header(1).Library(2, "GridLegion");
     s.U8(3).I32(1).Str("UserSpinTalent").I32(2).Str("spinCount").Str("spinFree").I32(2);
-    s.U8(8).U8(8).I32(12);   // MemberPrimitiveTyped Int32
-    s.U8(8).U8(1).U8(1);     // MemberPrimitiveTyped Boolean
+    s.U8(8).U8(8).I32(12);  // MemberPrimitiveTyped Int32
+    s.U8(8).U8(1).U8(1);    // MemberPrimitiveTyped Boolean
     s.End();
     Decoded<UserSpinTalent> d = DecodeRecord<UserSpinTalent>(s.bytes);
     ASSERT_TRUE(d.ok()) << d.error;
@@ -110,12 +121,18 @@ TEST(NrbfStream, WriterRoundTripsEveryKindOfValue) {
     auto info = std::make_shared<ClassInfo>();
     info->name = "Everything";
     info->library = "Lib, Version=1.0.0.0";
-    info->members = {{"b", TypeInfo::Of(PrimitiveType::Boolean)},   {"c", TypeInfo::Of(PrimitiveType::Char)},
-                     {"m", TypeInfo::Of(PrimitiveType::Decimal)},   {"f", TypeInfo::Of(PrimitiveType::Single)},
-                     {"u", TypeInfo::Of(PrimitiveType::UInt64)},    {"s8", TypeInfo::Of(PrimitiveType::SByte)},
-                     {"o", TypeInfo::Of(BinaryType::Object)},       {"text", TypeInfo::Of(BinaryType::String)},
-                     {"again", TypeInfo::Of(BinaryType::String)},   {"objs", TypeInfo::Of(BinaryType::ObjectArray)},
-                     {"strs", TypeInfo::Of(BinaryType::StringArray)}, {"self", TypeInfo::Class("Everything", info->library)}};
+    info->members = {{"b", TypeInfo::Of(PrimitiveType::Boolean)},
+                     {"c", TypeInfo::Of(PrimitiveType::Char)},
+                     {"m", TypeInfo::Of(PrimitiveType::Decimal)},
+                     {"f", TypeInfo::Of(PrimitiveType::Single)},
+                     {"u", TypeInfo::Of(PrimitiveType::UInt64)},
+                     {"s8", TypeInfo::Of(PrimitiveType::SByte)},
+                     {"o", TypeInfo::Of(BinaryType::Object)},
+                     {"text", TypeInfo::Of(BinaryType::String)},
+                     {"again", TypeInfo::Of(BinaryType::String)},
+                     {"objs", TypeInfo::Of(BinaryType::ObjectArray)},
+                     {"strs", TypeInfo::Of(BinaryType::StringArray)},
+                     {"self", TypeInfo::Class("Everything", info->library)}};
     Object text;
     text.kind = ObjectKind::String;
     text.text = "h\xC3\xA9llo";
@@ -123,7 +140,8 @@ TEST(NrbfStream, WriterRoundTripsEveryKindOfValue) {
     Object objs;
     objs.kind = ObjectKind::Array;
     objs.elementType = TypeInfo::Of(BinaryType::Object);
-    objs.values = {Value::Of(Primitive::Int64(-9)), Value::Null(), Value::Null(), Value::Null(), Value::Ref(textIndex)};
+    objs.values = {Value::Of(Primitive::Int64(-9)), Value::Null(), Value::Null(), Value::Null(),
+                   Value::Ref(textIndex)};
     objs.values.resize(300 + 5);  // a long null run
     uint32_t objsIndex = g.Add(objs);
     Object strs;
@@ -137,9 +155,18 @@ TEST(NrbfStream, WriterRoundTripsEveryKindOfValue) {
     Primitive s8{PrimitiveType::SByte, static_cast<uint64_t>(int64_t{-100}), {}};
     Object root;
     root.classInfo = info;
-    root.values = {Value::Of(Primitive::Boolean(true)), Value::Of(c), Value::Of(m), Value::Of(Primitive::Single(1.25f)),
-                   Value::Of(u), Value::Of(s8), Value::Of(Primitive::Double(2.5)), Value::Ref(textIndex),
-                   Value::Ref(textIndex), Value::Ref(objsIndex), Value::Ref(strsIndex), Value::Null()};
+    root.values = {Value::Of(Primitive::Boolean(true)),
+                   Value::Of(c),
+                   Value::Of(m),
+                   Value::Of(Primitive::Single(1.25f)),
+                   Value::Of(u),
+                   Value::Of(s8),
+                   Value::Of(Primitive::Double(2.5)),
+                   Value::Ref(textIndex),
+                   Value::Ref(textIndex),
+                   Value::Ref(objsIndex),
+                   Value::Ref(strsIndex),
+                   Value::Null()};
     g.root = g.Add(root);
     g.objects[g.root].values.back() = Value::Ref(g.root);  // a cycle through the root
 
@@ -167,7 +194,9 @@ struct BadCase {
     const char* message;  // part of the expected error
 };
 
-std::vector<uint8_t> Bytes(Stream s) { return s.bytes; }
+std::vector<uint8_t> Bytes(Stream s) {
+    return s.bytes;
+}
 
 TEST(NrbfStream, RejectsMalformedStreamsWithAMessage) {
     const std::string list = "System.Collections.Generic.List`1[[UserCollection]]";
@@ -178,9 +207,17 @@ TEST(NrbfStream, RejectsMalformedStreamsWithAMessage) {
         {"unknown record", Bytes(Stream().Header(1).U8(42)), "unknown record type 42"},
         {"remoting", Bytes(Stream().Header(1).U8(21)), "not supported"},
         {"no end", Bytes(Stream().Header(1).Library(2, "L")), "unexpected end of the stream"},
-        {"missing root", Bytes(Stream().Header(5).Library(2, "L").End()), "root object 5 is not in the stream"},
+        {"missing root", Bytes(Stream().Header(5).Library(2, "L").End()),
+         "root object 5 is not in the stream"},
         {"dangling reference",
-         Bytes(Stream().Header(1).Library(2, "L").Class(1, "CollectionData", {"userCollections"}).U8(2).I32(2).Ref(99).End()),
+         Bytes(Stream()
+                   .Header(1)
+                   .Library(2, "L")
+                   .Class(1, "CollectionData", {"userCollections"})
+                   .U8(2)
+                   .I32(2)
+                   .Ref(99)
+                   .End()),
          "reference to object 99"},
         {"duplicate id",
          Bytes(Stream().Header(1).Library(2, "L").Class(1, "A", {}).I32(2).Class(1, "B", {}).I32(2).End()),
@@ -191,20 +228,26 @@ TEST(NrbfStream, RejectsMalformedStreamsWithAMessage) {
         {"negative array", Bytes(Stream().Header(1).U8(16).I32(1).I32(-1)), "negative array length"},
         {"primitive array past end", Bytes(Stream().Header(1).U8(15).I32(1).I32(1000).U8(8).I32(0)),
          "longer than the rest of the stream"},
-        {"huge member count", Bytes(Stream().Header(1).U8(5).I32(1).Str("A").I32(1 << 30)), "exceeds the limit"},
+        {"huge member count", Bytes(Stream().Header(1).U8(5).I32(1).Str("A").I32(1 << 30)),
+         "exceeds the limit"},
         {"string past end", Bytes(Stream().Header(1).U8(6).I32(1).U8(0xFF).U8(0x7F)), "unexpected end"},
-        {"bad string length", Bytes(Stream().Header(1).U8(6).I32(1).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x7F)),
-         "string"},
-        {"null run overruns array", Bytes(Stream().Header(1).U8(16).I32(1).I32(3).U8(13).U8(4)), "overruns the array"},
+        {"bad string length",
+         Bytes(Stream().Header(1).U8(6).I32(1).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x7F)), "string"},
+        {"null run overruns array", Bytes(Stream().Header(1).U8(16).I32(1).I32(3).U8(13).U8(4)),
+         "overruns the array"},
         {"null run outside array",
-         Bytes(Stream().Header(1).Library(2, "L").Class(1, "A", {"x"}).U8(2).I32(2).U8(13).U8(2)), "outside an array"},
+         Bytes(Stream().Header(1).Library(2, "L").Class(1, "A", {"x"}).U8(2).I32(2).U8(13).U8(2)),
+         "outside an array"},
         {"rank 2", Bytes(Stream().Header(1).U8(7).I32(1).U8(2).I32(2).I32(1).I32(1)), "rank 2"},
-        {"bad boolean", Bytes(Stream().Header(1).Library(2, "L").Class(1, "A", {"b"}).U8(0).U8(1).I32(2).U8(7)),
+        {"bad boolean",
+         Bytes(Stream().Header(1).Library(2, "L").Class(1, "A", {"b"}).U8(0).U8(1).I32(2).U8(7)),
          "invalid Boolean"},
         {"bad primitive type", Bytes(Stream().Header(1).Library(2, "L").Class(1, "A", {"b"}).U8(0).U8(18)),
          "invalid primitive type 18"},
-        {"bad binary type", Bytes(Stream().Header(1).Library(2, "L").Class(1, "A", {"b"}).U8(9)), "invalid binary type 9"},
-        {"top-level reference", Bytes(Stream().Header(1).Ref(1)), "unexpected MemberReference record at the top level"},
+        {"bad binary type", Bytes(Stream().Header(1).Library(2, "L").Class(1, "A", {"b"}).U8(9)),
+         "invalid binary type 9"},
+        {"top-level reference", Bytes(Stream().Header(1).Ref(1)),
+         "unexpected MemberReference record at the top level"},
     };
     for (const auto& c : cases) {
         nrbf::ReadResult r = nrbf::Read(c.bytes);

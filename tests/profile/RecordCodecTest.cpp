@@ -14,9 +14,12 @@ namespace {
 using namespace nrbf;
 
 const std::string kItemIdName = "ItemID, GridLegion, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
-const std::string kInt32Name = "System.Int32, mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089";
+const std::string kInt32Name =
+    "System.Int32, mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089";
 
-const Object& Obj(const Graph& g, const Value& v) { return g.at(v.object); }
+const Object& Obj(const Graph& g, const Value& v) {
+    return g.at(v.object);
+}
 const Value& MemberOf(const Graph& g, const Object& o, const std::string& name) {
     int i = o.classInfo->Find(name);
     EXPECT_GE(i, 0) << name;
@@ -44,7 +47,9 @@ public:
         members.erase(members.begin() + i);
         object_.values.erase(object_.values.begin() + i);
     }
-    void Set(const std::string& name, Value v) { object_.values.at(static_cast<size_t>(object_.classInfo->Find(name))) = v; }
+    void Set(const std::string& name, Value v) {
+        object_.values.at(static_cast<size_t>(object_.classInfo->Find(name))) = v;
+    }
     void SetType(const std::string& name, TypeInfo t) {
         Info().members.at(static_cast<size_t>(object_.classInfo->Find(name))).type = std::move(t);
     }
@@ -85,14 +90,32 @@ TEST(RecordCodec, ProfileHasTheClassLayoutOfDotNet) {
     EXPECT_EQ(root.classInfo->library, kGameLibrary);
     std::vector<std::string> names;
     for (const auto& m : root.classInfo->members) names.push_back(m.name);
-    std::vector<std::string> want = {"items", "heroes", "heroIDs", "tutCompleted", "usingHero", "map", "winCountMap",
-                                     "doiHinh", "sessionCount", "completedTutID", "_goldBuyMeele", "_goldBuyRange",
-                                     "_mapIndex", "_spriteBossIndex", "thuaSlotRangeAds", "thuaSlotMeeleAds",
-                                     "isWatchAdsBuyUnit", "_usingSkill", "skills", "nextSkill", "isOpenPopupCard"};
+    std::vector<std::string> want = {"items",
+                                     "heroes",
+                                     "heroIDs",
+                                     "tutCompleted",
+                                     "usingHero",
+                                     "map",
+                                     "winCountMap",
+                                     "doiHinh",
+                                     "sessionCount",
+                                     "completedTutID",
+                                     "_goldBuyMeele",
+                                     "_goldBuyRange",
+                                     "_mapIndex",
+                                     "_spriteBossIndex",
+                                     "thuaSlotRangeAds",
+                                     "thuaSlotMeeleAds",
+                                     "isWatchAdsBuyUnit",
+                                     "_usingSkill",
+                                     "skills",
+                                     "nextSkill",
+                                     "isOpenPopupCard"};
     EXPECT_EQ(names, want);
 
     // Map of ItemID -> Int32 with its comparer record and pairs.
-    const std::string dict = "System.Collections.Generic.Dictionary`2[[" + kItemIdName + "],[" + kInt32Name + "]]";
+    const std::string dict =
+        "System.Collections.Generic.Dictionary`2[[" + kItemIdName + "],[" + kInt32Name + "]]";
     EXPECT_EQ(root.classInfo->members[0].type, TypeInfo::SystemClass(dict));
     const Object& items = Obj(g, MemberOf(g, root, "items"));
     EXPECT_TRUE(items.classInfo->system);
@@ -100,17 +123,20 @@ TEST(RecordCodec, ProfileHasTheClassLayoutOfDotNet) {
     for (const auto& m : items.classInfo->members) dictMembers.push_back(m.name);
     EXPECT_EQ(dictMembers, (std::vector<std::string>{"Version", "Comparer", "HashSize", "KeyValuePairs"}));
     const Object& comparer = Obj(g, MemberOf(g, items, "Comparer"));
-    EXPECT_EQ(comparer.classInfo->name, "System.Collections.Generic.EnumEqualityComparer`1[[" + kItemIdName + "]]");
+    EXPECT_EQ(comparer.classInfo->name,
+              "System.Collections.Generic.EnumEqualityComparer`1[[" + kItemIdName + "]]");
     EXPECT_TRUE(comparer.classInfo->members.empty());
     EXPECT_EQ(MemberOf(g, items, "HashSize").primitive.AsInt64(), 7);  // six entries
     const Object& pairs = Obj(g, MemberOf(g, items, "KeyValuePairs"));
     ASSERT_EQ(pairs.values.size(), 6u);
     const Object& pair = Obj(g, pairs.values[0]);
-    EXPECT_EQ(pair.classInfo->name, "System.Collections.Generic.KeyValuePair`2[[" + kItemIdName + "],[" + kInt32Name + "]]");
+    EXPECT_EQ(pair.classInfo->name,
+              "System.Collections.Generic.KeyValuePair`2[[" + kItemIdName + "],[" + kInt32Name + "]]");
     const Object& key = Obj(g, MemberOf(g, pair, "key"));
     EXPECT_TRUE(key.inlineValue);
     EXPECT_EQ(key.classInfo->name, "ItemID");
-    EXPECT_EQ(key.classInfo->members, (std::vector<MemberInfo>{{"value__", TypeInfo::Of(PrimitiveType::Int32)}}));
+    EXPECT_EQ(key.classInfo->members,
+              (std::vector<MemberInfo>{{"value__", TypeInfo::Of(PrimitiveType::Int32)}}));
 
     const Object& wins = Obj(g, MemberOf(g, root, "winCountMap"));
     EXPECT_EQ(Obj(g, MemberOf(g, wins, "Comparer")).classInfo->name,
@@ -118,7 +144,8 @@ TEST(RecordCodec, ProfileHasTheClassLayoutOfDotNet) {
 
     // Lists keep the capacity .NET's growth gives them: five heroes in eight slots.
     const Object& heroes = Obj(g, MemberOf(g, root, "heroes"));
-    EXPECT_EQ(heroes.classInfo->name, "System.Collections.Generic.List`1[[UserHero, " + std::string(kGameLibrary) + "]]");
+    EXPECT_EQ(heroes.classInfo->name,
+              "System.Collections.Generic.List`1[[UserHero, " + std::string(kGameLibrary) + "]]");
     EXPECT_EQ(heroes.classInfo->members[0].type, TypeInfo::Class("UserHero[]", kGameLibrary));
     const Object& heroItems = Obj(g, MemberOf(g, heroes, "_items"));
     ASSERT_EQ(heroItems.values.size(), 8u);
@@ -160,7 +187,8 @@ TEST(RecordCodec, OnlyTheListCountIsRead) {
 
     Edit{list}.Set("_size", Value::Of(Primitive::Int32(5)));
     back = ThroughBytes<UserShopData>(g);
-    EXPECT_NE(back.error.find("UserShopData.listUserShopItem: list size 5 exceeds its capacity 4"), std::string::npos)
+    EXPECT_NE(back.error.find("UserShopData.listUserShopItem: list size 5 exceeds its capacity 4"),
+              std::string::npos)
         << back.error;
 }
 

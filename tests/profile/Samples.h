@@ -6,7 +6,9 @@
 
 namespace game::test {
 
-inline ItemID Id(int32_t v) { return static_cast<ItemID>(v); }
+inline ItemID Id(int32_t v) {
+    return static_cast<ItemID>(v);
+}
 
 inline UserData SampleProfile() {
     UserData u;
@@ -31,7 +33,8 @@ inline UserData SampleProfile() {
     u.thuaSlotMeeleAds = 2;
     u.isWatchAdsBuyUnit = true;
     u._usingSkill = Id(301);
-    for (int32_t id : {300, 301, 302}) u.skills.push_back({Id(id), id != 302, id == 302, 1, 1, id - 299, 1000 + id});
+    for (int32_t id : {300, 301, 302})
+        u.skills.push_back({Id(id), id != 302, id == 302, 1, 1, id - 299, 1000 + id});
     u.nextSkill = 2;
     u.isOpenPopupCard = true;
     return u;
@@ -51,20 +54,25 @@ inline ScheduleTaskList SampleSchedules() {
             {ScheduleID::DailyReward, INT64_MAX, true, 0, -3.25e-7}};
 }
 
-inline UserShopData SampleShop() { return {3, {{Id(401)}, {Id(402)}}}; }
+inline UserShopData SampleShop() {
+    return {3, {{Id(401)}, {Id(402)}}};
+}
 
 inline CollectionData SampleCollections() {
     CollectionData c;
-    for (int32_t id : {103, 204, 205, 106, 207, 108, 109, 210}) c.userCollections.push_back({Id(id), id < 200});
+    for (int32_t id : {103, 204, 205, 106, 207, 108, 109, 210})
+        c.userCollections.push_back({Id(id), id < 200});
     return c;
 }
 
-inline UserSpinTalent SampleSpin() { return {7, true}; }
+inline UserSpinTalent SampleSpin() {
+    return {7, true};
+}
 
 // One of every root type, and the new-record variants.
 inline std::vector<AnyRecord> AllSamples() {
-    return {SampleProfile(), FreshProfile(), SampleSchedules(), ScheduleTaskList{}, SampleShop(),
-            UserShopData{}, SampleCollections(), CollectionData{}, SampleSpin(), UserSpinTalent{}};
+    return {SampleProfile(), FreshProfile(),      SampleSchedules(), ScheduleTaskList{}, SampleShop(),
+            UserShopData{},  SampleCollections(), CollectionData{},  SampleSpin(),       UserSpinTalent{}};
 }
 
 }  // namespace game::test

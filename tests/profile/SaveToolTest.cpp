@@ -25,9 +25,8 @@ void Put(const fs::path& p, const std::vector<uint8_t>& bytes) {
 class SaveToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("gl_savetool_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("gl_savetool_" + std::to_string(getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -104,8 +103,11 @@ TEST_F(SaveToolTest, DumpPrintsTheRecordOrWhyNot) {
 }
 
 TEST_F(SaveToolTest, UsageErrorsExitTwo) {
-    for (std::vector<std::string> args : {std::vector<std::string>{"save"}, {"save", "dump"}, {"save", "check"},
-                                          {"save", "frobnicate", "x"}, {"save", "dump", "a", "b"}}) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"save"},
+                                          {"save", "dump"},
+                                          {"save", "check"},
+                                          {"save", "frobnicate", "x"},
+                                          {"save", "dump", "a", "b"}}) {
         EXPECT_EQ(Main(args), 2) << args.size();
     }
 }

@@ -4,26 +4,43 @@ namespace game::nrbf {
 
 const char* ToString(PrimitiveType type) {
     switch (type) {
-        case PrimitiveType::Boolean: return "Boolean";
-        case PrimitiveType::Byte: return "Byte";
-        case PrimitiveType::Char: return "Char";
-        case PrimitiveType::Decimal: return "Decimal";
-        case PrimitiveType::Double: return "Double";
-        case PrimitiveType::Int16: return "Int16";
-        case PrimitiveType::Int32: return "Int32";
-        case PrimitiveType::Int64: return "Int64";
-        case PrimitiveType::SByte: return "SByte";
-        case PrimitiveType::Single: return "Single";
-        case PrimitiveType::TimeSpan: return "TimeSpan";
-        case PrimitiveType::DateTime: return "DateTime";
-        case PrimitiveType::UInt16: return "UInt16";
-        case PrimitiveType::UInt32: return "UInt32";
-        case PrimitiveType::UInt64: return "UInt64";
+        case PrimitiveType::Boolean:
+            return "Boolean";
+        case PrimitiveType::Byte:
+            return "Byte";
+        case PrimitiveType::Char:
+            return "Char";
+        case PrimitiveType::Decimal:
+            return "Decimal";
+        case PrimitiveType::Double:
+            return "Double";
+        case PrimitiveType::Int16:
+            return "Int16";
+        case PrimitiveType::Int32:
+            return "Int32";
+        case PrimitiveType::Int64:
+            return "Int64";
+        case PrimitiveType::SByte:
+            return "SByte";
+        case PrimitiveType::Single:
+            return "Single";
+        case PrimitiveType::TimeSpan:
+            return "TimeSpan";
+        case PrimitiveType::DateTime:
+            return "DateTime";
+        case PrimitiveType::UInt16:
+            return "UInt16";
+        case PrimitiveType::UInt32:
+            return "UInt32";
+        case PrimitiveType::UInt64:
+            return "UInt64";
     }
     return "?";
 }
 
-bool IsValuePrimitive(uint8_t type) { return type >= 1 && type <= 16 && type != 4; }
+bool IsValuePrimitive(uint8_t type) {
+    return type >= 1 && type <= 16 && type != 4;
+}
 
 bool IsIntegral(PrimitiveType type) {
     switch (type) {
@@ -34,21 +51,31 @@ bool IsIntegral(PrimitiveType type) {
         case PrimitiveType::SByte:
         case PrimitiveType::UInt16:
         case PrimitiveType::UInt32:
-        case PrimitiveType::UInt64: return true;
-        default: return false;
+        case PrimitiveType::UInt64:
+            return true;
+        default:
+            return false;
     }
 }
 
 const char* ToString(BinaryType type) {
     switch (type) {
-        case BinaryType::Primitive: return "Primitive";
-        case BinaryType::String: return "String";
-        case BinaryType::Object: return "Object";
-        case BinaryType::SystemClass: return "SystemClass";
-        case BinaryType::Class: return "Class";
-        case BinaryType::ObjectArray: return "ObjectArray";
-        case BinaryType::StringArray: return "StringArray";
-        case BinaryType::PrimitiveArray: return "PrimitiveArray";
+        case BinaryType::Primitive:
+            return "Primitive";
+        case BinaryType::String:
+            return "String";
+        case BinaryType::Object:
+            return "Object";
+        case BinaryType::SystemClass:
+            return "SystemClass";
+        case BinaryType::Class:
+            return "Class";
+        case BinaryType::ObjectArray:
+            return "ObjectArray";
+        case BinaryType::StringArray:
+            return "StringArray";
+        case BinaryType::PrimitiveArray:
+            return "PrimitiveArray";
     }
     return "?";
 }
@@ -67,14 +94,21 @@ double Primitive::AsDouble() const {
 
 std::string Describe(const TypeInfo& type) {
     switch (type.binary) {
-        case BinaryType::Primitive: return ToString(type.primitive);
-        case BinaryType::String: return "String";
-        case BinaryType::Object: return "Object";
+        case BinaryType::Primitive:
+            return ToString(type.primitive);
+        case BinaryType::String:
+            return "String";
+        case BinaryType::Object:
+            return "Object";
         case BinaryType::SystemClass:
-        case BinaryType::Class: return "class " + type.className;
-        case BinaryType::ObjectArray: return "Object[]";
-        case BinaryType::StringArray: return "String[]";
-        case BinaryType::PrimitiveArray: return std::string(ToString(type.primitive)) + "[]";
+        case BinaryType::Class:
+            return "class " + type.className;
+        case BinaryType::ObjectArray:
+            return "Object[]";
+        case BinaryType::StringArray:
+            return "String[]";
+        case BinaryType::PrimitiveArray:
+            return std::string(ToString(type.primitive)) + "[]";
     }
     return "?";
 }

@@ -13,7 +13,8 @@
 namespace game::nrbf {
 
 // Library names as .NET writes them.
-inline constexpr const char* kGameLibrary = "GridLegion, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+inline constexpr const char* kGameLibrary =
+    "GridLegion, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 inline constexpr const char* kCoreLibrary =
     "mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089";
 
@@ -62,7 +63,9 @@ struct Primitive {
     std::string decimal;
 
     static Primitive Boolean(bool v) { return {PrimitiveType::Boolean, v ? 1u : 0u, {}}; }
-    static Primitive Int32(int32_t v) { return {PrimitiveType::Int32, static_cast<uint64_t>(int64_t{v}), {}}; }
+    static Primitive Int32(int32_t v) {
+        return {PrimitiveType::Int32, static_cast<uint64_t>(int64_t{v}), {}};
+    }
     static Primitive Int64(int64_t v) { return {PrimitiveType::Int64, static_cast<uint64_t>(v), {}}; }
     static Primitive Double(double v) {
         uint64_t b;
@@ -89,8 +92,8 @@ struct Primitive {
 struct TypeInfo {
     BinaryType binary = BinaryType::Object;
     PrimitiveType primitive = PrimitiveType::Int32;  // Primitive and PrimitiveArray
-    std::string className;                          // SystemClass and Class
-    std::string library;                            // Class only
+    std::string className;                           // SystemClass and Class
+    std::string library;                             // Class only
 
     static TypeInfo Of(PrimitiveType p) { return {BinaryType::Primitive, p, {}, {}}; }
     static TypeInfo ArrayOf(PrimitiveType p) { return {BinaryType::PrimitiveArray, p, {}, {}}; }

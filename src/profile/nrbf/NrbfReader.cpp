@@ -33,7 +33,9 @@ public:
             auto type = NextRecord();
             if (type == RecordType::MessageEnd) break;
             switch (type) {
-                case RecordType::BinaryLibrary: ReadLibrary(); break;
+                case RecordType::BinaryLibrary:
+                    ReadLibrary();
+                    break;
                 case RecordType::ClassWithId:
                 case RecordType::SystemClassWithMembers:
                 case RecordType::ClassWithMembers:
@@ -43,8 +45,11 @@ public:
                 case RecordType::BinaryArray:
                 case RecordType::ArraySinglePrimitive:
                 case RecordType::ArraySingleObject:
-                case RecordType::ArraySingleString: ReadObjectRecord(type, at, 0); break;
-                default: Fail(at, std::string("unexpected ") + Name(type) + " record at the top level");
+                case RecordType::ArraySingleString:
+                    ReadObjectRecord(type, at, 0);
+                    break;
+                default:
+                    Fail(at, std::string("unexpected ") + Name(type) + " record at the top level");
             }
         }
         Finish();
@@ -54,7 +59,9 @@ public:
 private:
     // ---- primitive reads -------------------------------------------------------------------------
 
-    [[noreturn]] static void Fail(size_t offset, std::string message) { throw Failure{offset, std::move(message)}; }
+    [[noreturn]] static void Fail(size_t offset, std::string message) {
+        throw Failure{offset, std::move(message)};
+    }
 
     void Need(size_t n) {
         if (in_.size() - pos_ < n) {
@@ -83,7 +90,8 @@ private:
         int32_t n = I32();
         if (n < 0) Fail(at, std::string("negative ") + what + " " + std::to_string(n));
         if (static_cast<size_t>(n) > limit) {
-            Fail(at, std::string(what) + " " + std::to_string(n) + " exceeds the limit of " + std::to_string(limit));
+            Fail(at, std::string(what) + " " + std::to_string(n) + " exceeds the limit of " +
+                         std::to_string(limit));
         }
         return static_cast<size_t>(n);
     }
@@ -120,19 +128,24 @@ private:
         switch (type) {
             case PrimitiveType::Boolean:
             case PrimitiveType::Byte:
-            case PrimitiveType::SByte: return 1;
+            case PrimitiveType::SByte:
+                return 1;
             case PrimitiveType::Int16:
-            case PrimitiveType::UInt16: return 2;
+            case PrimitiveType::UInt16:
+                return 2;
             case PrimitiveType::Int32:
             case PrimitiveType::UInt32:
-            case PrimitiveType::Single: return 4;
+            case PrimitiveType::Single:
+                return 4;
             case PrimitiveType::Int64:
             case PrimitiveType::UInt64:
             case PrimitiveType::Double:
             case PrimitiveType::TimeSpan:
-            case PrimitiveType::DateTime: return 8;
+            case PrimitiveType::DateTime:
+                return 8;
             case PrimitiveType::Char:
-            case PrimitiveType::Decimal: return 0;
+            case PrimitiveType::Decimal:
+                return 0;
         }
         return 0;
     }
@@ -148,14 +161,24 @@ private:
                 p.bits = b;
                 break;
             }
-            case PrimitiveType::SByte: p.bits = static_cast<uint64_t>(int64_t{static_cast<int8_t>(U8())}); break;
+            case PrimitiveType::SByte:
+                p.bits = static_cast<uint64_t>(int64_t{static_cast<int8_t>(U8())});
+                break;
             case PrimitiveType::Int16:
                 p.bits = static_cast<uint64_t>(int64_t{static_cast<int16_t>(LittleEndian(2))});
                 break;
-            case PrimitiveType::Int32: p.bits = static_cast<uint64_t>(int64_t{I32()}); break;
-            case PrimitiveType::Char: p.bits = ReadChar(); break;
-            case PrimitiveType::Decimal: p.decimal = String(); break;
-            default: p.bits = LittleEndian(FixedSize(type)); break;
+            case PrimitiveType::Int32:
+                p.bits = static_cast<uint64_t>(int64_t{I32()});
+                break;
+            case PrimitiveType::Char:
+                p.bits = ReadChar();
+                break;
+            case PrimitiveType::Decimal:
+                p.decimal = String();
+                break;
+            default:
+                p.bits = LittleEndian(FixedSize(type));
+                break;
         }
         return p;
     }
@@ -180,26 +203,46 @@ private:
 
     static const char* Name(RecordType type) {
         switch (type) {
-            case RecordType::SerializedStreamHeader: return "SerializationHeader";
-            case RecordType::ClassWithId: return "ClassWithId";
-            case RecordType::SystemClassWithMembers: return "SystemClassWithMembers";
-            case RecordType::ClassWithMembers: return "ClassWithMembers";
-            case RecordType::SystemClassWithMembersAndTypes: return "SystemClassWithMembersAndTypes";
-            case RecordType::ClassWithMembersAndTypes: return "ClassWithMembersAndTypes";
-            case RecordType::BinaryObjectString: return "BinaryObjectString";
-            case RecordType::BinaryArray: return "BinaryArray";
-            case RecordType::MemberPrimitiveTyped: return "MemberPrimitiveTyped";
-            case RecordType::MemberReference: return "MemberReference";
-            case RecordType::ObjectNull: return "ObjectNull";
-            case RecordType::MessageEnd: return "MessageEnd";
-            case RecordType::BinaryLibrary: return "BinaryLibrary";
-            case RecordType::ObjectNullMultiple256: return "ObjectNullMultiple256";
-            case RecordType::ObjectNullMultiple: return "ObjectNullMultiple";
-            case RecordType::ArraySinglePrimitive: return "ArraySinglePrimitive";
-            case RecordType::ArraySingleObject: return "ArraySingleObject";
-            case RecordType::ArraySingleString: return "ArraySingleString";
-            case RecordType::MethodCall: return "MethodCall";
-            case RecordType::MethodReturn: return "MethodReturn";
+            case RecordType::SerializedStreamHeader:
+                return "SerializationHeader";
+            case RecordType::ClassWithId:
+                return "ClassWithId";
+            case RecordType::SystemClassWithMembers:
+                return "SystemClassWithMembers";
+            case RecordType::ClassWithMembers:
+                return "ClassWithMembers";
+            case RecordType::SystemClassWithMembersAndTypes:
+                return "SystemClassWithMembersAndTypes";
+            case RecordType::ClassWithMembersAndTypes:
+                return "ClassWithMembersAndTypes";
+            case RecordType::BinaryObjectString:
+                return "BinaryObjectString";
+            case RecordType::BinaryArray:
+                return "BinaryArray";
+            case RecordType::MemberPrimitiveTyped:
+                return "MemberPrimitiveTyped";
+            case RecordType::MemberReference:
+                return "MemberReference";
+            case RecordType::ObjectNull:
+                return "ObjectNull";
+            case RecordType::MessageEnd:
+                return "MessageEnd";
+            case RecordType::BinaryLibrary:
+                return "BinaryLibrary";
+            case RecordType::ObjectNullMultiple256:
+                return "ObjectNullMultiple256";
+            case RecordType::ObjectNullMultiple:
+                return "ObjectNullMultiple";
+            case RecordType::ArraySinglePrimitive:
+                return "ArraySinglePrimitive";
+            case RecordType::ArraySingleObject:
+                return "ArraySingleObject";
+            case RecordType::ArraySingleString:
+                return "ArraySingleString";
+            case RecordType::MethodCall:
+                return "MethodCall";
+            case RecordType::MethodReturn:
+                return "MethodReturn";
         }
         return "unknown";
     }
@@ -254,7 +297,8 @@ private:
 
     uint32_t Register(int32_t id, size_t at, Object object) {
         uint32_t index = graph_.Add(std::move(object));
-        if (!ids_.emplace(id, index).second) Fail(at, "object id " + std::to_string(id) + " is defined twice");
+        if (!ids_.emplace(id, index).second)
+            Fail(at, "object id " + std::to_string(id) + " is defined twice");
         return index;
     }
 
@@ -268,11 +312,14 @@ private:
             type = NextRecord();
         }
         switch (type) {
-            case RecordType::ObjectNull: return Value::Null();
+            case RecordType::ObjectNull:
+                return Value::Null();
             case RecordType::ObjectNullMultiple256:
             case RecordType::ObjectNullMultiple: {
                 if (!nullRun) Fail(at, std::string(Name(type)) + " outside an array");
-                size_t n = type == RecordType::ObjectNullMultiple256 ? U8() : Count("null count", limits_.maxArrayLength);
+                size_t n = type == RecordType::ObjectNullMultiple256
+                               ? U8()
+                               : Count("null count", limits_.maxArrayLength);
                 if (n == 0) Fail(at, "a run of zero nulls");
                 *nullRun = n;
                 return Value::Null();
@@ -302,7 +349,8 @@ private:
                 graph_.objects[index].inlineValue = true;
                 return Value::Ref(index);
             }
-            default: Fail(at, std::string("unexpected ") + Name(type) + " record where a value was expected");
+            default:
+                Fail(at, std::string("unexpected ") + Name(type) + " record where a value was expected");
         }
     }
 
@@ -318,15 +366,20 @@ private:
         TypeInfo t = TypeInfo::Of(binary);
         switch (binary) {
             case BinaryType::Primitive:
-            case BinaryType::PrimitiveArray: t.primitive = PrimitiveTypeByte(); break;
-            case BinaryType::SystemClass: t.className = String(); break;
+            case BinaryType::PrimitiveArray:
+                t.primitive = PrimitiveTypeByte();
+                break;
+            case BinaryType::SystemClass:
+                t.className = String();
+                break;
             case BinaryType::Class: {
                 t.className = String();
                 size_t at = pos_;
                 libFixes_.push_back({std::move(owner), member, arrayObject, I32(), at});
                 break;
             }
-            default: break;
+            default:
+                break;
         }
         return t;
     }
@@ -366,7 +419,8 @@ private:
             case RecordType::SystemClassWithMembers:
             case RecordType::ClassWithMembers:
             case RecordType::SystemClassWithMembersAndTypes:
-            case RecordType::ClassWithMembersAndTypes: return ReadClassRecord(type, at, depth);
+            case RecordType::ClassWithMembersAndTypes:
+                return ReadClassRecord(type, at, depth);
             case RecordType::ArraySinglePrimitive: {
                 int32_t id = I32();
                 size_t count = Count("array length", limits_.maxArrayLength);
@@ -392,7 +446,7 @@ private:
                 int32_t id = I32();
                 size_t count = Count("array length", limits_.maxArrayLength);
                 TypeInfo element = TypeInfo::Of(type == RecordType::ArraySingleObject ? BinaryType::Object
-                                                                                     : BinaryType::String);
+                                                                                      : BinaryType::String);
                 return ReadArrayElements(id, at, std::move(element), count, depth);
             }
             case RecordType::BinaryArray: {
@@ -402,7 +456,8 @@ private:
                 if (arrayType > 5) Fail(typeAt, "invalid BinaryArray type " + std::to_string(arrayType));
                 size_t rankAt = pos_;
                 int32_t rank = I32();
-                if (rank != 1) Fail(rankAt, "BinaryArray of rank " + std::to_string(rank) + " is not supported");
+                if (rank != 1)
+                    Fail(rankAt, "BinaryArray of rank " + std::to_string(rank) + " is not supported");
                 size_t count = Count("array length", limits_.maxArrayLength);
                 if (arrayType >= static_cast<uint8_t>(BinaryArrayType::SingleOffset)) {
                     size_t boundAt = pos_;
@@ -417,7 +472,8 @@ private:
                 FillArray(index, at, element, count, depth);
                 return index;
             }
-            default: Fail(at, std::string("unexpected ") + Name(type) + " record");
+            default:
+                Fail(at, std::string("unexpected ") + Name(type) + " record");
         }
     }
 
@@ -434,7 +490,8 @@ private:
         if (element.binary == BinaryType::Primitive) {
             size_t size = FixedSize(element.primitive);
             if (count > Left() / (size ? size : 1)) {
-                Fail(at, "array of " + std::to_string(count) + " values is longer than the rest of the stream");
+                Fail(at,
+                     "array of " + std::to_string(count) + " values is longer than the rest of the stream");
             }
         }
         CountValues(count, at);
@@ -464,8 +521,10 @@ private:
     }
 
     uint32_t ReadClassRecord(RecordType type, size_t at, size_t depth) {
-        bool system = type == RecordType::SystemClassWithMembers || type == RecordType::SystemClassWithMembersAndTypes;
-        bool typed = type == RecordType::SystemClassWithMembersAndTypes || type == RecordType::ClassWithMembersAndTypes;
+        bool system =
+            type == RecordType::SystemClassWithMembers || type == RecordType::SystemClassWithMembersAndTypes;
+        bool typed = type == RecordType::SystemClassWithMembersAndTypes ||
+                     type == RecordType::ClassWithMembersAndTypes;
         int32_t id = I32();
         auto info = std::make_shared<ClassInfo>();
         info->system = system;
@@ -478,14 +537,16 @@ private:
             std::vector<BinaryType> binaries(count);
             for (auto& b : binaries) b = BinaryTypeByte();
             for (size_t i = 0; i < count; ++i) {
-                info->members[i].type = ReadAdditionalInfo(binaries[i], info, static_cast<int>(i), kUnresolved);
+                info->members[i].type =
+                    ReadAdditionalInfo(binaries[i], info, static_cast<int>(i), kUnresolved);
             }
         }
         if (!system) {
             size_t libAt = pos_;
             libFixes_.push_back({info, -1, kUnresolved, I32(), libAt});
         }
-        if (!metadata_.emplace(id, info).second) Fail(at, "object id " + std::to_string(id) + " is defined twice");
+        if (!metadata_.emplace(id, info).second)
+            Fail(at, "object id " + std::to_string(id) + " is defined twice");
         return ReadClassValues(id, at, info, depth);
     }
 
@@ -518,11 +579,14 @@ private:
         }
         for (auto& ref : refs_) {
             auto it = ids_.find(ref.id);
-            if (it == ids_.end()) Fail(ref.offset, "reference to object " + std::to_string(ref.id) + ", which is not in the stream");
+            if (it == ids_.end())
+                Fail(ref.offset,
+                     "reference to object " + std::to_string(ref.id) + ", which is not in the stream");
             graph_.objects[ref.owner].values[ref.slot].object = it->second;
         }
         auto root = ids_.find(rootId_);
-        if (root == ids_.end()) Fail(1, "the root object " + std::to_string(rootId_) + " is not in the stream");
+        if (root == ids_.end())
+            Fail(1, "the root object " + std::to_string(rootId_) + " is not in the stream");
         graph_.root = root->second;
     }
 

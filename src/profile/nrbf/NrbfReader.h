@@ -27,7 +27,7 @@ struct Limits {
 
 struct ReadResult {
     std::optional<Graph> graph;
-    std::string error;        // "at byte 17: ..." when reading failed
+    std::string error;  // "at byte 17: ..." when reading failed
     size_t errorOffset = 0;
 
     bool ok() const { return graph.has_value(); }

@@ -40,7 +40,8 @@ private:
     [[noreturn]] static void Bad(const std::string& message) { throw std::invalid_argument(message); }
 
     void Check(uint32_t index) const {
-        if (index >= graph_.objects.size()) Bad("object index " + std::to_string(index) + " is outside the graph");
+        if (index >= graph_.objects.size())
+            Bad("object index " + std::to_string(index) + " is outside the graph");
     }
 
     int32_t IdOf(uint32_t index) {
@@ -67,22 +68,37 @@ private:
 
     void WritePrimitive(const Primitive& p) {
         switch (p.type) {
-            case PrimitiveType::Boolean: U8(p.bits ? 1 : 0); break;
+            case PrimitiveType::Boolean:
+                U8(p.bits ? 1 : 0);
+                break;
             case PrimitiveType::Byte:
-            case PrimitiveType::SByte: U8(static_cast<uint8_t>(p.bits)); break;
+            case PrimitiveType::SByte:
+                U8(static_cast<uint8_t>(p.bits));
+                break;
             case PrimitiveType::Int16:
-            case PrimitiveType::UInt16: LittleEndian(p.bits, 2); break;
+            case PrimitiveType::UInt16:
+                LittleEndian(p.bits, 2);
+                break;
             case PrimitiveType::Int32:
             case PrimitiveType::UInt32:
-            case PrimitiveType::Single: LittleEndian(p.bits, 4); break;
+            case PrimitiveType::Single:
+                LittleEndian(p.bits, 4);
+                break;
             case PrimitiveType::Int64:
             case PrimitiveType::UInt64:
             case PrimitiveType::Double:
             case PrimitiveType::TimeSpan:
-            case PrimitiveType::DateTime: LittleEndian(p.bits, 8); break;
-            case PrimitiveType::Char: WriteChar(static_cast<uint32_t>(p.bits)); break;
-            case PrimitiveType::Decimal: String(p.decimal); break;
-            default: Bad("invalid primitive type " + std::to_string(static_cast<int>(p.type)));
+            case PrimitiveType::DateTime:
+                LittleEndian(p.bits, 8);
+                break;
+            case PrimitiveType::Char:
+                WriteChar(static_cast<uint32_t>(p.bits));
+                break;
+            case PrimitiveType::Decimal:
+                String(p.decimal);
+                break;
+            default:
+                Bad("invalid primitive type " + std::to_string(static_cast<int>(p.type)));
         }
     }
 
@@ -126,18 +142,24 @@ private:
     void WriteAdditionalInfo(const TypeInfo& t) {
         switch (t.binary) {
             case BinaryType::Primitive:
-            case BinaryType::PrimitiveArray: U8(static_cast<uint8_t>(t.primitive)); break;
-            case BinaryType::SystemClass: String(t.className); break;
+            case BinaryType::PrimitiveArray:
+                U8(static_cast<uint8_t>(t.primitive));
+                break;
+            case BinaryType::SystemClass:
+                String(t.className);
+                break;
             case BinaryType::Class:
                 String(t.className);
                 I32(libraries_.at(t.library));
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 
     void WriteObject(uint32_t index, size_t depth) {
-        if (depth > kMaxDepth) Bad("objects nested in place more than " + std::to_string(kMaxDepth) + " deep");
+        if (depth > kMaxDepth)
+            Bad("objects nested in place more than " + std::to_string(kMaxDepth) + " deep");
         written_[index] = true;
         const Object& o = graph_.objects[index];
         int32_t id = IdOf(index);
@@ -147,8 +169,12 @@ private:
                 I32(id);
                 String(o.text);
                 break;
-            case ObjectKind::Class: WriteClass(o, id, depth); break;
-            case ObjectKind::Array: WriteArray(o, id, depth); break;
+            case ObjectKind::Class:
+                WriteClass(o, id, depth);
+                break;
+            case ObjectKind::Array:
+                WriteArray(o, id, depth);
+                break;
         }
     }
 
@@ -169,7 +195,8 @@ private:
             I32(meta->second.id);
         } else {
             metadata_[key] = {&info, id};
-            Record(info.system ? RecordType::SystemClassWithMembersAndTypes : RecordType::ClassWithMembersAndTypes);
+            Record(info.system ? RecordType::SystemClassWithMembersAndTypes
+                               : RecordType::ClassWithMembersAndTypes);
             I32(id);
             String(info.name);
             I32(static_cast<int32_t>(info.members.size()));
@@ -195,7 +222,8 @@ private:
                 break;
             case BinaryType::Object:
             case BinaryType::String:
-                Record(e.binary == BinaryType::Object ? RecordType::ArraySingleObject : RecordType::ArraySingleString);
+                Record(e.binary == BinaryType::Object ? RecordType::ArraySingleObject
+                                                      : RecordType::ArraySingleString);
                 I32(id);
                 I32(length);
                 break;
@@ -240,14 +268,18 @@ private:
             return;
         }
         switch (v.kind) {
-            case Value::Kind::Null: Record(RecordType::ObjectNull); return;
+            case Value::Kind::Null:
+                Record(RecordType::ObjectNull);
+                return;
             case Value::Kind::Primitive:
-                if (slot.binary != BinaryType::Object) Bad(where + ": a primitive in a " + Describe(slot) + " slot");
+                if (slot.binary != BinaryType::Object)
+                    Bad(where + ": a primitive in a " + Describe(slot) + " slot");
                 Record(RecordType::MemberPrimitiveTyped);
                 U8(static_cast<uint8_t>(v.primitive.type));
                 WritePrimitive(v.primitive);
                 return;
-            case Value::Kind::Object: break;
+            case Value::Kind::Object:
+                break;
         }
         Check(v.object);
         const Object& target = graph_.objects[v.object];
@@ -277,6 +309,8 @@ private:
 
 }  // namespace
 
-std::vector<uint8_t> Write(const Graph& graph) { return StreamWriter(graph).Run(); }
+std::vector<uint8_t> Write(const Graph& graph) {
+    return StreamWriter(graph).Run();
+}
 
 }  // namespace game::nrbf
