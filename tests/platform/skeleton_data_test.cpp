@@ -115,3 +115,23 @@ TEST(SkeletonData, LoadFileReadsAFileAndNamesAMissingOne) {
     EXPECT_NE(missing.error.find("Nobody.skel.json"), std::string::npos) << missing.error;
     std::filesystem::remove_all(dir);
 }
+
+// The shipped skeletons are the real contract with the art generator: each one loads, and each
+// sprite it names exists as content/art/<sprite>.svg.
+TEST(SkeletonData, EveryShippedSkeletonLoadsAndItsSpritesExist) {
+    const std::filesystem::path content = GL_CONTENT_DIR;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(content / "skeletons")) {
+        std::string name = entry.path().filename().string();
+        if (!name.ends_with(".skel.json")) continue;
+        ++files;
+        auto r = SkeletonData::LoadFile(entry.path());
+        ASSERT_TRUE(r) << r.error;
+        for (const SkinData& skin : r.data->skins())
+            for (const auto& slot : skin.slots)
+                for (const AttachmentData& a : slot)
+                    EXPECT_TRUE(std::filesystem::exists(content / "art" / (a.sprite + ".svg")))
+                        << name << ": skin " << skin.name << ": no sprite " << a.sprite;
+    }
+    EXPECT_GT(files, 0);
+}
