@@ -1,0 +1,76 @@
+#pragma once
+// SkeletonAnimation: an animated skeleton in the world. Holds a Skeleton and its AnimationState;
+// each Update advances the clips by the frame's game time (or real time), poses the skeleton and
+// computes its world transforms, so bone positions are current from LateUpdate on.
+//
+// - Data comes from SetSkeletonData, or from `skeletonName` (SkeletonDataCache) when it wakes.
+// - The skeleton is drawn through the object's transform: a negative x scale on the object, a
+//   negative skeleton scaleX or skeleton flipX mirror it.
+// - Copies (templates, pools) copy the settings and build a fresh skeleton and state in the
+//   set-up pose; listeners added to the state are not copied.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/scene/Component.h"
+#include "platform/skeleton/AnimationState.h"
+#include "platform/skeleton/Skeleton.h"
+#include "platform/skeleton/SkeletonData.h"
+
+namespace engine {
+
+class SkeletonAnimation : public ComponentT<SkeletonAnimation> {
+public:
+    SkeletonAnimation() = default;
+    SkeletonAnimation(const SkeletonAnimation& other);
+    SkeletonAnimation& operator=(const SkeletonAnimation&) = delete;
+    ~SkeletonAnimation() override;
+
+    // ---- settings (copied with the object) ----
+    std::string skeletonName;       // loaded from SkeletonDataCache on Awake when no data is set
+    std::string startingAnimation;  // played on track 0 once the data is set ("" for none)
+    bool startingLoop = true;
+    std::string initialSkinName;    // "" keeps the default skin
+    float timeScale = 1;            // playback speed on top of the state's own timeScale
+    bool useRealTime = false;       // advance on real time (ignores the game's time scale)
+    std::string sortingLayerName = "Default";
+    int sortingOrder = 0;
+
+    // Replaces the data: a fresh skeleton and state, initial skin and starting clip applied and
+    // posed. nullptr removes the skeleton. False for nullptr.
+    bool SetSkeletonData(std::shared_ptr<const SkeletonData> data);
+    // The same through SkeletonDataCache; false (and the cache's error line) when it fails.
+    bool SetSkeletonData(std::string_view name);
+
+    bool valid() const { return skeleton_ != nullptr; }
+    // nullptr until data is set.
+    Skeleton* skeleton() { return skeleton_.get(); }
+    const Skeleton* skeleton() const { return skeleton_.get(); }
+    AnimationState* state() { return state_.get(); }
+    const AnimationState* state() const { return state_.get(); }
+
+    // Advances the clips by dt seconds (before timeScale), poses and updates world transforms.
+    void Advance(float dt);
+    // Re-poses from the current state without advancing time (after changing tracks or skin).
+    void Refresh();
+
+    // World position of a bone: its skeleton-space x, y (z 0) through the object's transform.
+    std::optional<Vec3> BoneWorldPosition(std::string_view bone) const;
+    std::optional<Vec3> BoneWorldPosition(int boneIndex) const;
+
+    // Draw items with world matrices (object transform applied), back to front.
+    void CollectWorldDrawItems(std::vector<DrawItem>& out) const;
+
+    void Awake() override;
+    void Update() override;
+
+private:
+    std::unique_ptr<Skeleton> skeleton_;
+    std::unique_ptr<AnimationState> state_;
+};
+
+}  // namespace engine
