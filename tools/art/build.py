@@ -46,10 +46,14 @@ def main():
     args = ap.parse_args()
     rigs = all_rigs(args.only)
     if not args.only:
-        for sub in ('content/art/units', 'content/skeletons'):
-            p = os.path.join(ROOT, sub)
-            if os.path.isdir(p):
-                shutil.rmtree(p)
+        units_dir = os.path.join(ROOT, 'content', 'art', 'units')
+        if os.path.isdir(units_dir):
+            shutil.rmtree(units_dir)
+        skel_dir = os.path.join(ROOT, 'content', 'skeletons')
+        if os.path.isdir(skel_dir):
+            for f in os.listdir(skel_dir):
+                if f.endswith('.skel.json') or f == 'clips.json':
+                    os.remove(os.path.join(skel_dir, f))
     manifest = {}
     for r in rigs:
         r.write(ROOT)
