@@ -4,8 +4,10 @@
 #include <csignal>
 #include <iostream>
 
+#include "audio/AudioAssistant.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/tween/Tweens.h"
 #include "platform/scene/SceneManager.h"
@@ -49,7 +51,8 @@ void App::AddOptions() {
         ->check(CLI::Validator(
             [](const std::string& v) -> std::string {
                 bool digits = !v.empty() && v.find_first_not_of("0123456789") == std::string::npos;
-                return digits && v.size() < 19 ? std::string() : "must be a whole number of frames, 0 or more";
+                return digits && v.size() < 19 ? std::string()
+                                               : "must be a whole number of frames, 0 or more";
             },
             "N"));
     cli_.add_option("--data-dir", options_.dataDir,
@@ -98,6 +101,14 @@ void App::MakeEngine() {
     engine_->AddSystem(std::make_unique<StopOnSignal>(*engine_));
     engine_->AddSystem(std::make_unique<engine::PhysicsSystem>());
     engine_->AddSystem(std::make_unique<engine::TweenSystem>());
+    // Headless runs record their sounds instead of playing them.
+    engine_->AddSystem(engine::AudioSystem::Open(options_.headless ? engine::AudioBackend::Silent
+                                                                   : engine::AudioBackend::Mixer));
+}
+
+void App::StartAudio() {
+    // Kept across scene loads; Init is safe to call again from a scene.
+    if (AudioAssistant* audio = AudioAssistant::Create()) audio->Init();
 }
 
 void App::RegisterScenes() {
@@ -127,6 +138,7 @@ int App::Run() {
     auto previousTerm = std::signal(SIGTERM, OnStopSignal);
     Prepare();
     MakeEngine();
+    StartAudio();
     RegisterScenes();
     LoadFirstScene();
     int code = Loop();

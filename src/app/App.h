@@ -5,7 +5,7 @@
 //     if (auto code = app.Parse(argc, argv)) return *code;   // --help, --version, usage errors
 //     return app.Run();
 //
-// Stages of Run(): Prepare (data folder, log file) -> MakeEngine -> RegisterScenes ->
+// Stages of Run(): Prepare (data folder, log file) -> MakeEngine -> StartAudio -> RegisterScenes ->
 // LoadFirstScene -> Loop -> shutdown. To add an option, declare it in AddOptions() and read it
 // in the stage that needs it; to add a subcommand, add it in AddOptions() and branch in Run().
 
@@ -51,6 +51,7 @@ private:
     void AddOptions();
     void Prepare();
     void MakeEngine();
+    void StartAudio();
     void RegisterScenes();
     void LoadFirstScene();
     int Loop();
