@@ -150,7 +150,7 @@ TEST_F(AudioSourceTest, PlayLastsTheClipLengthOnRealTime) {
     Time::SetTimeScale(0);  // sounds go on while the game is paused
     s.Play();
     ASSERT_EQ(device().plays().size(), 1u);
-    const AudioEvent& e = device().plays()[0];
+    const AudioEvent e = device().plays()[0];
     EXPECT_EQ(e.clip, "Half");
     EXPECT_EQ(e.source, "Speaker");
     EXPECT_FLOAT_EQ(e.volume, 0.6f);
