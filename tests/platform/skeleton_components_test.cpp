@@ -11,6 +11,7 @@
 #include "platform/skeleton/BoneFollower.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/skeleton/SkeletonDataCache.h"
+#include "platform/skeleton/SkeletonGraphic.h"
 #include "platform/skeleton/SpineUtils.h"
 
 using namespace engine;
@@ -170,4 +171,57 @@ TEST_F(SkeletonComponents, CacheLoadsEachFileOnceAndReportsFailuresOnce) {
 
     SkeletonDataCache::SetFolder(previous);
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(SkeletonComponents, ListenersMayReplaceOrRemoveTheSkeletonTheyListenTo) {
+    SkeletonAnimation* a = MakeUnit("u", "attack");
+    auto data = a->skeleton()->dataPtr();
+    a->state()->OnComplete([a, data](const TrackEntry&) {
+        a->startingAnimation = "idle";
+        a->SetSkeletonData(data);
+    });
+    eng().RunFrames(60);
+    ASSERT_TRUE(a->valid());
+    EXPECT_EQ(a->state()->GetCurrent(0)->animation().name, "idle");
+
+    a->state()->OnEnd([a](const TrackEntry&) { a->SetSkeletonData(std::shared_ptr<const SkeletonData>()); });
+    a->ClearTracks();
+    EXPECT_FALSE(a->valid());
+    eng().RunFrames(2);
+}
+
+TEST_F(SkeletonComponents, InterfacePicturesSitInTheirScreenRectAndRunOnRealTime) {
+    SceneObject* o = SceneObject::Create("hero picture");
+    auto* g = o->AddComponent<SkeletonGraphic>();
+    g->startingAnimation = "idle";
+    g->SetSkeletonData(LoadFixture());
+    g->screenRect = {100, 200, 50, 80};  // origin at the bottom middle: (125, 280)
+
+    struct Case {
+        Vec3 scale;
+        float pixelScale;
+        Vec2 tip;  // the tip bone is at (10, 80) art pixels
+    };
+    const Case cases[] = {{{1, 1, 1}, 1, {135, 200}}, {{-1.4f, 1.4f, 1}, 1, {111, 168}}, {{1, 1, 1}, 0.5f, {130, 240}}};
+    for (const Case& c : cases) {
+        o->transform().SetLocalScale(c.scale);
+        g->pixelScale = c.pixelScale;
+        const Bone& tip = *g->skeleton()->FindBone("tip");
+        Vec2 p = g->ScreenMatrix().Apply(tip.WorldPosition());
+        EXPECT_NEAR(p.x, c.tip.x, 1e-3f) << c.scale.x << " " << c.pixelScale;
+        EXPECT_NEAR(p.y, c.tip.y, 1e-3f) << c.scale.x << " " << c.pixelScale;
+    }
+    std::vector<DrawItem> items;
+    g->CollectScreenDrawItems(items);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(g->sortingLayerName, "UI");
+
+    // Paused game, moving picture; touches pass through unless asked for.
+    Time::SetTimeScale(0);
+    eng().RunFrames(30);
+    EXPECT_NEAR(g->state()->GetCurrent(0)->trackTime(), 0.5, 1e-3);
+    EXPECT_FALSE(g->HitTest({125, 250}));
+    g->raycastTarget = true;
+    EXPECT_TRUE(g->HitTest({125, 250}));
+    EXPECT_FALSE(g->HitTest({10, 10}));
 }

@@ -22,7 +22,22 @@ SkeletonAnimation::SkeletonAnimation(const SkeletonAnimation& other)
 
 SkeletonAnimation::~SkeletonAnimation() = default;
 
+struct SkeletonAnimation::Busy {
+    SkeletonAnimation& a;
+    explicit Busy(SkeletonAnimation& anim) : a(anim) { ++a.busy_; }
+    ~Busy() {
+        if (--a.busy_ == 0) {
+            a.oldStates_.clear();
+            a.oldSkeletons_.clear();
+        }
+    }
+};
+
 bool SkeletonAnimation::SetSkeletonData(std::shared_ptr<const SkeletonData> data) {
+    if (busy_) {
+        if (state_) oldStates_.push_back(std::move(state_));
+        if (skeleton_) oldSkeletons_.push_back(std::move(skeleton_));
+    }
     state_.reset();
     skeleton_.reset();
     if (!data) return false;
@@ -52,14 +67,23 @@ void SkeletonAnimation::Update() { Advance(useRealTime ? Time::unscaledDeltaTime
 
 void SkeletonAnimation::Advance(float dt) {
     if (!state_) return;
+    Busy busy(*this);
     state_->Update(dt * timeScale);
-    // A listener may have removed the skeleton.
-    if (state_ && skeleton_) Refresh();
+    Refresh();  // a listener may have replaced or removed the skeleton: Refresh checks
 }
 
 void SkeletonAnimation::Refresh() {
     if (!state_ || !skeleton_) return;
     state_->Apply(*skeleton_);
+    skeleton_->UpdateWorldTransform();
+}
+
+void SkeletonAnimation::ClearTracks() {
+    if (!state_ || !skeleton_) return;
+    Busy busy(*this);
+    state_->ClearTracks();
+    if (!skeleton_) return;
+    skeleton_->SetToSetupPose();
     skeleton_->UpdateWorldTransform();
 }
 

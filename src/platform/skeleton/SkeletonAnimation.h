@@ -57,6 +57,8 @@ public:
     void Advance(float dt);
     // Re-poses from the current state without advancing time (after changing tracks or skin).
     void Refresh();
+    // Clears every track and puts the skeleton back in its set-up pose.
+    void ClearTracks();
 
     // World position of a bone: its skeleton-space x, y (z 0) through the object's transform.
     std::optional<Vec3> BoneWorldPosition(std::string_view bone) const;
@@ -69,8 +71,14 @@ public:
     void Update() override;
 
 private:
+    struct Busy;
     std::unique_ptr<Skeleton> skeleton_;
     std::unique_ptr<AnimationState> state_;
+    // A listener may replace the data while the state is running it: the old pair lives on
+    // until the state's call returns.
+    int busy_ = 0;
+    std::vector<std::unique_ptr<Skeleton>> oldSkeletons_;
+    std::vector<std::unique_ptr<AnimationState>> oldStates_;
 };
 
 }  // namespace engine
