@@ -105,6 +105,39 @@ void BM_SkeletonFrame30Units(benchmark::State& st) {
 }
 BENCHMARK(BM_SkeletonFrame30Units)->Unit(benchmark::kMicrosecond);
 
+// The same frame with the shipped unit skeletons (both chains, every skin), attacking and idling.
+void BM_SkeletonFrame30ContentUnits(benchmark::State& st) {
+    std::vector<std::unique_ptr<Unit>> units;
+    for (int i = 0; i < 30; ++i) {
+        std::string name = std::string(i % 2 ? "Danh_Xa_" : "Danh_Gan_") + std::to_string(i / 2 % 10 + 1);
+        auto r = SkeletonData::LoadFile(std::string(GL_CONTENT_DIR) + "/skeletons/" + name + ".skel.json");
+        if (!r) {
+            st.SkipWithError(r.error.c_str());
+            return;
+        }
+        auto u = std::make_unique<Unit>(r.data);
+        u->skeleton.SetSkin(i % 3);
+        u->state.SetAnimation(0, i % 2 ? "attack" : "idle", true);
+        u->state.Update(i * 0.037f);
+        units.push_back(std::move(u));
+    }
+    size_t drawn = 0;
+    for (auto _ : st) {
+        for (auto& u : units) {
+            u->state.Update(1.0f / 60);
+            u->state.Apply(u->skeleton);
+            u->skeleton.UpdateWorldTransform();
+            u->skeleton.CollectDrawItems(u->items);
+            drawn += u->items.size();
+        }
+    }
+    benchmark::DoNotOptimize(drawn);
+    size_t items = 0;
+    for (auto& u : units) items += u->items.size();
+    st.counters["items/frame"] = static_cast<double>(items);
+}
+BENCHMARK(BM_SkeletonFrame30ContentUnits)->Unit(benchmark::kMicrosecond);
+
 void BM_SkeletonLoad(benchmark::State& st) {
     for (auto _ : st) benchmark::DoNotOptimize(MakeUnit());
 }
