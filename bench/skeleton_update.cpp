@@ -14,7 +14,7 @@
 namespace {
 
 using engine::AnimationState;
-using engine::DrawItem;
+using engine::SkeletonDrawItem;
 using engine::Skeleton;
 using engine::SkeletonData;
 
@@ -63,7 +63,7 @@ std::shared_ptr<const SkeletonData> MakeUnit() {
 struct Unit {
     Skeleton skeleton;
     AnimationState state;
-    std::vector<DrawItem> items;
+    std::vector<SkeletonDrawItem> items;
     explicit Unit(const std::shared_ptr<const SkeletonData>& d) : skeleton(d), state(d) {}
 };
 

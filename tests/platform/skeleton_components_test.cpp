@@ -74,7 +74,7 @@ TEST_F(SkeletonComponents, BonePositionsAndDrawItemsGoThroughTheObject) {
     EXPECT_NEAR(tip->z, 3, kEps);
     EXPECT_FALSE(a->BoneWorldPosition("nope"));
 
-    std::vector<DrawItem> items;
+    std::vector<SkeletonDrawItem> items;
     a->CollectWorldDrawItems(items);
     ASSERT_EQ(items.size(), 2u);  // the hat exists only in the seasonal skin
     EXPECT_NEAR(items[1].world.tx, 1.9f, kEps);
@@ -211,7 +211,7 @@ TEST_F(SkeletonComponents, InterfacePicturesSitInTheirScreenRectAndRunOnRealTime
         EXPECT_NEAR(p.x, c.tip.x, 1e-3f) << c.scale.x << " " << c.pixelScale;
         EXPECT_NEAR(p.y, c.tip.y, 1e-3f) << c.scale.x << " " << c.pixelScale;
     }
-    std::vector<DrawItem> items;
+    std::vector<SkeletonDrawItem> items;
     g->CollectScreenDrawItems(items);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(g->sortingLayerName, "UI");

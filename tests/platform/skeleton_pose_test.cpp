@@ -132,7 +132,7 @@ TEST(Skeleton, DrawItemsFollowSlotOrderAndSkipHiddenSlots) {
 
     // The sword sits 5 px along the hand (10 px after the hand's scale), turned another 90 deg,
     // with its pivot at the left middle of the sprite.
-    const DrawItem& sword = items[2];
+    const SkeletonDrawItem& sword = items[2];
     EXPECT_NEAR(sword.world.tx, 0.1f, kEps);
     EXPECT_NEAR(sword.world.ty, 0.8f, kEps);
     EXPECT_NEAR(std::remainder(sword.world.RotationDeg() - 180, 360.0f), 0, 1e-3f);

@@ -148,13 +148,13 @@ std::optional<Vec2> Skeleton::BoneWorldPosition(std::string_view name) const {
     return b->WorldPosition();
 }
 
-std::vector<DrawItem> Skeleton::CollectDrawItems() const {
-    std::vector<DrawItem> out;
+std::vector<SkeletonDrawItem> Skeleton::CollectDrawItems() const {
+    std::vector<SkeletonDrawItem> out;
     CollectDrawItems(out);
     return out;
 }
 
-void Skeleton::CollectDrawItems(std::vector<DrawItem>& out) const {
+void Skeleton::CollectDrawItems(std::vector<SkeletonDrawItem>& out) const {
     out.clear();
     for (const Slot& s : slots_) {
         if (!s.attachment) continue;

@@ -39,7 +39,7 @@ struct Slot {
 };
 
 // One sprite to draw, in draw order (back to front).
-struct DrawItem {
+struct SkeletonDrawItem {
     std::string_view sprite;  // valid while the SkeletonData lives
     // Skeleton space <- sprite space: the sprite's pivot at the origin, art pixels, y up.
     Mat3 world;
@@ -104,9 +104,9 @@ public:
     std::optional<Vec2> BoneWorldPosition(std::string_view name) const;
 
     // Visible slots (an attachment and a colour that is not fully transparent), back to front.
-    std::vector<DrawItem> CollectDrawItems() const;
+    std::vector<SkeletonDrawItem> CollectDrawItems() const;
     // The same into a reused buffer (cleared first).
-    void CollectDrawItems(std::vector<DrawItem>& out) const;
+    void CollectDrawItems(std::vector<SkeletonDrawItem>& out) const;
 
 private:
     std::shared_ptr<const SkeletonData> data_;

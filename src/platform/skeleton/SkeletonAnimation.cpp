@@ -97,12 +97,12 @@ std::optional<Vec3> SkeletonAnimation::BoneWorldPosition(int boneIndex) const {
     return transform().TransformPoint(Vec3(skeleton_->bones()[boneIndex].WorldPosition(), 0));
 }
 
-void SkeletonAnimation::CollectWorldDrawItems(std::vector<DrawItem>& out) const {
+void SkeletonAnimation::CollectWorldDrawItems(std::vector<SkeletonDrawItem>& out) const {
     out.clear();
     if (!skeleton_) return;
     skeleton_->CollectDrawItems(out);
     const Mat3& world = transform().worldMatrix();
-    for (DrawItem& item : out) item.world = world * item.world;
+    for (SkeletonDrawItem& item : out) item.world = world * item.world;
 }
 
 }  // namespace engine

@@ -65,7 +65,7 @@ public:
     std::optional<Vec3> BoneWorldPosition(int boneIndex) const;
 
     // Draw items with world matrices (object transform applied), back to front.
-    void CollectWorldDrawItems(std::vector<DrawItem>& out) const;
+    void CollectWorldDrawItems(std::vector<SkeletonDrawItem>& out) const;
 
     void Awake() override;
     void Update() override;

@@ -24,12 +24,12 @@ bool SkeletonGraphic::HitTest(Vec2 screenPoint) const {
     return raycastTarget && isActiveAndEnabled() && screenRect.Contains(screenPoint);
 }
 
-void SkeletonGraphic::CollectScreenDrawItems(std::vector<DrawItem>& out) const {
+void SkeletonGraphic::CollectScreenDrawItems(std::vector<SkeletonDrawItem>& out) const {
     out.clear();
     if (!skeleton()) return;
     skeleton()->CollectDrawItems(out);
     const Mat3 screen = ScreenMatrix();
-    for (DrawItem& item : out) item.world = screen * item.world;
+    for (SkeletonDrawItem& item : out) item.world = screen * item.world;
 }
 
 }  // namespace engine

@@ -28,7 +28,7 @@ public:
     // Whether a touch at this screen point lands on the picture (always false unless raycastTarget).
     bool HitTest(Vec2 screenPoint) const;
     // Draw items with screen matrices (screen pixels, y down <- sprite pixels, y up), back to front.
-    void CollectScreenDrawItems(std::vector<DrawItem>& out) const;
+    void CollectScreenDrawItems(std::vector<SkeletonDrawItem>& out) const;
 };
 
 }  // namespace engine
