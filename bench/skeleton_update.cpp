@@ -8,7 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Engine.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/skeleton/AnimationState.h"
+#include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/skeleton/Skeleton.h"
 
 namespace {
@@ -137,6 +140,29 @@ void BM_SkeletonFrame30ContentUnits(benchmark::State& st) {
     st.counters["items/frame"] = static_cast<double>(items);
 }
 BENCHMARK(BM_SkeletonFrame30ContentUnits)->Unit(benchmark::kMicrosecond);
+
+// A headless battle frame that never draws: 30 SkeletonAnimation components in a running engine
+// advance their clips; posing is lazy, so only the one skeleton whose bone is read gets posed.
+void BM_SkeletonComponentsHeadlessFrame(benchmark::State& st) {
+    engine::Engine eng;
+    auto data = MakeUnit();
+    std::vector<engine::SkeletonAnimation*> anims;
+    for (int i = 0; i < 30; ++i) {
+        auto* a = engine::SceneObject::Create("unit")->AddComponent<engine::SkeletonAnimation>();
+        a->startingAnimation = i % 2 ? "attack" : "idle";
+        a->SetSkeletonData(data);
+        anims.push_back(a);
+    }
+    eng.RunFrame();
+    float sum = 0;
+    size_t next = 0;
+    for (auto _ : st) {
+        eng.RunFrame();
+        sum += anims[next++ % anims.size()]->BoneWorldPosition(14)->x;
+    }
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_SkeletonComponentsHeadlessFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_SkeletonLoad(benchmark::State& st) {
     for (auto _ : st) benchmark::DoNotOptimize(MakeUnit());

@@ -69,10 +69,17 @@ void SkeletonAnimation::Advance(float dt) {
     if (!state_) return;
     Busy busy(*this);
     state_->Update(dt * timeScale);
-    Refresh();  // a listener may have replaced or removed the skeleton: Refresh checks
+    dirty_ = true;
 }
 
 void SkeletonAnimation::Refresh() {
+    dirty_ = true;
+    Pose();
+}
+
+void SkeletonAnimation::Pose() const {
+    if (!dirty_) return;
+    dirty_ = false;
     if (!state_ || !skeleton_) return;
     state_->Apply(*skeleton_);
     skeleton_->UpdateWorldTransform();
@@ -85,6 +92,7 @@ void SkeletonAnimation::ClearTracks() {
     if (!skeleton_) return;
     skeleton_->SetToSetupPose();
     skeleton_->UpdateWorldTransform();
+    dirty_ = false;
 }
 
 std::optional<Vec3> SkeletonAnimation::BoneWorldPosition(std::string_view bone) const {
@@ -94,12 +102,14 @@ std::optional<Vec3> SkeletonAnimation::BoneWorldPosition(std::string_view bone) 
 
 std::optional<Vec3> SkeletonAnimation::BoneWorldPosition(int boneIndex) const {
     if (!skeleton_ || boneIndex < 0 || boneIndex >= static_cast<int>(skeleton_->bones().size())) return std::nullopt;
+    Pose();
     return transform().TransformPoint(Vec3(skeleton_->bones()[boneIndex].WorldPosition(), 0));
 }
 
 void SkeletonAnimation::CollectWorldDrawItems(std::vector<SkeletonDrawItem>& out) const {
     out.clear();
     if (!skeleton_) return;
+    Pose();
     skeleton_->CollectDrawItems(out);
     const Mat3& world = transform().worldMatrix();
     for (SkeletonDrawItem& item : out) item.world = world * item.world;

@@ -1,8 +1,11 @@
 #pragma once
 // SkeletonAnimation: an animated skeleton in the world. Holds a Skeleton and its AnimationState;
-// each Update advances the clips by the frame's game time (or real time), poses the skeleton and
-// computes its world transforms, so bone positions are current from LateUpdate on.
+// each Update advances the clips by the frame's game time (or real time) and fires the state's
+// listeners.
 //
+// - Posing is lazy: the skeleton is posed and its world transforms computed the first time it is
+//   read after a change (skeleton(), bone positions, draw items), so a headless battle that never
+//   draws pays only for the clocks. Reading the state through state() counts as a change.
 // - Data comes from SetSkeletonData, or from `skeletonName` (SkeletonDataCache) when it wakes.
 // - The skeleton is drawn through the object's transform: a negative x scale on the object, a
 //   negative skeleton scaleX or skeleton flipX mirror it.
@@ -48,14 +51,24 @@ public:
 
     bool valid() const { return skeleton_ != nullptr; }
     // nullptr until data is set.
-    Skeleton* skeleton() { return skeleton_.get(); }
-    const Skeleton* skeleton() const { return skeleton_.get(); }
-    AnimationState* state() { return state_.get(); }
+    // The posed skeleton (see lazy posing above); nullptr until data is set.
+    Skeleton* skeleton() {
+        Pose();
+        return skeleton_.get();
+    }
+    const Skeleton* skeleton() const {
+        Pose();
+        return skeleton_.get();
+    }
+    AnimationState* state() {
+        dirty_ = true;
+        return state_.get();
+    }
     const AnimationState* state() const { return state_.get(); }
 
-    // Advances the clips by dt seconds (before timeScale), poses and updates world transforms.
+    // Advances the clips by dt seconds (before timeScale).
     void Advance(float dt);
-    // Re-poses from the current state without advancing time (after changing tracks or skin).
+    // Poses now from the current state and updates world transforms.
     void Refresh();
     // Clears every track and puts the skeleton back in its set-up pose.
     void ClearTracks();
@@ -77,6 +90,8 @@ private:
     // A listener may replace the data while the state is running it: the old pair lives on
     // until the state's call returns.
     int busy_ = 0;
+    mutable bool dirty_ = false;
+    void Pose() const;
     std::vector<std::unique_ptr<Skeleton>> oldSkeletons_;
     std::vector<std::unique_ptr<AnimationState>> oldStates_;
 };
