@@ -1,0 +1,221 @@
+#include "platform/render/Display.h"
+
+#include "platform/Log.h"
+#include "platform/render/detail/DisplayImpl.h"
+
+namespace engine {
+
+Display::Impl::~Impl() {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+    if (window) SDL_DestroyWindow(window);
+    if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+Vec2 Display::Impl::OutputSize() const {
+    int w = 0, h = 0;
+    if (renderer) SDL_GetRendererOutputSize(renderer, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Rect Display::Impl::Viewport() const {
+    Vec2 out = OutputSize();
+    float scale = std::min(out.x / logicalW, out.y / logicalH);
+    float w = logicalW * scale, h = logicalH * scale;
+    // Whole pixels, so the bars and the picture do not overlap by a blended seam.
+    float x = std::floor((out.x - w) * 0.5f), y = std::floor((out.y - h) * 0.5f);
+    return {x, y, w, h};
+}
+
+Image Display::Impl::Capture() const {
+    Vec2 out = OutputSize();
+    int w = static_cast<int>(out.x), h = static_cast<int>(out.y);
+    if (w <= 0 || h <= 0) return {};
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) != 0) {
+        Log::Error("Reading the frame's pixels failed: ", SDL_GetError());
+        return {};
+    }
+    return Image(w, h, std::move(rgba));
+}
+
+Display::Display(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Display::~Display() = default;
+
+std::unique_ptr<Display> Display::Create(const DisplayConfig& config, std::string* error) {
+    auto fail = [&](std::string why) -> std::unique_ptr<Display> {
+        if (error) *error = why;
+        Log::Error(why);
+        return nullptr;
+    };
+    if (config.width <= 0 || config.height <= 0) return fail("Display: the logical size must be positive");
+    auto impl = std::make_unique<Impl>();
+    impl->config = config;
+    impl->logicalW = config.width;
+    impl->logicalH = config.height;
+    int outW = config.outputWidth > 0 ? config.outputWidth : config.width;
+    int outH = config.outputHeight > 0 ? config.outputHeight : config.height;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (config.headless) {
+        // The software renderer on a plain surface: no video subsystem, no display.
+        impl->surface = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!impl->surface) return fail(std::string("Display: cannot make the off-screen surface: ") + SDL_GetError());
+        impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
+        if (!impl->renderer) return fail(std::string("Display: no software renderer: ") + SDL_GetError());
+    } else {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            return fail(std::string("Display: cannot start video: ") + SDL_GetError());
+        }
+        impl->ownsVideo = true;
+        Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (config.resizable ? SDL_WINDOW_RESIZABLE : 0);
+        impl->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, outW,
+                                        outH, flags);
+        if (!impl->window) return fail(std::string("Display: cannot open the window: ") + SDL_GetError());
+        Uint32 rflags = SDL_RENDERER_ACCELERATED | (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        impl->renderer = SDL_CreateRenderer(impl->window, -1, rflags);
+        if (!impl->renderer) {
+            Log::Info("Display: no accelerated renderer (", SDL_GetError(), "), using the software one");
+            impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!impl->renderer) return fail(std::string("Display: cannot make a renderer: ") + SDL_GetError());
+        SDL_SetWindowMinimumSize(impl->window, 150, 325);
+    }
+    SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
+    return std::unique_ptr<Display>(new Display(std::move(impl)));
+}
+
+bool Display::headless() const { return impl_->config.headless; }
+Vec2 Display::logicalSize() const {
+    return {static_cast<float>(impl_->logicalW), static_cast<float>(impl_->logicalH)};
+}
+void Display::SetLogicalSize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    impl_->logicalW = width;
+    impl_->logicalH = height;
+}
+Vec2 Display::outputSize() const { return impl_->OutputSize(); }
+Rect Display::viewport() const { return impl_->Viewport(); }
+
+Mat3 Display::LogicalToOutput() const {
+    Rect vp = impl_->Viewport();
+    float s = vp.w / impl_->logicalW;
+    return {s, 0, 0, s, vp.x, vp.y};
+}
+
+Vec2 Display::WindowToLogical(Vec2 p) const {
+    if (impl_->window) {
+        // Window points -> drawable pixels (they differ on high-DPI screens).
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(impl_->window, &ww, &wh);
+        Vec2 out = impl_->OutputSize();
+        p = {p.x * out.x / std::max(ww, 1), p.y * out.y / std::max(wh, 1)};
+    }
+    return LogicalToOutput().Inverse().Apply(p);
+}
+
+namespace {
+
+DisplayEvent Event(DisplayEventType type, Vec2 position = {}, int button = 0, float wheel = 0, std::string key = {}) {
+    DisplayEvent e{type, position, button, wheel, std::move(key)};
+    return e;
+}
+
+std::string KeyName(SDL_Keycode key) {
+    const char* name = SDL_GetKeyName(key);
+    return name ? name : "";
+}
+
+}  // namespace
+
+void Display::PollEvents(std::vector<DisplayEvent>& out) {
+    if (!impl_->window) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: out.push_back(Event(DisplayEventType::Quit)); break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                    if (!e.key.repeat) out.push_back(Event(DisplayEventType::Back, {}));
+                } else if (!e.key.repeat) {
+                    out.push_back(Event(DisplayEventType::KeyDown, {}, 0, 0, KeyName(e.key.keysym.sym)));
+                }
+                break;
+            case SDL_KEYUP:
+                if (e.key.keysym.sym != SDLK_ESCAPE && e.key.keysym.sym != SDLK_AC_BACK) {
+                    out.push_back(Event(DisplayEventType::KeyUp, {}, 0, 0, KeyName(e.key.keysym.sym)));
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                Vec2 p = WindowToLogical({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+                auto type = e.type == SDL_MOUSEBUTTONDOWN ? DisplayEventType::PointerDown : DisplayEventType::PointerUp;
+                out.push_back(Event(type, p, e.button.button));
+                break;
+            }
+            case SDL_MOUSEMOTION: {
+                Vec2 p = WindowToLogical({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+                out.push_back(Event(DisplayEventType::PointerMove, p));
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                Vec2 p = WindowToLogical({static_cast<float>(mx), static_cast<float>(my)});
+                out.push_back(Event(DisplayEventType::Wheel, p, 0, e.wheel.preciseY));
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) out.push_back(Event(DisplayEventType::FocusGained, {}));
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.push_back(Event(DisplayEventType::FocusLost, {}));
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) out.push_back(Event(DisplayEventType::Resized, {}));
+                break;
+            default: break;
+        }
+    }
+}
+
+void Display::BeginFrame(Color background) {
+    ++impl_->frame;
+    SDL_Renderer* r = impl_->renderer;
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    Rgba8 bg = Rgba8::From(background);
+    Rect vp = impl_->Viewport();
+    SDL_FRect rect{vp.x, vp.y, vp.w, vp.h};
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, bg.a);
+    SDL_RenderFillRectF(r, &rect);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+}
+
+void Display::EndFrame() {
+    if (impl_->window) {
+        if (impl_->keepFrames) impl_->lastFrame = impl_->Capture();
+        SDL_RenderPresent(impl_->renderer);
+    } else {
+        SDL_RenderFlush(impl_->renderer);
+    }
+}
+
+uint64_t Display::frame() const { return impl_->frame; }
+void Display::SetKeepFrames(bool keep) { impl_->keepFrames = keep; }
+
+Image Display::ReadPixels() const {
+    if (impl_->window) return impl_->lastFrame;
+    return impl_->Capture();
+}
+
+bool Display::SaveScreenshot(const std::filesystem::path& path, std::string* error) const {
+    Image frame = ReadPixels();
+    if (frame.empty()) {
+        if (error) {
+            *error = path.string() + ": no frame to save" +
+                     (impl_->window ? " (keep frames before the frame is drawn)" : "");
+        }
+        return false;
+    }
+    return frame.SavePng(path, error);
+}
+
+}  // namespace engine

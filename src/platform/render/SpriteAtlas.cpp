@@ -1,0 +1,329 @@
+#include "platform/render/SpriteAtlas.h"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/Log.h"
+
+namespace engine {
+
+struct SpriteAtlas::Raster {
+    std::string name;
+    std::string error;  // empty when rasterised
+    Image image;
+    Vec2 pixelSize;
+    Vec2 pivot{0.5f, 0.5f};
+    float pixelsPerUnit = 100;
+    SpriteBorder border;
+    // Placement after packing.
+    int page = -1, x = 0, y = 0;
+};
+
+namespace {
+
+// The value of attribute `name` on the root <svg> element, or "".
+std::string RootAttribute(std::string_view svg, std::string_view name) {
+    size_t start = svg.find("<svg");
+    if (start == std::string_view::npos) return {};
+    size_t end = svg.find('>', start);
+    std::string_view tag = svg.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    size_t at = 0;
+    while ((at = tag.find(name, at)) != std::string_view::npos) {
+        // Must be a whole attribute name followed by '='.
+        bool boundary = at > 0 && (tag[at - 1] == ' ' || tag[at - 1] == '\n' || tag[at - 1] == '\t' || tag[at - 1] == '\r');
+        size_t eq = at + name.size();
+        while (eq < tag.size() && tag[eq] == ' ') ++eq;
+        if (boundary && eq < tag.size() && tag[eq] == '=') {
+            size_t q = eq + 1;
+            while (q < tag.size() && tag[q] == ' ') ++q;
+            if (q < tag.size() && (tag[q] == '"' || tag[q] == '\'')) {
+                size_t close = tag.find(tag[q], q + 1);
+                if (close != std::string_view::npos) return std::string(tag.substr(q + 1, close - q - 1));
+            }
+        }
+        at += name.size();
+    }
+    return {};
+}
+
+std::vector<float> ParseNumbers(const std::string& text) {
+    std::vector<float> out;
+    std::string normalised = text;
+    std::replace(normalised.begin(), normalised.end(), ',', ' ');
+    std::istringstream in(normalised);
+    float v;
+    while (in >> v) out.push_back(v);
+    return out;
+}
+
+// Rasterises one SVG document into r; fills r.error on failure.
+void RasteriseInto(const AtlasOptions& options, const std::string& svg, auto& r) {
+    GError* err = nullptr;
+    RsvgHandle* handle =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &err);
+    if (!handle) {
+        r.error = err ? err->message : "not a readable SVG document";
+        if (err) g_error_free(err);
+        return;
+    }
+    rsvg_handle_set_dpi(handle, 96.0);
+    double w = 0, h = 0;
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h)) {
+        gboolean hasW, hasH, hasBox;
+        RsvgLength lw, lh;
+        RsvgRectangle box;
+        rsvg_handle_get_intrinsic_dimensions(handle, &hasW, &lw, &hasH, &lh, &hasBox, &box);
+        if (hasBox) {
+            w = box.width;
+            h = box.height;
+        }
+    }
+    if (!(w > 0 && h > 0) || w > 8192 || h > 8192) {
+        r.error = "the document has no usable size (give the root <svg> a width and height or a viewBox)";
+        g_object_unref(handle);
+        return;
+    }
+    int rw = std::max(1, static_cast<int>(std::ceil(w * options.rasterScale - 1e-3)));
+    int rh = std::max(1, static_cast<int>(std::ceil(h * options.rasterScale - 1e-3)));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, rw, rh);
+    cairo_t* cr = cairo_create(surface);
+    RsvgRectangle viewport{0, 0, static_cast<double>(rw), static_cast<double>(rh)};
+    bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &err);
+    cairo_destroy(cr);
+    g_object_unref(handle);
+    if (!drawn) {
+        r.error = err ? err->message : "the document could not be drawn";
+        if (err) g_error_free(err);
+        cairo_surface_destroy(surface);
+        return;
+    }
+    cairo_surface_flush(surface);
+    // cairo's ARGB32 is premultiplied, native-endian words; the engine wants straight RGBA bytes.
+    std::vector<uint8_t> rgba(static_cast<size_t>(rw) * rh * 4);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < rh; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        uint8_t* out = &rgba[static_cast<size_t>(y) * rw * 4];
+        for (int x = 0; x < rw; ++x) {
+            uint32_t p = row[x];
+            uint32_t a = p >> 24;
+            uint32_t cr8 = (p >> 16) & 0xff, cg = (p >> 8) & 0xff, cb = p & 0xff;
+            if (a != 0 && a != 255) {
+                cr8 = std::min<uint32_t>(255, (cr8 * 255 + a / 2) / a);
+                cg = std::min<uint32_t>(255, (cg * 255 + a / 2) / a);
+                cb = std::min<uint32_t>(255, (cb * 255 + a / 2) / a);
+            }
+            out[x * 4 + 0] = static_cast<uint8_t>(cr8);
+            out[x * 4 + 1] = static_cast<uint8_t>(cg);
+            out[x * 4 + 2] = static_cast<uint8_t>(cb);
+            out[x * 4 + 3] = static_cast<uint8_t>(a);
+        }
+    }
+    cairo_surface_destroy(surface);
+    r.image = Image(rw, rh, std::move(rgba));
+    r.pixelSize = {static_cast<float>(w), static_cast<float>(h)};
+
+    std::vector<float> pivot = ParseNumbers(RootAttribute(svg, "data-pivot"));
+    if (pivot.size() == 2) r.pivot = {pivot[0], pivot[1]};
+    std::vector<float> ppu = ParseNumbers(RootAttribute(svg, "data-ppu"));
+    if (ppu.size() == 1 && ppu[0] > 0) r.pixelsPerUnit = ppu[0];
+    std::vector<float> border = ParseNumbers(RootAttribute(svg, "data-border"));
+    if (border.size() == 4) r.border = {border[0], border[1], border[2], border[3]};
+    else if (border.size() == 1) r.border = {border[0], border[0], border[0], border[0]};
+}
+
+}  // namespace
+
+SpriteAtlas::SpriteAtlas(AtlasOptions options) : options_(options) {
+    if (options_.rasterScale <= 0) options_.rasterScale = 1;
+    options_.pageSize = std::max(options_.pageSize, 64);
+    options_.padding = std::max(options_.padding, 0);
+    options_.threads = std::max(options_.threads, 1);
+}
+
+AtlasLoadResult SpriteAtlas::LoadFolder(const std::filesystem::path& root) {
+    namespace fs = std::filesystem;
+    AtlasLoadResult result;
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
+        result.ok = false;
+        result.errors.push_back(root.string() + ": not a folder");
+        return result;
+    }
+    std::vector<fs::path> files;
+    for (fs::recursive_directory_iterator it(root, ec), end; it != end && !ec; it.increment(ec)) {
+        if (it->is_regular_file() && it->path().extension() == ".svg") files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<std::pair<std::string, std::string>> docs;
+    for (const fs::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string name = fs::relative(file, root).replace_extension().generic_string();
+        if (!in && !in.eof()) {
+            result.ok = false;
+            result.errors.push_back(file.string() + ": cannot be read");
+            continue;
+        }
+        docs.emplace_back(std::move(name), text.str());
+    }
+    AtlasLoadResult loaded = LoadSvgs(docs);
+    // Name the files on disk in the errors.
+    for (std::string& e : loaded.errors) e = (root / e).string();
+    result.ok = result.ok && loaded.ok;
+    result.loaded = loaded.loaded;
+    result.errors.insert(result.errors.end(), loaded.errors.begin(), loaded.errors.end());
+    result.seconds = loaded.seconds;
+    return result;
+}
+
+AtlasLoadResult SpriteAtlas::LoadSvgs(const std::vector<std::pair<std::string, std::string>>& namedSvgs) {
+    auto start = std::chrono::steady_clock::now();
+    AtlasLoadResult result;
+    std::vector<Raster> rasters(namedSvgs.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < rasters.size(); i = next++) {
+            rasters[i].name = namedSvgs[i].first;
+            RasteriseInto(options_, namedSvgs[i].second, rasters[i]);
+        }
+    };
+    size_t threadCount = std::min<size_t>(options_.threads, rasters.size());
+    std::vector<std::thread> threads;
+    for (size_t t = 1; t < threadCount; ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+
+    std::vector<Raster> good;
+    for (Raster& r : rasters) {
+        if (r.error.empty()) {
+            good.push_back(std::move(r));
+        } else {
+            result.ok = false;
+            result.errors.push_back(r.name + ".svg: " + r.error);
+        }
+    }
+    Pack(good);
+    for (Raster& r : good) {
+        auto s = std::make_shared<Sprite>();
+        s->name = r.name;
+        s->texture = pages_[r.page];
+        s->region = {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.image.width()),
+                     static_cast<float>(r.image.height())};
+        s->pixelSize = r.pixelSize;
+        s->pivot = r.pivot;
+        s->pixelsPerUnit = r.pixelsPerUnit;
+        s->border = r.border;
+        sprites_[s->name] = std::move(s);
+    }
+    result.loaded = static_cast<int>(good.size());
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (const std::string& e : result.errors) Log::Error("Sprite load failed: ", e);
+    return result;
+}
+
+void SpriteAtlas::Pack(std::vector<Raster>& rasters) {
+    // Shelf packing, tallest first, into new pages; a picture larger than a page gets its own.
+    std::vector<Raster*> order;
+    for (Raster& r : rasters) order.push_back(&r);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Raster* a, const Raster* b) { return a->image.height() > b->image.height(); });
+    const int size = options_.pageSize, pad = options_.padding;
+    struct Page {
+        int index, w, h;
+        int shelfY = 0, shelfH = 0, cursorX = 0;
+    };
+    std::vector<Page> open;
+    std::vector<std::pair<int, int>> pageSizes;  // for pages created in this call
+    int firstNew = static_cast<int>(pages_.size());
+    auto newPage = [&](int w, int h) {
+        int index = firstNew + static_cast<int>(pageSizes.size());
+        pageSizes.emplace_back(w, h);
+        return index;
+    };
+    for (Raster* r : order) {
+        int w = r->image.width() + pad * 2, h = r->image.height() + pad * 2;
+        if (w > size || h > size) {
+            r->page = newPage(w, h);
+            r->x = pad;
+            r->y = pad;
+            continue;
+        }
+        bool placed = false;
+        for (Page& p : open) {
+            if (p.cursorX + w > p.w) {  // next shelf
+                p.shelfY += p.shelfH;
+                p.shelfH = 0;
+                p.cursorX = 0;
+            }
+            if (p.shelfY + h <= p.h) {
+                r->page = p.index;
+                r->x = p.cursorX + pad;
+                r->y = p.shelfY + pad;
+                p.cursorX += w;
+                p.shelfH = std::max(p.shelfH, h);
+                placed = true;
+                break;
+            }
+        }
+        if (!placed) {
+            Page p{newPage(size, size), size, size};
+            r->page = p.index;
+            r->x = pad;
+            r->y = pad;
+            p.cursorX = w;
+            p.shelfH = h;
+            open.push_back(p);
+        }
+    }
+    // Trim each shared page to the rows in use, then copy the pictures in.
+    std::vector<int> usedH(pageSizes.size(), 0);
+    for (Raster* r : order) {
+        int local = r->page - firstNew;
+        usedH[local] = std::max(usedH[local], r->y + r->image.height() + pad);
+    }
+    for (size_t i = 0; i < pageSizes.size(); ++i) {
+        pages_.push_back(std::make_shared<Image>(pageSizes[i].first, std::max(1, usedH[i])));
+    }
+    for (Raster* r : order) {
+        pages_[r->page]->Blit(r->image, 0, 0, r->image.width(), r->image.height(), r->x, r->y);
+        r->image = Image();
+    }
+}
+
+void SpriteAtlas::Add(SpritePtr sprite) {
+    if (!sprite) return;
+    reportedMissing_.erase(sprite->name);
+    sprites_[sprite->name] = std::move(sprite);
+}
+
+SpritePtr SpriteAtlas::TryFind(std::string_view name) const {
+    auto it = sprites_.find(name);
+    return it == sprites_.end() ? nullptr : it->second;
+}
+
+SpritePtr SpriteAtlas::Find(std::string_view name) const {
+    SpritePtr s = TryFind(name);
+    if (!s && reportedMissing_.insert(std::string(name)).second) {
+        Log::Error("Missing sprite \"", name, "\": nothing is drawn for it");
+    }
+    return s;
+}
+
+std::vector<std::string> SpriteAtlas::Names() const {
+    std::vector<std::string> out;
+    for (const auto& [name, s] : sprites_) out.push_back(name);
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+// Sprites rasterised from the SVG files of a content folder and packed into atlas pages.
+//
+// A sprite's name is its path under the folder without ".svg", with '/' separators
+// ("ui/panel"). The root <svg> element may carry sprite settings as attributes:
+//     data-pivot="0.5 0"       pivot, normalised from the bottom-left (default centre)
+//     data-ppu="100"           pixels per unit (default 100)
+//     data-border="8 8 8 8"    nine-slice borders left bottom right top, in authored pixels
+// Each file is rasterised at rasterScale times its authored size (crisper when drawn scaled) and
+// drawn back at authored size.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/render/Sprite.h"
+
+namespace engine {
+
+struct AtlasOptions {
+    float rasterScale = 2.0f;
+    int pageSize = 2048;
+    int padding = 2;
+    int threads = 4;
+};
+
+// Outcome of loading: ok, or one line per failed file ("path: reason").
+struct AtlasLoadResult {
+    bool ok = true;
+    std::vector<std::string> errors;
+    int loaded = 0;
+    double seconds = 0;
+    explicit operator bool() const { return ok; }
+};
+
+class SpriteAtlas {
+public:
+    explicit SpriteAtlas(AtlasOptions options = {});
+
+    // Rasterises every .svg under root (recursively) and packs the sprites into new pages. Files
+    // that fail are named in the result; the others are still added.
+    AtlasLoadResult LoadFolder(const std::filesystem::path& root);
+    // Rasterises and adds the given SVG documents ({name, svg text}); names in errors.
+    AtlasLoadResult LoadSvgs(const std::vector<std::pair<std::string, std::string>>& namedSvgs);
+
+    // Adds (or replaces) a sprite made elsewhere, e.g. from raw pixels.
+    void Add(SpritePtr sprite);
+
+    // The sprite, or nullptr after one log line naming it (once per missing name).
+    SpritePtr Find(std::string_view name) const;
+    // The sprite or nullptr, silently.
+    SpritePtr TryFind(std::string_view name) const;
+    bool Contains(std::string_view name) const { return TryFind(name) != nullptr; }
+    std::vector<std::string> Names() const;
+    const std::vector<std::shared_ptr<Image>>& pages() const { return pages_; }
+    const AtlasOptions& options() const { return options_; }
+
+private:
+    struct Raster;
+    void Pack(std::vector<Raster>& rasters);
+
+    AtlasOptions options_;
+    std::vector<std::shared_ptr<Image>> pages_;
+    std::map<std::string, SpritePtr, std::less<>> sprites_;
+    mutable std::set<std::string, std::less<>> reportedMissing_;
+};
+
+}  // namespace engine

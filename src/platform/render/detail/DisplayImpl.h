@@ -1,0 +1,27 @@
+#pragma once
+// Display internals shared with the renderer (SDL types stay inside platform/render).
+
+#include <SDL.h>
+
+#include "platform/render/Display.h"
+
+namespace engine {
+
+struct Display::Impl {
+    DisplayConfig config;
+    SDL_Window* window = nullptr;
+    SDL_Surface* surface = nullptr;  // headless target
+    SDL_Renderer* renderer = nullptr;
+    bool ownsVideo = false;
+    int logicalW = 450, logicalH = 975;
+    bool keepFrames = false;
+    Image lastFrame;  // windowed, when frames are kept
+    uint64_t frame = 0;
+
+    ~Impl();
+    Vec2 OutputSize() const;
+    Rect Viewport() const;
+    Image Capture() const;
+};
+
+}  // namespace engine
