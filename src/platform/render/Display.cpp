@@ -59,7 +59,8 @@ std::unique_ptr<Display> Display::Create(const DisplayConfig& config, std::strin
     if (config.headless) {
         // The software renderer on a plain surface: no video subsystem, no display.
         impl->surface = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!impl->surface) return fail(std::string("Display: cannot make the off-screen surface: ") + SDL_GetError());
+        if (!impl->surface)
+            return fail(std::string("Display: cannot make the off-screen surface: ") + SDL_GetError());
         impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
         if (!impl->renderer) return fail(std::string("Display: no software renderer: ") + SDL_GetError());
     } else {
@@ -68,8 +69,8 @@ std::unique_ptr<Display> Display::Create(const DisplayConfig& config, std::strin
         }
         impl->ownsVideo = true;
         Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (config.resizable ? SDL_WINDOW_RESIZABLE : 0);
-        impl->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, outW,
-                                        outH, flags);
+        impl->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        outW, outH, flags);
         if (!impl->window) return fail(std::string("Display: cannot open the window: ") + SDL_GetError());
         Uint32 rflags = SDL_RENDERER_ACCELERATED | (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         impl->renderer = SDL_CreateRenderer(impl->window, -1, rflags);
@@ -84,7 +85,9 @@ std::unique_ptr<Display> Display::Create(const DisplayConfig& config, std::strin
     return std::unique_ptr<Display>(new Display(std::move(impl)));
 }
 
-bool Display::headless() const { return impl_->config.headless; }
+bool Display::headless() const {
+    return impl_->config.headless;
+}
 Vec2 Display::logicalSize() const {
     return {static_cast<float>(impl_->logicalW), static_cast<float>(impl_->logicalH)};
 }
@@ -93,8 +96,12 @@ void Display::SetLogicalSize(int width, int height) {
     impl_->logicalW = width;
     impl_->logicalH = height;
 }
-Vec2 Display::outputSize() const { return impl_->OutputSize(); }
-Rect Display::viewport() const { return impl_->Viewport(); }
+Vec2 Display::outputSize() const {
+    return impl_->OutputSize();
+}
+Rect Display::viewport() const {
+    return impl_->Viewport();
+}
 
 Mat3 Display::LogicalToOutput() const {
     Rect vp = impl_->Viewport();
@@ -115,7 +122,8 @@ Vec2 Display::WindowToLogical(Vec2 p) const {
 
 namespace {
 
-DisplayEvent Event(DisplayEventType type, Vec2 position = {}, int button = 0, float wheel = 0, std::string key = {}) {
+DisplayEvent Event(DisplayEventType type, Vec2 position = {}, int button = 0, float wheel = 0,
+                   std::string key = {}) {
     DisplayEvent e{type, position, button, wheel, std::move(key)};
     return e;
 }
@@ -132,7 +140,9 @@ void Display::PollEvents(std::vector<DisplayEvent>& out) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: out.push_back(Event(DisplayEventType::Quit)); break;
+            case SDL_QUIT:
+                out.push_back(Event(DisplayEventType::Quit));
+                break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
                     if (!e.key.repeat) out.push_back(Event(DisplayEventType::Back, {}));
@@ -148,7 +158,8 @@ void Display::PollEvents(std::vector<DisplayEvent>& out) {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 Vec2 p = WindowToLogical({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
-                auto type = e.type == SDL_MOUSEBUTTONDOWN ? DisplayEventType::PointerDown : DisplayEventType::PointerUp;
+                auto type = e.type == SDL_MOUSEBUTTONDOWN ? DisplayEventType::PointerDown
+                                                          : DisplayEventType::PointerUp;
                 out.push_back(Event(type, p, e.button.button));
                 break;
             }
@@ -165,11 +176,15 @@ void Display::PollEvents(std::vector<DisplayEvent>& out) {
                 break;
             }
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) out.push_back(Event(DisplayEventType::FocusGained, {}));
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.push_back(Event(DisplayEventType::FocusLost, {}));
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) out.push_back(Event(DisplayEventType::Resized, {}));
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    out.push_back(Event(DisplayEventType::FocusGained, {}));
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    out.push_back(Event(DisplayEventType::FocusLost, {}));
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    out.push_back(Event(DisplayEventType::Resized, {}));
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -198,8 +213,12 @@ void Display::EndFrame() {
     }
 }
 
-uint64_t Display::frame() const { return impl_->frame; }
-void Display::SetKeepFrames(bool keep) { impl_->keepFrames = keep; }
+uint64_t Display::frame() const {
+    return impl_->frame;
+}
+void Display::SetKeepFrames(bool keep) {
+    impl_->keepFrames = keep;
+}
 
 Image Display::ReadPixels() const {
     if (impl_->window) return impl_->lastFrame;

@@ -30,8 +30,8 @@ enum class DisplayEventType : uint8_t {
     PointerDown,  // position in logical pixels; button 1 left, 2 middle, 3 right
     PointerMove,
     PointerUp,
-    Wheel,        // wheel > 0 scrolls up
-    KeyDown,      // key: the key's name ("F1", "Space", "A")
+    Wheel,    // wheel > 0 scrolls up
+    KeyDown,  // key: the key's name ("F1", "Space", "A")
     KeyUp,
     FocusGained,
     FocusLost,

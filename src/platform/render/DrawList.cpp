@@ -6,7 +6,9 @@
 
 namespace engine {
 
-void DrawList::Clear() { items_.clear(); }
+void DrawList::Clear() {
+    items_.clear();
+}
 
 void DrawList::Push(const DrawParams& params, decltype(DrawItem::data) data) {
     DrawItem item{params, static_cast<uint32_t>(items_.size()), std::move(data)};
@@ -29,7 +31,8 @@ void DrawList::AddSprite(const Sprite* sprite, const DrawParams& params, bool fl
     Push(params, DrawItem::SpriteData{sprite, SpriteLocalRect(*sprite, params.space), options});
 }
 
-void DrawList::AddImage(const Sprite* sprite, Rect local, const DrawParams& params, const ImageOptions& options) {
+void DrawList::AddImage(const Sprite* sprite, Rect local, const DrawParams& params,
+                        const ImageOptions& options) {
     if (!sprite || !sprite->texture || local.w == 0 || local.h == 0) return;
     if (options.type == ImageType::Filled && options.fillAmount <= 0) return;
     Push(params, DrawItem::SpriteData{sprite, local, options});
@@ -70,8 +73,8 @@ std::vector<uint32_t> DrawList::SortedOrder() const {
         const DrawParams& p = item.params;
         float z = p.space == DrawSpace::World ? p.z : 0;
         if (p.group.id != 0) {
-            keys.push_back({p.group.layer, p.group.order, p.group.z, groupFirst[p.group.id], p.layer, p.order, z,
-                            item.sequence});
+            keys.push_back({p.group.layer, p.group.order, p.group.z, groupFirst[p.group.id], p.layer, p.order,
+                            z, item.sequence});
         } else {
             keys.push_back({p.layer, p.order, z, item.sequence, 0, 0, 0, item.sequence});
         }

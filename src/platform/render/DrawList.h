@@ -41,7 +41,7 @@ struct DrawParams {
     int layer = SortingLayers::kDefault;  // SortingLayers rank
     int order = 0;                        // order in layer
     SortGroup group;
-    std::optional<Rect> clip;             // logical screen pixels; nothing outside is drawn
+    std::optional<Rect> clip;  // logical screen pixels; nothing outside is drawn
 };
 
 enum class ImageType : uint8_t { Simple, Sliced, Filled };
@@ -93,7 +93,8 @@ public:
     // screen). A null sprite draws nothing.
     void AddSprite(const Sprite* sprite, const DrawParams& params, bool flipX = false, bool flipY = false);
     // A sprite stretched over a local rectangle, as UI images are: simple, nine-sliced or filled.
-    void AddImage(const Sprite* sprite, Rect local, const DrawParams& params, const ImageOptions& options = {});
+    void AddImage(const Sprite* sprite, Rect local, const DrawParams& params,
+                  const ImageOptions& options = {});
     // A polyline of the given width (local units) with round-ish joins; loop closes it.
     void AddLine(std::span<const Vec2> points, float width, const DrawParams& params, bool loop = false);
     // A filled rectangle, with rounded corners when radius > 0 (local units).

@@ -21,9 +21,13 @@ SDL_Color ToSdl(Color c) {
     return {b.r, b.g, b.b, b.a};
 }
 
-SDL_FPoint ToSdl(Vec2 p) { return {p.x, p.y}; }
+SDL_FPoint ToSdl(Vec2 p) {
+    return {p.x, p.y};
+}
 
-float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+float Cross(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 // Em sizes are rounded to steps that grow with the size, so a label being scaled by an animation
 // reuses a few rasterisations instead of making one per frame.
@@ -83,10 +87,11 @@ struct Renderer::Impl {
             t.texture = nullptr;
         }
         if (!t.texture) {
-            t.texture = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width(),
-                                          image.height());
+            t.texture = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                          image.width(), image.height());
             if (!t.texture) {
-                Log::Error("Renderer: cannot make a ", image.width(), "x", image.height(), " texture: ", SDL_GetError());
+                Log::Error("Renderer: cannot make a ", image.width(), "x", image.height(),
+                           " texture: ", SDL_GetError());
                 textures.erase(image.id());
                 return nullptr;
             }
@@ -162,7 +167,8 @@ struct Renderer::Impl {
             if (!mirrored && std::fabs(angle) < 0.01) {
                 SDL_RenderCopyF(r, t.texture, &s, &dst);
             } else {
-                SDL_RenderCopyExF(r, t.texture, &s, &dst, angle, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+                SDL_RenderCopyExF(r, t.texture, &s, &dst, angle, nullptr,
+                                  mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
             }
             return;
         }
@@ -196,16 +202,27 @@ struct Renderer::Impl {
         float W = d.local.w, H = d.local.h;
         if (W < 0 || H < 0) return;
         if (o.type == ImageType::Sliced && !s.border.empty()) {
-            float scale = o.borderScale > 0 ? o.borderScale
-                                            : (item.params.space == DrawSpace::World ? 1.0f / s.pixelsPerUnit : 1.0f);
+            float scale = o.borderScale > 0
+                              ? o.borderScale
+                              : (item.params.space == DrawSpace::World ? 1.0f / s.pixelsPerUnit : 1.0f);
             float bl = s.border.left * scale, br = s.border.right * scale;
             float bt = s.border.top * scale, bb = s.border.bottom * scale;
             // Borders larger than the rectangle shrink together.
-            if (bl + br > W) { float k = W / (bl + br); bl *= k; br *= k; }
-            if (bt + bb > H) { float k = H / (bt + bb); bt *= k; bb *= k; }
+            if (bl + br > W) {
+                float k = W / (bl + br);
+                bl *= k;
+                br *= k;
+            }
+            if (bt + bb > H) {
+                float k = H / (bt + bb);
+                bt *= k;
+                bb *= k;
+            }
             float rs = s.rasterScale();
-            float sx[4] = {reg.x, reg.x + s.border.left * rs, reg.x + reg.w - s.border.right * rs, reg.x + reg.w};
-            float sy[4] = {reg.y, reg.y + s.border.top * rs, reg.y + reg.h - s.border.bottom * rs, reg.y + reg.h};
+            float sx[4] = {reg.x, reg.x + s.border.left * rs, reg.x + reg.w - s.border.right * rs,
+                           reg.x + reg.w};
+            float sy[4] = {reg.y, reg.y + s.border.top * rs, reg.y + reg.h - s.border.bottom * rs,
+                           reg.y + reg.h};
             float lu[4] = {0, bl, W - br, W};
             float lv[4] = {0, bt, H - bb, H};
             for (int row = 0; row < 3; ++row) {
@@ -224,47 +241,55 @@ struct Renderer::Impl {
             }
             float u0 = 0, u1 = W, v0 = 0, v1 = H;
             if (o.fillMethod == FillMethod::Horizontal) {
-                if (o.fillOrigin == FillOrigin::Right) u0 = W * (1 - a);
-                else u1 = W * a;
+                if (o.fillOrigin == FillOrigin::Right)
+                    u0 = W * (1 - a);
+                else
+                    u1 = W * a;
             } else {
-                if (o.fillOrigin == FillOrigin::Top) v1 = H * a;
-                else v0 = H * (1 - a);
+                if (o.fillOrigin == FillOrigin::Top)
+                    v1 = H * a;
+                else
+                    v0 = H * (1 - a);
             }
             cell(u0, v0, u1, v1,
-                 {reg.x + reg.w * u0 / W, reg.y + reg.h * v0 / H, reg.w * (u1 - u0) / W, reg.h * (v1 - v0) / H});
+                 {reg.x + reg.w * u0 / W, reg.y + reg.h * v0 / H, reg.w * (u1 - u0) / W,
+                  reg.h * (v1 - v0) / H});
             return;
         }
         cell(0, 0, W, H, {reg.x, reg.y, reg.w, reg.h});
     }
 
     // A pie of the image from the centre, starting at the origin edge's middle.
-    void Radial(const Texture& t, const DrawItem::SpriteData& d, const ImageFrame& f, const Mat3& m, SDL_Color color,
-                float amount) {
+    void Radial(const Texture& t, const DrawItem::SpriteData& d, const ImageFrame& f, const Mat3& m,
+                SDL_Color color, float amount) {
         const ImageOptions& o = d.image;
         const Rect& reg = d.sprite->region;
         float W = d.local.w, H = d.local.h;
         // Angles in image space (v down): 0 = right, 90 = down (clockwise on screen).
-        float start = o.fillOrigin == FillOrigin::Right ? 0 : o.fillOrigin == FillOrigin::Bottom ? 90
-                      : o.fillOrigin == FillOrigin::Left ? 180 : 270;
+        float start = o.fillOrigin == FillOrigin::Right    ? 0
+                      : o.fillOrigin == FillOrigin::Bottom ? 90
+                      : o.fillOrigin == FillOrigin::Left   ? 180
+                                                           : 270;
         float sweep = 360 * amount * (o.fillClockwise ? 1 : -1);
         std::vector<float> angles{start};
         for (float corner : {45.0f, 135.0f, 225.0f, 315.0f}) {
             // Corner directions in a square; mapped to the rectangle below.
             for (int wrap = -1; wrap <= 1; ++wrap) {
                 float c = corner + wrap * 360.0f;
-                if ((sweep > 0 && c > start && c < start + sweep) || (sweep < 0 && c < start && c > start + sweep)) {
+                if ((sweep > 0 && c > start && c < start + sweep) ||
+                    (sweep < 0 && c < start && c > start + sweep)) {
                     angles.push_back(c);
                 }
             }
         }
-        std::sort(angles.begin() + 1, angles.end(), [&](float a, float b) { return sweep > 0 ? a < b : a > b; });
+        std::sort(angles.begin() + 1, angles.end(),
+                  [&](float a, float b) { return sweep > 0 ? a < b : a > b; });
         angles.push_back(start + sweep);
         float iw = 1.0f / t.w, ih = 1.0f / t.h;
         auto vertex = [&](float su, float sv) {  // su, sv in -1..1 of the rectangle
             float u = (su + 1) * 0.5f * W, v = (sv + 1) * 0.5f * H;
             Vec2 p = m.Apply(f.At(u, v));
-            return SDL_Vertex{ToSdl(p), color,
-                              {(reg.x + reg.w * u / W) * iw, (reg.y + reg.h * v / H) * ih}};
+            return SDL_Vertex{ToSdl(p), color, {(reg.x + reg.w * u / W) * iw, (reg.y + reg.h * v / H) * ih}};
         };
         verts.clear();
         indices.clear();
@@ -290,7 +315,8 @@ struct Renderer::Impl {
         bool axisAligned = std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f;
         if (d.radius <= 0 && axisAligned) {
             Vec2 a = m.Apply(d.local.Min()), b = m.Apply(d.local.Max());
-            SDL_FRect rect{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+            SDL_FRect rect{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
+                           std::fabs(b.y - a.y)};
             SDL_SetRenderDrawColor(r, color.r, color.g, color.b, color.a);
             ++stats.geometry;
             SDL_RenderFillRectF(r, &rect);
@@ -303,8 +329,10 @@ struct Renderer::Impl {
         indices.clear();
         verts.push_back({ToSdl(m.Apply(d.local.Center())), color, {0, 0}});
         const Rect& R = d.local;
-        Vec2 centres[4] = {{R.x + R.w - radius, R.y + R.h - radius}, {R.x + radius, R.y + R.h - radius},
-                           {R.x + radius, R.y + radius}, {R.x + R.w - radius, R.y + radius}};
+        Vec2 centres[4] = {{R.x + R.w - radius, R.y + R.h - radius},
+                           {R.x + radius, R.y + R.h - radius},
+                           {R.x + radius, R.y + radius},
+                           {R.x + R.w - radius, R.y + radius}};
         for (int corner = 0; corner < 4; ++corner) {
             for (int i = 0; i <= steps; ++i) {
                 float a = (corner * 90.0f + 90.0f * i / steps) * kDeg2Rad;
@@ -350,7 +378,8 @@ struct Renderer::Impl {
                 float a = 2 * kPi * i / steps;
                 verts.push_back({ToSdl(c + Vec2{std::cos(a), std::sin(a)} * half), color, {0, 0}});
             }
-            for (int i = 0; i < steps; ++i) indices.insert(indices.end(), {base, base + 1 + i, base + 1 + (i + 1) % steps});
+            for (int i = 0; i < steps; ++i)
+                indices.insert(indices.end(), {base, base + 1 + i, base + 1 + (i + 1) % steps});
         };
         for (size_t i = 0; i + 1 < pts.size(); ++i) {
             quad(pts[i], pts[i + 1]);
@@ -386,8 +415,8 @@ struct Renderer::Impl {
         Rect local{x, up ? d.box.y + d.box.h - fromTop - h : d.box.y + fromTop, w, h};
         ImageFrame f{local, up, false, false};
         Texture t{label->texture, 0, label->width, label->height, 0};
-        Quad(t, {0, 0, static_cast<float>(label->width), static_cast<float>(label->height)}, m.Apply(f.At(0, 0)),
-             m.Apply(f.At(w, 0)), m.Apply(f.At(0, h)), ToSdl(item.params.color));
+        Quad(t, {0, 0, static_cast<float>(label->width), static_cast<float>(label->height)},
+             m.Apply(f.At(0, 0)), m.Apply(f.At(w, 0)), m.Apply(f.At(0, h)), ToSdl(item.params.color));
     }
 };
 
@@ -425,10 +454,14 @@ void Renderer::Draw(const DrawList& list, const CameraView& camera) {
         std::visit(
             [&](const auto& d) {
                 using T = std::decay_t<decltype(d)>;
-                if constexpr (std::is_same_v<T, DrawItem::SpriteData>) s.DrawSprite(item, d, m);
-                else if constexpr (std::is_same_v<T, DrawItem::LineData>) s.DrawLine(item, d, m);
-                else if constexpr (std::is_same_v<T, DrawItem::RectData>) s.DrawRect(item, d, m);
-                else s.DrawText(item, d, m);
+                if constexpr (std::is_same_v<T, DrawItem::SpriteData>)
+                    s.DrawSprite(item, d, m);
+                else if constexpr (std::is_same_v<T, DrawItem::LineData>)
+                    s.DrawLine(item, d, m);
+                else if constexpr (std::is_same_v<T, DrawItem::RectData>)
+                    s.DrawRect(item, d, m);
+                else
+                    s.DrawText(item, d, m);
             },
             item.data);
     }
@@ -443,6 +476,8 @@ Vec2 Renderer::MeasureText(std::string_view text, const TextStyle& style, float 
     return size * k;
 }
 
-RenderStats Renderer::stats() const { return impl_->stats; }
+RenderStats Renderer::stats() const {
+    return impl_->stats;
+}
 
 }  // namespace engine

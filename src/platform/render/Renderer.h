@@ -18,11 +18,11 @@
 namespace engine {
 
 struct RenderStats {
-    int items = 0;          // items drawn
-    int copies = 0;         // rectangle copies (sprites, text)
-    int geometry = 0;       // triangle batches
-    int textRendered = 0;   // labels rasterised (cache misses)
-    int textCached = 0;     // labels found in the cache
+    int items = 0;         // items drawn
+    int copies = 0;        // rectangle copies (sprites, text)
+    int geometry = 0;      // triangle batches
+    int textRendered = 0;  // labels rasterised (cache misses)
+    int textCached = 0;    // labels found in the cache
 };
 
 class Renderer {

@@ -9,8 +9,8 @@ bool Sprite::coversTexture() const {
            region.h == static_cast<float>(texture->height());
 }
 
-std::shared_ptr<Sprite> Sprite::FromImage(std::shared_ptr<const Image> image, std::string name, float pixelsPerUnit,
-                                          Vec2 pivot) {
+std::shared_ptr<Sprite> Sprite::FromImage(std::shared_ptr<const Image> image, std::string name,
+                                          float pixelsPerUnit, Vec2 pivot) {
     if (!image || image->empty()) {
         Log::Error("Sprite \"", name, "\": the image is empty");
         return nullptr;
@@ -32,7 +32,8 @@ std::shared_ptr<Sprite> Sprite::FromPixels(int width, int height, std::vector<ui
                    " RGBA image");
         return nullptr;
     }
-    return FromImage(std::make_shared<Image>(width, height, std::move(rgba)), std::move(name), pixelsPerUnit, pivot);
+    return FromImage(std::make_shared<Image>(width, height, std::move(rgba)), std::move(name), pixelsPerUnit,
+                     pivot);
 }
 
 std::shared_ptr<const Image> SpriteToImage(const Sprite& sprite) {

@@ -22,9 +22,9 @@ struct SpriteBorder {
 struct Sprite {
     std::string name;
     std::shared_ptr<const Image> texture;
-    Rect region;                   // in texture pixels, from the top-left, y down
-    Vec2 pixelSize;                // authored size in pixels
-    Vec2 pivot{0.5f, 0.5f};        // normalised, from the bottom-left
+    Rect region;             // in texture pixels, from the top-left, y down
+    Vec2 pixelSize;          // authored size in pixels
+    Vec2 pivot{0.5f, 0.5f};  // normalised, from the bottom-left
     float pixelsPerUnit = 100;
     SpriteBorder border;
 
@@ -39,8 +39,9 @@ struct Sprite {
     static std::shared_ptr<Sprite> FromImage(std::shared_ptr<const Image> image, std::string name,
                                              float pixelsPerUnit = 100, Vec2 pivot = {0.5f, 0.5f});
     // A sprite over raw RGBA pixels (w * h * 4 bytes); nullptr with an error line on a size mismatch.
-    static std::shared_ptr<Sprite> FromPixels(int width, int height, std::vector<uint8_t> rgba, std::string name,
-                                              float pixelsPerUnit = 100, Vec2 pivot = {0.5f, 0.5f});
+    static std::shared_ptr<Sprite> FromPixels(int width, int height, std::vector<uint8_t> rgba,
+                                              std::string name, float pixelsPerUnit = 100,
+                                              Vec2 pivot = {0.5f, 0.5f});
 };
 
 using SpritePtr = std::shared_ptr<const Sprite>;

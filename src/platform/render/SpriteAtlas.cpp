@@ -34,11 +34,13 @@ std::string RootAttribute(std::string_view svg, std::string_view name) {
     size_t start = svg.find("<svg");
     if (start == std::string_view::npos) return {};
     size_t end = svg.find('>', start);
-    std::string_view tag = svg.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    std::string_view tag =
+        svg.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     size_t at = 0;
     while ((at = tag.find(name, at)) != std::string_view::npos) {
         // Must be a whole attribute name followed by '='.
-        bool boundary = at > 0 && (tag[at - 1] == ' ' || tag[at - 1] == '\n' || tag[at - 1] == '\t' || tag[at - 1] == '\r');
+        bool boundary = at > 0 && (tag[at - 1] == ' ' || tag[at - 1] == '\n' || tag[at - 1] == '\t' ||
+                                   tag[at - 1] == '\r');
         size_t eq = at + name.size();
         while (eq < tag.size() && tag[eq] == ' ') ++eq;
         if (boundary && eq < tag.size() && tag[eq] == '=') {
@@ -137,8 +139,10 @@ void RasteriseInto(const AtlasOptions& options, const std::string& svg, auto& r)
     std::vector<float> ppu = ParseNumbers(RootAttribute(svg, "data-ppu"));
     if (ppu.size() == 1 && ppu[0] > 0) r.pixelsPerUnit = ppu[0];
     std::vector<float> border = ParseNumbers(RootAttribute(svg, "data-border"));
-    if (border.size() == 4) r.border = {border[0], border[1], border[2], border[3]};
-    else if (border.size() == 1) r.border = {border[0], border[0], border[0], border[0]};
+    if (border.size() == 4)
+        r.border = {border[0], border[1], border[2], border[3]};
+    else if (border.size() == 1)
+        r.border = {border[0], border[0], border[0], border[0]};
 }
 
 }  // namespace

@@ -24,14 +24,21 @@ std::optional<Color> ParseColor(std::string_view v) {
         for (char c : hex) {
             if (HexDigit(c) < 0) return std::nullopt;
         }
-        auto byteAt = [&](size_t i) { return static_cast<uint8_t>(HexDigit(hex[i]) * 16 + HexDigit(hex[i + 1])); };
+        auto byteAt = [&](size_t i) {
+            return static_cast<uint8_t>(HexDigit(hex[i]) * 16 + HexDigit(hex[i + 1]));
+        };
         auto nibbleAt = [&](size_t i) { return static_cast<uint8_t>(HexDigit(hex[i]) * 17); };
         switch (hex.size()) {
-            case 3: return Color::FromBytes(nibbleAt(0), nibbleAt(1), nibbleAt(2));
-            case 4: return Color::FromBytes(nibbleAt(0), nibbleAt(1), nibbleAt(2), nibbleAt(3));
-            case 6: return Color::FromBytes(byteAt(0), byteAt(2), byteAt(4));
-            case 8: return Color::FromBytes(byteAt(0), byteAt(2), byteAt(4), byteAt(6));
-            default: return std::nullopt;
+            case 3:
+                return Color::FromBytes(nibbleAt(0), nibbleAt(1), nibbleAt(2));
+            case 4:
+                return Color::FromBytes(nibbleAt(0), nibbleAt(1), nibbleAt(2), nibbleAt(3));
+            case 6:
+                return Color::FromBytes(byteAt(0), byteAt(2), byteAt(4));
+            case 8:
+                return Color::FromBytes(byteAt(0), byteAt(2), byteAt(4), byteAt(6));
+            default:
+                return std::nullopt;
         }
     }
     struct Named {

@@ -21,13 +21,13 @@ struct TextStyle {
     Color color = Color::White();           // colour of untagged text
     TextAlignH alignH = TextAlignH::Center;
     TextAlignV alignV = TextAlignV::Middle;
-    bool wrap = false;                      // break lines at the box width
-    float lineSpacing = 1.0f;               // multiple of the font's line height
-    float outlineWidth = 0;                 // in local units; 0 = none
+    bool wrap = false;         // break lines at the box width
+    float lineSpacing = 1.0f;  // multiple of the font's line height
+    float outlineWidth = 0;    // in local units; 0 = none
     Color outlineColor = Color::Black();
-    Vec2 shadowOffset{0, 0};                // in local units, x right, y down; zero = none
+    Vec2 shadowOffset{0, 0};  // in local units, x right, y down; zero = none
     Color shadowColor{0, 0, 0, 0.5f};
-    bool richText = true;                   // read colour tags (else shown as typed)
+    bool richText = true;  // read colour tags (else shown as typed)
     bool operator==(const TextStyle&) const = default;
 };
 

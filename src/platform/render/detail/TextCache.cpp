@@ -20,7 +20,8 @@ uint32_t Pack(Color c) {
 }
 
 // Straight-alpha "over" of a white coverage surface tinted with `color` onto an RGBA canvas.
-void Composite(std::vector<uint8_t>& canvas, int cw, int ch, SDL_Surface* glyphs, int dx, int dy, Color color) {
+void Composite(std::vector<uint8_t>& canvas, int cw, int ch, SDL_Surface* glyphs, int dx, int dy,
+               Color color) {
     if (!glyphs) return;
     SDL_Surface* s = glyphs;
     SDL_Surface* converted = nullptr;
@@ -34,7 +35,8 @@ void Composite(std::vector<uint8_t>& canvas, int cw, int ch, SDL_Surface* glyphs
     for (int y = 0; y < s->h; ++y) {
         int ty = dy + y;
         if (ty < 0 || ty >= ch) continue;
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        const uint32_t* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < s->w; ++x) {
             int tx = dx + x;
             if (tx < 0 || tx >= cw) continue;
@@ -96,12 +98,13 @@ TTF_Font* TextCache::Font(const std::string& requested, int pixelSize, int outli
     TTF_Font* font = nullptr;
     auto it = files_.find(requested);
     if (it == files_.end()) {
-        if (reported_.insert(requested).second) Log::Error("Font \"", requested, "\" is not registered; using DejaVu");
+        if (reported_.insert(requested).second)
+            Log::Error("Font \"", requested, "\" is not registered; using DejaVu");
     } else {
         font = TTF_OpenFont(it->second.c_str(), pixelSize);
         if (!font && reported_.insert(requested).second) {
-            Log::Error("Font \"", requested, "\" (", it->second.string(), ") cannot be opened: ", TTF_GetError(),
-                       "; using DejaVu");
+            Log::Error("Font \"", requested, "\" (", it->second.string(),
+                       ") cannot be opened: ", TTF_GetError(), "; using DejaVu");
         }
     }
     if (!font) {
@@ -120,9 +123,10 @@ TTF_Font* TextCache::Font(const std::string& requested, int pixelSize, int outli
     return font;
 }
 
-TextCache::Layout TextCache::LayOut(std::string_view text, const TextStyle& style, TTF_Font* font, float wrapWidth) {
-    std::vector<TextRun> runs =
-        style.richText ? ParseRichText(text, style.color) : std::vector<TextRun>{{std::string(text), style.color}};
+TextCache::Layout TextCache::LayOut(std::string_view text, const TextStyle& style, TTF_Font* font,
+                                    float wrapWidth) {
+    std::vector<TextRun> runs = style.richText ? ParseRichText(text, style.color)
+                                               : std::vector<TextRun>{{std::string(text), style.color}};
     Layout layout;
     layout.fontHeight = TTF_FontHeight(font);
     layout.lineSkip = static_cast<int>(std::lround(TTF_FontLineSkip(font) * style.lineSpacing));
@@ -145,7 +149,9 @@ TextCache::Layout TextCache::LayOut(std::string_view text, const TextStyle& styl
             }
             bool space = c == ' ' || c == '\t';
             size_t j = i;
-            while (j < run.text.size() && run.text[j] != '\n' && ((run.text[j] == ' ' || run.text[j] == '\t') == space)) ++j;
+            while (j < run.text.size() && run.text[j] != '\n' &&
+                   ((run.text[j] == ' ' || run.text[j] == '\t') == space))
+                ++j;
             tokens.push_back({run.text.substr(i, j - i), run.color, space ? Token::Space : Token::Word});
             i = j;
         }
@@ -198,19 +204,21 @@ Vec2 TextCache::Measure(std::string_view text, const TextStyle& style, const Tex
     return {static_cast<float>(layout.width), static_cast<float>(layout.height())};
 }
 
-const TextTexture* TextCache::Get(std::string_view text, const TextStyle& style, const TextPixels& px, uint64_t frame,
-                                  bool* hit) {
+const TextTexture* TextCache::Get(std::string_view text, const TextStyle& style, const TextPixels& px,
+                                  uint64_t frame, bool* hit) {
     int size = std::max(1, px.pixelSize);
     int outline = style.outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(px.outline))) : 0;
-    int shadowX = static_cast<int>(std::lround(px.shadow.x)), shadowY = static_cast<int>(std::lround(px.shadow.y));
+    int shadowX = static_cast<int>(std::lround(px.shadow.x)),
+        shadowY = static_cast<int>(std::lround(px.shadow.y));
     bool shadow = (shadowX != 0 || shadowY != 0) && style.shadowColor.a > 0;
     if (!shadow) shadowX = shadowY = 0;
     int wrap = style.wrap ? static_cast<int>(std::floor(px.wrapWidth)) : 0;
 
     std::ostringstream k;
-    k << text << '\x1f' << style.font << '\x1f' << size << ',' << wrap << ',' << outline << ',' << shadowX << ','
-      << shadowY << ',' << static_cast<int>(style.alignH) << ',' << style.lineSpacing << ',' << style.richText << ','
-      << Pack(style.color) << ',' << Pack(style.outlineColor) << ',' << Pack(style.shadowColor);
+    k << text << '\x1f' << style.font << '\x1f' << size << ',' << wrap << ',' << outline << ',' << shadowX
+      << ',' << shadowY << ',' << static_cast<int>(style.alignH) << ',' << style.lineSpacing << ','
+      << style.richText << ',' << Pack(style.color) << ',' << Pack(style.outlineColor) << ','
+      << Pack(style.shadowColor);
     std::string key = k.str();
     if (auto it = labels_.find(key); it != labels_.end()) {
         it->second.lastUsed = frame;
@@ -236,9 +244,10 @@ const TextTexture* TextCache::Get(std::string_view text, const TextStyle& style,
         if (pass == 1 && !outlineFont) continue;
         for (size_t li = 0; li < layout.lines.size(); ++li) {
             const Line& line = layout.lines[li];
-            float alignShift = style.alignH == TextAlignH::Left     ? 0.0f
-                               : style.alignH == TextAlignH::Center ? (layout.width - line.width) * 0.5f
-                                                                    : static_cast<float>(layout.width - line.width);
+            float alignShift = style.alignH == TextAlignH::Left ? 0.0f
+                               : style.alignH == TextAlignH::Center
+                                   ? (layout.width - line.width) * 0.5f
+                                   : static_cast<float>(layout.width - line.width);
             int lineX = baseX + static_cast<int>(std::lround(alignShift));
             int lineY = baseY + static_cast<int>(li) * layout.lineSkip;
             for (const Segment& seg : line.segments) {
@@ -262,7 +271,8 @@ const TextTexture* TextCache::Get(std::string_view text, const TextStyle& style,
         const uint8_t* p = &canvas[i * 4];
         argb[i] = (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
     }
-    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!texture) {
         Log::Error("Text: cannot make a ", w, "x", h, " texture: ", SDL_GetError());
         return nullptr;

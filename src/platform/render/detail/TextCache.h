@@ -41,8 +41,8 @@ public:
 
     bool RegisterFont(std::string name, const std::filesystem::path& file);
     // The label's texture (rendered on a miss; *hit says which), or nullptr when no font works.
-    const TextTexture* Get(std::string_view text, const TextStyle& style, const TextPixels& px, uint64_t frame,
-                           bool* hit);
+    const TextTexture* Get(std::string_view text, const TextStyle& style, const TextPixels& px,
+                           uint64_t frame, bool* hit);
     // The laid-out glyph block in pixels (no outline or shadow).
     Vec2 Measure(std::string_view text, const TextStyle& style, const TextPixels& px);
     // Frees labels unused since before `frame - keepFrames`.
