@@ -25,6 +25,18 @@ Mat3 CameraView::WorldToScreenMatrix() const {
     return {ppu, 0, 0, -ppu, centre.x - position.x * ppu, centre.y + position.y * ppu};
 }
 
+Vec2 CameraView::WorldToScreen(Vec2 world) const {
+    Vec2 d = (world - position) * PixelsPerUnit();
+    Vec2 c = PixelRect().Center();
+    return {c.x + d.x, c.y - d.y};
+}
+
+Vec2 CameraView::ScreenToWorld(Vec2 screen) const {
+    Vec2 c = PixelRect().Center();
+    float ppu = PixelsPerUnit();
+    return {position.x + (screen.x - c.x) / ppu, position.y - (screen.y - c.y) / ppu};
+}
+
 Rect CameraView::WorldBounds() const {
     float halfH = orthographicSize, halfW = orthographicSize * aspect();
     return {position.x - halfW, position.y - halfH, halfW * 2, halfH * 2};

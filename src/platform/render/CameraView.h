@@ -21,8 +21,9 @@ struct CameraView {
     // World -> screen pixels (y down) and back.
     Mat3 WorldToScreenMatrix() const;
     Mat3 ScreenToWorldMatrix() const { return WorldToScreenMatrix().Inverse(); }
-    Vec2 WorldToScreen(Vec2 world) const { return WorldToScreenMatrix().Apply(world); }
-    Vec2 ScreenToWorld(Vec2 screen) const { return ScreenToWorldMatrix().Apply(screen); }
+    // Point conversions work relative to the camera, so they stay exact far from the origin.
+    Vec2 WorldToScreen(Vec2 world) const;
+    Vec2 ScreenToWorld(Vec2 screen) const;
     // The world rectangle in view.
     Rect WorldBounds() const;
 };

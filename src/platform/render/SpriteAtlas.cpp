@@ -24,7 +24,7 @@ struct SpriteAtlas::Raster {
     float pixelsPerUnit = 100;
     SpriteBorder border;
     // Placement after packing.
-    int page = -1, x = 0, y = 0;
+    int page = -1, x = 0, y = 0, w = 0, h = 0;
 };
 
 namespace {
@@ -222,8 +222,8 @@ AtlasLoadResult SpriteAtlas::LoadSvgs(const std::vector<std::pair<std::string, s
         auto s = std::make_shared<Sprite>();
         s->name = r.name;
         s->texture = pages_[r.page];
-        s->region = {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.image.width()),
-                     static_cast<float>(r.image.height())};
+        s->region = {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
+                     static_cast<float>(r.h)};
         s->pixelSize = r.pixelSize;
         s->pivot = r.pivot;
         s->pixelsPerUnit = r.pixelsPerUnit;
@@ -300,8 +300,10 @@ void SpriteAtlas::Pack(std::vector<Raster>& rasters) {
         pages_.push_back(std::make_shared<Image>(pageSizes[i].first, std::max(1, usedH[i])));
     }
     for (Raster* r : order) {
-        pages_[r->page]->Blit(r->image, 0, 0, r->image.width(), r->image.height(), r->x, r->y);
-        r->image = Image();
+        r->w = r->image.width();
+        r->h = r->image.height();
+        pages_[r->page]->Blit(r->image, 0, 0, r->w, r->h, r->x, r->y);
+        r->image = Image();  // the page holds the pixels now
     }
 }
 

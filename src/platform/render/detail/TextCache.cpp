@@ -76,9 +76,12 @@ TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
 
 TextCache::~TextCache() {
     for (auto& [key, label] : labels_) SDL_DestroyTexture(label.texture);
+    // A fallback font is listed under every name that fell back to it: close each once.
+    std::set<TTF_Font*> open;
     for (auto& [key, font] : fonts_) {
-        if (font) TTF_CloseFont(font);
+        if (font) open.insert(font);
     }
+    for (TTF_Font* font : open) TTF_CloseFont(font);
     TTF_Quit();
 }
 

@@ -1,0 +1,139 @@
+// Sprites from SVG: rasterising, settings on the root element, missing and malformed files.
+
+#include <filesystem>
+#include <fstream>
+
+#include "RenderFixture.h"
+#include "platform/Log.h"
+#include "platform/render/SpriteAtlas.h"
+
+using namespace rendertest;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kHalfRed =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20" data-pivot="0 1" data-ppu="50" data-border="4 3 2 1">
+  <rect width="20" height="20" fill="#ff0000" fill-opacity="0.5"/><rect x="20" width="20" height="20" fill="#0000ff"/>
+</svg>)";
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        path = fs::temp_directory_path() /
+               ("gl_render_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    void Write(const std::string& name, const std::string& text) {
+        fs::create_directories((path / name).parent_path());
+        std::ofstream(path / name) << text;
+    }
+};
+
+}  // namespace
+
+TEST(RenderSprites, SvgRasterisedWithSettingsAndStraightAlpha) {
+    SpriteAtlas atlas;  // 2x raster
+    AtlasLoadResult result = atlas.LoadSvgs({{"units/halves", kHalfRed}});
+    ASSERT_TRUE(result) << (result.errors.empty() ? "" : result.errors[0]);
+    SpritePtr s = atlas.Find("units/halves");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->pixelSize, Vec2(40, 20));
+    EXPECT_EQ(s->region.w, 80);
+    EXPECT_EQ(s->region.h, 40);
+    EXPECT_FLOAT_EQ(s->rasterScale(), 2);
+    EXPECT_EQ(s->pivot, Vec2(0, 1));
+    EXPECT_FLOAT_EQ(s->pixelsPerUnit, 50);
+    EXPECT_EQ(s->border, (SpriteBorder{4, 3, 2, 1}));
+    EXPECT_EQ(s->size(), Vec2(0.8f, 0.4f));
+    // cairo's premultiplied half-red comes back as straight red at half alpha.
+    auto image = SpriteToImage(*s);
+    ASSERT_EQ(image->width(), 80);
+    Rgba8 left = image->Pixel(10, 20), right = image->Pixel(70, 20);
+    EXPECT_EQ(left.r, 255);
+    EXPECT_EQ(left.g, 0);
+    EXPECT_NEAR(left.a, 128, 1);
+    EXPECT_EQ(right, kBlue);
+}
+
+TEST(RenderSprites, PackedSpritesKeepTheirOwnPixels) {
+    // Many small sprites share a page; each region must show its own colour and nothing else.
+    SpriteAtlas atlas(AtlasOptions{.rasterScale = 1, .pageSize = 128, .padding = 2, .threads = 3});
+    std::vector<std::pair<std::string, std::string>> docs;
+    const char* colours[] = {"#ff0000", "#00ff00", "#0000ff", "#ffff00", "#00ffff", "#ff00ff"};
+    for (int i = 0; i < 30; ++i) {
+        int w = 10 + (i * 7) % 40, h = 8 + (i * 5) % 30;
+        docs.push_back({"s" + std::to_string(i), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                                                     std::to_string(w) + "\" height=\"" + std::to_string(h) +
+                                                     "\"><rect width=\"100%\" height=\"100%\" fill=\"" +
+                                                     colours[i % 6] + "\"/></svg>"});
+    }
+    ASSERT_TRUE(atlas.LoadSvgs(docs));
+    EXPECT_GT(atlas.pages().size(), 1u);
+    for (int i = 0; i < 30; ++i) {
+        SpritePtr s = atlas.Find("s" + std::to_string(i));
+        ASSERT_TRUE(s);
+        auto img = SpriteToImage(*s);
+        Rgba8 first = img->Pixel(0, 0);
+        EXPECT_EQ(first.a, 255);
+        for (int y = 0; y < img->height(); ++y) {
+            for (int x = 0; x < img->width(); ++x) ASSERT_EQ(img->Pixel(x, y), first) << "s" << i;
+        }
+    }
+}
+
+TEST(RenderSprites, MalformedSvgFailsWithItsName) {
+    TempDir dir;
+    dir.Write("ui/good.svg", kHalfRed);
+    dir.Write("units/broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\"><rect></svg>");
+    dir.Write("units/nosize.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"5\"/></svg>");
+    SpriteAtlas atlas;
+    Log::Capture log;
+    AtlasLoadResult result = atlas.LoadFolder(dir.path);
+    EXPECT_FALSE(result);
+    ASSERT_EQ(result.errors.size(), 2u);
+    EXPECT_NE(result.errors[0].find((dir.path / "units/broken.svg").string()), std::string::npos)
+        << result.errors[0];
+    EXPECT_NE(result.errors[1].find("nosize.svg"), std::string::npos);
+    EXPECT_NE(result.errors[1].find("no usable size"), std::string::npos);
+    EXPECT_TRUE(log.ContainsError("broken.svg"));
+    // The good file is still there.
+    EXPECT_EQ(result.loaded, 1);
+    EXPECT_TRUE(atlas.TryFind("ui/good"));
+}
+
+TEST_F(RenderFixture, MissingSpriteLogsOnceAndDrawsNothing) {
+    SpriteAtlas atlas;
+    ASSERT_TRUE(atlas.LoadFolder(fs::path(GL_CONTENT_DIR) / "sprites"));
+    Log::Capture log;
+    SpritePtr missing = atlas.Find("units/no_such_unit");
+    EXPECT_FALSE(missing);
+    EXPECT_TRUE(log.ContainsError("units/no_such_unit"));
+    atlas.Find("units/no_such_unit");
+    EXPECT_EQ(log.errorCount(), 1u);
+
+    list.AddSprite(missing.get(), World());
+    list.AddImage(missing.get(), {0, 0, 50, 50}, Screen({10, 10}));
+    EXPECT_TRUE(list.empty());
+    Image frame = Frame(Color::FromBytes(10, 20, 30));
+    for (int y = 0; y < frame.height(); y += 7) {
+        for (int x = 0; x < frame.width(); x += 7) ASSERT_EQ(frame.Pixel(x, y), (Rgba8{10, 20, 30, 255}));
+    }
+}
+
+TEST(RenderSprites, PixelSpritesAndTheirImages) {
+    EXPECT_FALSE(Sprite::FromPixels(2, 2, std::vector<uint8_t>(15), "short"));
+    auto whole = Solid(kGreen, 4, 3);
+    EXPECT_TRUE(whole->coversTexture());
+    EXPECT_EQ(SpriteToImage(*whole), whole->texture);  // no copy for a whole-texture sprite
+
+    Sprite part = *whole;
+    part.region = {1, 1, 2, 2};
+    auto copy = SpriteToImage(part);
+    EXPECT_NE(copy, whole->texture);
+    EXPECT_EQ(copy->width(), 2);
+    EXPECT_EQ(copy->Pixel(1, 1), kGreen);
+}
