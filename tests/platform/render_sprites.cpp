@@ -105,9 +105,29 @@ TEST(RenderSprites, MalformedSvgFailsWithItsName) {
     EXPECT_TRUE(atlas.TryFind("ui/good"));
 }
 
+TEST(RenderSprites, SettingsFilesGivePivotsAndBorders) {
+    TempDir dir;
+    const char* square =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50" data-pivot="0 0"><rect width="100" height="50"/></svg>)";
+    dir.Write("ui/a.svg", square);
+    dir.Write("ui/b.svg", square);
+    dir.Write("ui/slices.json", R"({"ui/a": [10, 20, 30, 40], "ui/b": [1, 2]})");
+    dir.Write("anchors.json", R"({"ui/a": {"pivot": [25, 10], "note": "other keys are the game's"}})");
+    SpriteAtlas atlas;
+    AtlasLoadResult result = atlas.LoadFolder(dir.path);
+    ASSERT_EQ(result.errors.size(), 1u);  // ui/b's borders are malformed
+    EXPECT_NE(result.errors[0].find("\"ui/b\""), std::string::npos) << result.errors[0];
+    SpritePtr a = atlas.Find("ui/a"), b = atlas.Find("ui/b");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->border, (SpriteBorder{10, 40, 30, 20}));
+    EXPECT_EQ(a->pivot, Vec2(0.25f, 0.8f));  // file pixels from the top-left -> from the bottom-left
+    EXPECT_EQ(b->pivot, Vec2(0, 0));         // the file's own attribute
+    EXPECT_TRUE(b->border.empty());
+}
+
 TEST_F(RenderFixture, MissingSpriteLogsOnceAndDrawsNothing) {
     SpriteAtlas atlas;
-    ASSERT_TRUE(atlas.LoadFolder(fs::path(GL_CONTENT_DIR) / "sprites"));
+    ASSERT_TRUE(atlas.LoadFolder(fs::path(GL_CONTENT_DIR) / "art"));
     Log::Capture log;
     SpritePtr missing = atlas.Find("units/no_such_unit");
     EXPECT_FALSE(missing);

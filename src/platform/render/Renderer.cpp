@@ -158,7 +158,11 @@ struct Renderer::Impl {
             SDL_SetTextureColorMod(t.texture, color.r, color.g, color.b);
             SDL_SetTextureAlphaMod(t.texture, color.a);
             Vec2 c = tl + (e1 + e2) * 0.5f;
-            SDL_FRect dst{c.x - l1 * 0.5f, c.y - l2 * 0.5f, l1, l2};
+            // Whole-pixel edges: the software renderer truncates, which would leave one-pixel
+            // seams between the cells of a sliced image.
+            float x0 = std::round(c.x - l1 * 0.5f), y0 = std::round(c.y - l2 * 0.5f);
+            SDL_FRect dst{x0, y0, std::round(c.x + l1 * 0.5f) - x0, std::round(c.y + l2 * 0.5f) - y0};
+            if (dst.w <= 0 || dst.h <= 0) return;
             SDL_Rect s{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
                        static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
             double angle = std::atan2(e1.y, e1.x) * kRad2Deg;

@@ -11,6 +11,9 @@
 #include <sstream>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+#include <optional>
+
 #include "platform/Log.h"
 
 namespace engine {
@@ -25,6 +28,11 @@ struct SpriteAtlas::Raster {
     SpriteBorder border;
     // Placement after packing.
     int page = -1, x = 0, y = 0, w = 0, h = 0;
+};
+
+struct SpriteAtlas::Settings {
+    std::optional<Vec2> pivotPixels;  // from the top-left, y down
+    std::optional<SpriteBorder> border;
 };
 
 namespace {
@@ -163,11 +171,53 @@ AtlasLoadResult SpriteAtlas::LoadFolder(const std::filesystem::path& root) {
         result.errors.push_back(root.string() + ": not a folder");
         return result;
     }
-    std::vector<fs::path> files;
+    std::vector<fs::path> files, settingsFiles;
     for (fs::recursive_directory_iterator it(root, ec), end; it != end && !ec; it.increment(ec)) {
-        if (it->is_regular_file() && it->path().extension() == ".svg") files.push_back(it->path());
+        if (!it->is_regular_file()) continue;
+        if (it->path().extension() == ".svg") files.push_back(it->path());
+        std::string leaf = it->path().filename().string();
+        if (leaf == "slices.json" || leaf == "anchors.json") settingsFiles.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
+    std::sort(settingsFiles.begin(), settingsFiles.end());
+    std::map<std::string, Settings, std::less<>> settings;
+    for (const fs::path& file : settingsFiles) {
+        std::ifstream in(file);
+        nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+        if (doc.is_discarded() || !doc.is_object()) {
+            result.ok = false;
+            result.errors.push_back(file.string() + ": not a JSON object");
+            continue;
+        }
+        bool slices = file.filename() == "slices.json";
+        for (const auto& [name, value] : doc.items()) {
+            auto numbers = [](const nlohmann::json& v, size_t n) -> std::optional<std::vector<float>> {
+                if (!v.is_array() || v.size() != n) return std::nullopt;
+                std::vector<float> out;
+                for (const auto& x : v) {
+                    if (!x.is_number()) return std::nullopt;
+                    out.push_back(x.get<float>());
+                }
+                return out;
+            };
+            if (slices) {
+                if (auto b = numbers(value, 4)) {
+                    settings[name].border = SpriteBorder{(*b)[0], (*b)[3], (*b)[2], (*b)[1]};
+                } else {
+                    result.ok = false;
+                    result.errors.push_back(file.string() + ": \"" + name +
+                                            "\" needs [left, top, right, bottom]");
+                }
+            } else if (value.is_object() && value.contains("pivot")) {
+                if (auto p = numbers(value["pivot"], 2)) {
+                    settings[name].pivotPixels = Vec2{(*p)[0], (*p)[1]};
+                } else {
+                    result.ok = false;
+                    result.errors.push_back(file.string() + ": \"" + name + "\" pivot needs [x, y]");
+                }
+            }
+        }
+    }
     std::vector<std::pair<std::string, std::string>> docs;
     for (const fs::path& file : files) {
         std::ifstream in(file, std::ios::binary);
@@ -181,7 +231,8 @@ AtlasLoadResult SpriteAtlas::LoadFolder(const std::filesystem::path& root) {
         }
         docs.emplace_back(std::move(name), text.str());
     }
-    AtlasLoadResult loaded = LoadSvgs(docs);
+    for (const std::string& e : result.errors) Log::Error("Sprite load failed: ", e);
+    AtlasLoadResult loaded = Load(docs, settings);
     // Name the files on disk in the errors.
     for (std::string& e : loaded.errors) e = (root / e).string();
     result.ok = result.ok && loaded.ok;
@@ -192,6 +243,11 @@ AtlasLoadResult SpriteAtlas::LoadFolder(const std::filesystem::path& root) {
 }
 
 AtlasLoadResult SpriteAtlas::LoadSvgs(const std::vector<std::pair<std::string, std::string>>& namedSvgs) {
+    return Load(namedSvgs, {});
+}
+
+AtlasLoadResult SpriteAtlas::Load(const std::vector<std::pair<std::string, std::string>>& namedSvgs,
+                                  const std::map<std::string, Settings, std::less<>>& settings) {
     auto start = std::chrono::steady_clock::now();
     AtlasLoadResult result;
     std::vector<Raster> rasters(namedSvgs.size());
@@ -228,6 +284,13 @@ AtlasLoadResult SpriteAtlas::LoadSvgs(const std::vector<std::pair<std::string, s
         s->pivot = r.pivot;
         s->pixelsPerUnit = r.pixelsPerUnit;
         s->border = r.border;
+        if (auto it = settings.find(s->name); it != settings.end()) {
+            if (it->second.border) s->border = *it->second.border;
+            if (it->second.pivotPixels && s->pixelSize.x > 0 && s->pixelSize.y > 0) {
+                s->pivot = {it->second.pivotPixels->x / s->pixelSize.x,
+                            1 - it->second.pivotPixels->y / s->pixelSize.y};
+            }
+        }
         sprites_[s->name] = std::move(s);
     }
     result.loaded = static_cast<int>(good.size());

@@ -6,6 +6,10 @@
 //     data-pivot="0.5 0"       pivot, normalised from the bottom-left (default centre)
 //     data-ppu="100"           pixels per unit (default 100)
 //     data-border="8 8 8 8"    nine-slice borders left bottom right top, in authored pixels
+// Settings files anywhere under a loaded folder, keyed by sprite name, take precedence:
+//     slices.json   {"ui/panel": [left, top, right, bottom]}      nine-slice borders in file pixels
+//     anchors.json  {"ui/hand": {"pivot": [x, y], ...}}           pivot in file pixels from the
+//                                                                 top-left (other keys are ignored)
 // Each file is rasterised at rasterScale times its authored size (crisper when drawn scaled) and
 // drawn back at authored size.
 
@@ -61,6 +65,9 @@ public:
 
 private:
     struct Raster;
+    struct Settings;
+    AtlasLoadResult Load(const std::vector<std::pair<std::string, std::string>>& namedSvgs,
+                         const std::map<std::string, Settings, std::less<>>& settings);
     void Pack(std::vector<Raster>& rasters);
 
     AtlasOptions options_;
