@@ -61,7 +61,11 @@ TEST(RenderSprites, SvgRasterisedWithSettingsAndStraightAlpha) {
 
 TEST(RenderSprites, PackedSpritesKeepTheirOwnPixels) {
     // Many small sprites share a page; each region must show its own colour and nothing else.
-    SpriteAtlas atlas(AtlasOptions{.rasterScale = 1, .pageSize = 128, .padding = 2, .threads = 3});
+    AtlasOptions options;
+    options.rasterScale = 1;
+    options.pageSize = 128;
+    options.threads = 3;
+    SpriteAtlas atlas(options);
     std::vector<std::pair<std::string, std::string>> docs;
     const char* colours[] = {"#ff0000", "#00ff00", "#0000ff", "#ffff00", "#00ffff", "#ff00ff"};
     for (int i = 0; i < 30; ++i) {
@@ -123,6 +127,54 @@ TEST(RenderSprites, SettingsFilesGivePivotsAndBorders) {
     EXPECT_EQ(a->pivot, Vec2(0.25f, 0.8f));  // file pixels from the top-left -> from the bottom-left
     EXPECT_EQ(b->pivot, Vec2(0, 0));         // the file's own attribute
     EXPECT_TRUE(b->border.empty());
+}
+
+TEST(RenderSprites, DiskCacheIsReusedUntilTheFileChanges) {
+    TempDir dir;
+    const char* red =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8" fill="#f00"/></svg>)";
+    const char* green =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8" fill="#0f0"/></svg>)";
+    dir.Write("art/a.svg", red);
+    dir.Write("art/gone.svg", red);
+    AtlasOptions options;
+    options.cacheDir = dir.path / "cache";
+    auto load = [&] {
+        SpriteAtlas atlas(options);
+        EXPECT_TRUE(atlas.LoadFolder(dir.path / "art"));
+        SpritePtr s = atlas.Find("a");
+        return s ? SpriteToImage(*s)->Pixel(3, 3) : Rgba8{};
+    };
+    auto cacheFiles = [&] {
+        std::vector<fs::path> out;
+        for (const auto& e : fs::directory_iterator(options.cacheDir)) out.push_back(e.path());
+        return out;
+    };
+    EXPECT_EQ(load(), kRed);
+    ASSERT_EQ(cacheFiles().size(), 2u);
+
+    // Paint the cached pixels blue: a second load shows them, so the cache was used.
+    for (const fs::path& f : cacheFiles()) {
+        std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+        io.seekg(0, std::ios::end);
+        size_t size = static_cast<size_t>(io.tellg());
+        size_t pixels = 16 * 16 * 4;  // 2x raster
+        io.seekp(static_cast<std::streamoff>(size - pixels));
+        for (size_t i = 0; i < pixels; i += 4) io.write("\0\0\xff\xff", 4);
+    }
+    fs::remove(dir.path / "art/gone.svg");
+    EXPECT_EQ(load(), kBlue);
+    EXPECT_EQ(cacheFiles().size(), 1u);  // the removed file's entry is gone
+
+    // A changed file is rasterised again.
+    dir.Write("art/a.svg", green);
+    fs::last_write_time(dir.path / "art/a.svg",
+                        fs::last_write_time(dir.path / "art/a.svg") + std::chrono::seconds(5));
+    EXPECT_EQ(load(), kGreen);
+
+    // A damaged entry is not trusted.
+    for (const fs::path& f : cacheFiles()) fs::resize_file(f, 40);
+    EXPECT_EQ(load(), kGreen);
 }
 
 TEST_F(RenderFixture, MissingSpriteLogsOnceAndDrawsNothing) {

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -101,8 +103,9 @@ void RasteriseInto(const AtlasOptions& options, const std::string& svg, auto& r)
         g_object_unref(handle);
         return;
     }
-    int rw = std::max(1, static_cast<int>(std::ceil(w * options.rasterScale - 1e-3)));
-    int rh = std::max(1, static_cast<int>(std::ceil(h * options.rasterScale - 1e-3)));
+    double scale = std::min<double>(options.rasterScale, options.maxRasterSize / std::max(w, h));
+    int rw = std::max(1, static_cast<int>(std::ceil(w * scale - 1e-3)));
+    int rh = std::max(1, static_cast<int>(std::ceil(h * scale - 1e-3)));
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, rw, rh);
     cairo_t* cr = cairo_create(surface);
     RsvgRectangle viewport{0, 0, static_cast<double>(rw), static_cast<double>(rh)};
@@ -155,11 +158,113 @@ void RasteriseInto(const AtlasOptions& options, const std::string& svg, auto& r)
 
 }  // namespace
 
+// ---- Disk cache ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr char kCacheMagic[8] = {'G', 'L', 'S', 'P', 'R', 'I', 'T', 'E'};
+constexpr uint32_t kCacheVersion = 1;
+
+struct CacheHeader {
+    char magic[8];
+    uint32_t version;
+    int32_t width, height;
+    float pixelW, pixelH, pivotX, pivotY, ppu, left, bottom, right, top;
+};
+
+}  // namespace
+
+std::filesystem::path SpriteAtlas::CachePath(const Source& source) const {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(source.file, ec);
+    auto stamp = std::filesystem::last_write_time(source.file, ec).time_since_epoch().count();
+    std::ostringstream key;
+    key << source.name << '\n'
+        << size << '\n'
+        << stamp << '\n'
+        << options_.rasterScale << '\n'
+        << options_.maxRasterSize << '\n'
+        << kCacheVersion;
+    // FNV-1a: stable across runs and builds, unlike std::hash.
+    uint64_t h = 1469598103934665603ull;
+    for (char c : key.str()) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return options_.cacheDir / (std::string(hex) + ".sprite");
+}
+
+bool SpriteAtlas::ReadCache(const std::filesystem::path& file, Raster& r) {
+    std::ifstream in(file, std::ios::binary);
+    CacheHeader h{};
+    if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return false;
+    if (std::memcmp(h.magic, kCacheMagic, 8) != 0 || h.version != kCacheVersion || h.width <= 0 ||
+        h.height <= 0 || h.width > 16384 || h.height > 16384) {
+        return false;
+    }
+    std::vector<uint8_t> rgba(static_cast<size_t>(h.width) * h.height * 4);
+    if (!in.read(reinterpret_cast<char*>(rgba.data()), static_cast<std::streamsize>(rgba.size())))
+        return false;
+    r.image = Image(h.width, h.height, std::move(rgba));
+    r.pixelSize = {h.pixelW, h.pixelH};
+    r.pivot = {h.pivotX, h.pivotY};
+    r.pixelsPerUnit = h.ppu;
+    r.border = {h.left, h.bottom, h.right, h.top};
+    return true;
+}
+
+void SpriteAtlas::WriteCache(const std::filesystem::path& file, const Raster& r) {
+    CacheHeader h{};
+    std::memcpy(h.magic, kCacheMagic, 8);
+    h.version = kCacheVersion;
+    h.width = r.image.width();
+    h.height = r.image.height();
+    h.pixelW = r.pixelSize.x;
+    h.pixelH = r.pixelSize.y;
+    h.pivotX = r.pivot.x;
+    h.pivotY = r.pivot.y;
+    h.ppu = r.pixelsPerUnit;
+    h.left = r.border.left;
+    h.bottom = r.border.bottom;
+    h.right = r.border.right;
+    h.top = r.border.top;
+    // Written aside and renamed, so a reader never sees half a file; a cache needs no fsync.
+    std::filesystem::path temp = file;
+    temp += ".tmp" + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&h), sizeof h);
+        out.write(reinterpret_cast<const char*>(r.image.bytes().data()),
+                  static_cast<std::streamsize>(r.image.bytes().size()));
+        if (!out) {
+            std::error_code ec;
+            std::filesystem::remove(temp, ec);
+            return;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, file, ec);
+    if (ec) std::filesystem::remove(temp, ec);
+}
+
+void SpriteAtlas::RemoveStaleCache(const std::vector<Source>& sources) const {
+    std::set<std::filesystem::path> used;
+    for (const Source& s : sources) used.insert(s.cacheFile);
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(options_.cacheDir, ec), end; it != end && !ec;
+         it.increment(ec)) {
+        if (it->path().extension() == ".sprite" && !used.count(it->path()))
+            std::filesystem::remove(it->path(), ec);
+    }
+}
+
+// ---- Loading ------------------------------------------------------------------------------
+
 SpriteAtlas::SpriteAtlas(AtlasOptions options) : options_(options) {
     if (options_.rasterScale <= 0) options_.rasterScale = 1;
     options_.pageSize = std::max(options_.pageSize, 64);
     options_.padding = std::max(options_.padding, 0);
     options_.threads = std::max(options_.threads, 1);
+    options_.maxRasterSize = std::max(options_.maxRasterSize, 16);
 }
 
 AtlasLoadResult SpriteAtlas::LoadFolder(const std::filesystem::path& root) {
@@ -218,23 +323,19 @@ AtlasLoadResult SpriteAtlas::LoadFolder(const std::filesystem::path& root) {
             }
         }
     }
-    std::vector<std::pair<std::string, std::string>> docs;
+    std::vector<Source> sources;
     for (const fs::path& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        std::string name = fs::relative(file, root).replace_extension().generic_string();
-        if (!in && !in.eof()) {
-            result.ok = false;
-            result.errors.push_back(file.string() + ": cannot be read");
-            continue;
-        }
-        docs.emplace_back(std::move(name), text.str());
+        Source src;
+        src.name = fs::relative(file, root).replace_extension().generic_string();
+        src.file = file;
+        sources.push_back(std::move(src));
     }
+    if (!options_.cacheDir.empty()) fs::create_directories(options_.cacheDir, ec);
     for (const std::string& e : result.errors) Log::Error("Sprite load failed: ", e);
-    AtlasLoadResult loaded = Load(docs, settings);
+    AtlasLoadResult loaded = Load(sources, settings);
     // Name the files on disk in the errors.
     for (std::string& e : loaded.errors) e = (root / e).string();
+    if (!options_.cacheDir.empty()) RemoveStaleCache(sources);
     result.ok = result.ok && loaded.ok;
     result.loaded = loaded.loaded;
     result.errors.insert(result.errors.end(), loaded.errors.begin(), loaded.errors.end());
@@ -243,19 +344,46 @@ AtlasLoadResult SpriteAtlas::LoadFolder(const std::filesystem::path& root) {
 }
 
 AtlasLoadResult SpriteAtlas::LoadSvgs(const std::vector<std::pair<std::string, std::string>>& namedSvgs) {
-    return Load(namedSvgs, {});
+    std::vector<Source> sources;
+    for (const auto& [name, text] : namedSvgs) {
+        Source src;
+        src.name = name;
+        src.text = text;
+        sources.push_back(std::move(src));
+    }
+    return Load(sources, {});
 }
 
-AtlasLoadResult SpriteAtlas::Load(const std::vector<std::pair<std::string, std::string>>& namedSvgs,
+AtlasLoadResult SpriteAtlas::Load(std::vector<Source>& sources,
                                   const std::map<std::string, Settings, std::less<>>& settings) {
     auto start = std::chrono::steady_clock::now();
     AtlasLoadResult result;
-    std::vector<Raster> rasters(namedSvgs.size());
+    std::vector<Raster> rasters(sources.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i = next++; i < rasters.size(); i = next++) {
-            rasters[i].name = namedSvgs[i].first;
-            RasteriseInto(options_, namedSvgs[i].second, rasters[i]);
+            Source& src = sources[i];
+            Raster& r = rasters[i];
+            r.name = src.name;
+            std::filesystem::path cached;
+            if (!src.file.empty() && !options_.cacheDir.empty()) {
+                cached = CachePath(src);
+                src.cacheFile = cached;
+                if (ReadCache(cached, r)) continue;
+            }
+            if (!src.file.empty()) {
+                std::ifstream in(src.file, std::ios::binary);
+                std::ostringstream text;
+                text << in.rdbuf();
+                if (!in && !in.eof()) {
+                    r.error = "cannot be read";
+                    continue;
+                }
+                src.text = text.str();
+            }
+            RasteriseInto(options_, src.text, r);
+            src.text.clear();
+            if (r.error.empty() && !cached.empty()) WriteCache(cached, r);
         }
     };
     size_t threadCount = std::min<size_t>(options_.threads, rasters.size());

@@ -30,6 +30,10 @@ struct AtlasOptions {
     int pageSize = 2048;
     int padding = 2;
     int threads = 4;
+    int maxRasterSize = 2048;  // the raster scale drops for pictures that would be larger
+    // Rasterised files are kept here (one folder per loaded folder) and reused while the SVG's
+    // size and time stamp are unchanged; empty = no cache.
+    std::filesystem::path cacheDir;
 };
 
 // Outcome of loading: ok, or one line per failed file ("path: reason").
@@ -66,8 +70,18 @@ public:
 private:
     struct Raster;
     struct Settings;
-    AtlasLoadResult Load(const std::vector<std::pair<std::string, std::string>>& namedSvgs,
+    struct Source {
+        std::string name;
+        std::string text;                 // the SVG, or read from file
+        std::filesystem::path file;       // on disk, when loaded from a folder
+        std::filesystem::path cacheFile;  // set when a cache is used
+    };
+    AtlasLoadResult Load(std::vector<Source>& sources,
                          const std::map<std::string, Settings, std::less<>>& settings);
+    std::filesystem::path CachePath(const Source& source) const;
+    static bool ReadCache(const std::filesystem::path& file, Raster& r);
+    static void WriteCache(const std::filesystem::path& file, const Raster& r);
+    void RemoveStaleCache(const std::vector<Source>& sources) const;
     void Pack(std::vector<Raster>& rasters);
 
     AtlasOptions options_;
