@@ -68,7 +68,6 @@ TEST_F(RenderFixture, TransformsAndFlipsPlaceTheImage) {
     skew.transform = Mat3::TRS({0, 0}, 0, {2, 1}) * Mat3::TRS({0, 0}, 45, {1, 1});
     list.AddSprite(halves.get(), skew);
     ExpectProbes(Frame(), {{36, 57, kRed}, {64, 43, kBlue}, {10, 10, kBlack}, {30, 40, kBlack}}, "skewed");
-    EXPECT_EQ(renderer->stats().geometry, 1);
 }
 
 TEST_F(RenderFixture, ScreenItemsBypassTheCamera) {

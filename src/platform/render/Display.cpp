@@ -193,10 +193,13 @@ void Display::BeginFrame(Color background) {
     ++impl_->frame;
     SDL_Renderer* r = impl_->renderer;
     SDL_RenderSetClipRect(r, nullptr);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
     Rgba8 bg = Rgba8::From(background);
     Rect vp = impl_->Viewport();
+    Vec2 out = impl_->OutputSize();
+    if (vp.w < out.x || vp.h < out.y) {  // bars
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+    }
     SDL_FRect rect{vp.x, vp.y, vp.w, vp.h};
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, bg.a);

@@ -433,7 +433,10 @@ void SpriteAtlas::Pack(std::vector<Raster>& rasters) {
     for (Raster& r : rasters) order.push_back(&r);
     std::stable_sort(order.begin(), order.end(),
                      [](const Raster* a, const Raster* b) { return a->image.height() > b->image.height(); });
-    const int size = options_.pageSize, pad = options_.padding;
+    // Places and sizes are multiples of 4, so the renderer's half and quarter size copies of a
+    // page keep every sprite on whole pixels.
+    auto align4 = [](int v) { return (v + 3) / 4 * 4; };
+    const int size = options_.pageSize / 4 * 4, pad = align4(options_.padding);
     struct Page {
         int index, w, h;
         int shelfY = 0, shelfH = 0, cursorX = 0;
@@ -447,7 +450,7 @@ void SpriteAtlas::Pack(std::vector<Raster>& rasters) {
         return index;
     };
     for (Raster* r : order) {
-        int w = r->image.width() + pad * 2, h = r->image.height() + pad * 2;
+        int w = align4(r->image.width()) + pad * 2, h = align4(r->image.height()) + pad * 2;
         if (w > size || h > size) {
             r->page = newPage(w, h);
             r->x = pad;

@@ -70,7 +70,7 @@ int TextCache::Layout::height() const {
     return static_cast<int>(lines.size() - 1) * lineSkip + fontHeight;
 }
 
-TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
+TextCache::TextCache(SDL_Renderer* renderer, bool linear) : renderer_(renderer), linear_(linear) {
     if (TTF_Init() != 0) Log::Error("Text: SDL_ttf did not start: ", TTF_GetError());
 }
 
@@ -282,7 +282,7 @@ const TextTexture* TextCache::Get(std::string_view text, const TextStyle& style,
     }
     SDL_UpdateTexture(texture, nullptr, argb.data(), w * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(texture, linear_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     TextTexture& label = labels_[key];
     label = {texture, w, h, frame};
     return &label;

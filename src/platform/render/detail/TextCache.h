@@ -34,7 +34,8 @@ struct TextPixels {
 
 class TextCache {
 public:
-    explicit TextCache(SDL_Renderer* renderer);
+    // linear: smooth sampling when labels are drawn scaled (nearest suits the software renderer).
+    TextCache(SDL_Renderer* renderer, bool linear);
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
@@ -67,6 +68,7 @@ private:
     Layout LayOut(std::string_view text, const TextStyle& style, TTF_Font* font, float wrapWidth);
 
     SDL_Renderer* renderer_;
+    bool linear_;
     std::map<std::string, std::filesystem::path, std::less<>> files_;
     std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
     std::set<std::string, std::less<>> reported_;
