@@ -27,7 +27,7 @@ STANCES = {
     'spear':    {'arm_r': 40, 'TayPhai': -40, 'arm_l': 42, 'TayTrai': -42},
     'heavy':    {'arm_r': 30, 'TayPhai': -64, 'arm_l': 36, 'TayTrai': -36},
     'sling':    {'arm_r': 18, 'TayPhai': -18, 'arm_l': 10, 'TayTrai': 0},
-    'bow':      {'arm_r': 58, 'TayPhai': -58, 'arm_l': 62, 'TayTrai': 30},
+    'bow':      {'arm_r': 30, 'TayPhai': -12, 'arm_l': 30, 'TayTrai': 20},
     'crossbow': {'arm_r': 55, 'TayPhai': -55, 'arm_l': 70, 'TayTrai': -20},
     'staff':    {'arm_r': 20, 'TayPhai': -20, 'arm_l': 12, 'TayTrai': 0},
     'gun':      {'arm_r': 50, 'TayPhai': -50, 'arm_l': 66, 'TayTrai': -10},
@@ -138,6 +138,11 @@ def draw_head(p, u, pal, noel):
     if style == 'long' and hat not in ('helm_full',):
         p.fill(blob([(cx - r + 2, cy + 10), (cx - r - 5, cy - 4), (cx - r - 3, cy - 22),
                      (cx - r + 9, cy - 20), (cx - 4, cy - 4)], 0.9), hair_col)
+    if d.get('halo'):
+        hc = d['halo']
+        p.glow(cx - 4, cy + 4, r + 12, r + 12, hc, 0.45)
+        p.stroke(ellipse(cx - 6, cy + 3, r + 6, r + 6), col=OUTLINE, sw=5.2)
+        p.stroke(ellipse(cx - 6, cy + 3, r + 6, r + 6), col=hc, sw=2.6)
     if hat == 'helm_full':
         draw_full_helm(p, u, pal, noel, cx, cy, r)
         return
@@ -161,12 +166,18 @@ def draw_head(p, u, pal, noel):
                .L(cx + r + 7, cy + 4).L(cx + r + 1, cy + 2).Q(cx, cy + 6, cx - r - 1, cy + 4).Z(), lm['base'])
         top = cy + r + 5
     elif hat == 'hood':
-        col = pal['main']
+        col = mat(d['hood_mat'])['base'] if d.get('hood_mat') else pal['main']
         hood = blob([(cx + r - 1, cy + 11), (cx + 4, cy + r + 6), (cx - r - 1, cy + r - 2),
                      (cx - r - 6, cy - 2), (cx - r - 2, cy - 16), (cx - 6, cy - 12),
                      (cx - 4, cy + 4), (cx + 4, cy + 10)], 0.9)
         p.fill(hood, col)
         p.stroke(P().M(cx - 4, cy + 4).Q(cx - 6, cy - 6, cx - 5, cy - 11), sw=1.6, col=dark(col, 0.5))
+        if d.get('hood_mat') == 'cosmic':
+            for x, y, rr in ((cx - 10, cy + 12, 2.2), (cx - 16, cy, 1.6), (cx - 2, cy + r + 1, 1.8), (cx - 12, cy - 10, 1.4)):
+                sparkle(p, x, y, rr * 1.5, '#fff3a8')
+        if d.get('hood_trim'):
+            p.stroke(P().M(cx + r - 1, cy + 11).Q(cx + 6, cy + 9, cx + 1, cy + 2).Q(cx - 2, cy - 6, cx - 5, cy - 11),
+                     col=mat(d['hood_trim'])['base'], sw=2.2)
         if noel:
             p.fill(blob([(cx + r, cy + 12), (cx + 4, cy + r + 4), (cx - 4, cy + 8), (cx + 2, cy + 6.5)], 0.8),
                    FUR, hi=False, sw=2.2)
@@ -188,8 +199,16 @@ def draw_head(p, u, pal, noel):
     elif hat == 'crown':
         draw_crown(p, cx - 1, cy + r - 2, d.get('hat_mat', 'gold'), d.get('gem', '#ff3d6e'))
         top = cy + r + 10
-    if d.get('halo'):
-        pass
+    elif hat == 'goggles':
+        gm = mat(d.get('hat_mat', 'bronze'))
+        p.fill(P().M(cx - r + 0.5, cy + 8.5).Q(cx, cy + 13.5, cx + r - 1, cy + 10.5).L(cx + r - 1.5, cy + 6.5)
+               .Q(cx, cy + 9.5, cx - r + 0.5, cy + 4.5).Z(), '#4a3a3a', shade=False, hi=False, sw=2.2)
+        lens = d.get('lens', '#3dffc8')
+        for lx, lr in ((cx + 4.5, 4.4), (cx + 12.5, 3.8)):
+            p.fill(circle(lx, cy + 11, lr), gm['base'], shade=False, hi=False, sw=2)
+            p.fill(circle(lx, cy + 11, lr * 0.62), lens, shade=False, hi=False, sw=1.4)
+            p.flat(circle(lx - lr * 0.2, cy + 11 + lr * 0.2, lr * 0.22), '#ffffff')
+        top = cy + r + 3
     if noel and hat not in ('hood', 'wizard', 'crown'):
         draw_winter_cap(p, cx + 1, top - 3)
     elif noel and hat == 'crown':
@@ -479,7 +498,7 @@ def draw_weapon(p, u, pal, noel, kind=None, mname=None):
         if noel:
             p.stroke(P().M(-2.5, 2).L(2.5, 5).M(-3, 8).L(3, 11), col='#d8333c', sw=2.2)
     elif kind in ('sword', 'longsword', 'greatsword'):
-        L = {'sword': 27, 'longsword': 36, 'greatsword': 46}[kind]
+        L = d.get('blade_len', {'sword': 27, 'longsword': 36, 'greatsword': 46}[kind])
         bw = {'sword': 3.4, 'longsword': 4.0, 'greatsword': 6.0}[kind]
         if glow:
             p.glow(0, L * 0.55 + 4, bw + 9, L * 0.62, glow, 0.75)
@@ -513,12 +532,13 @@ def draw_weapon(p, u, pal, noel, kind=None, mname=None):
                 sparkle(p, 6, 54, 3, '#ffffff')
     elif kind == 'axe':
         p.fill(rrect(-1.9, -6, 1.9, 34, 1.6), mat('wood')['base'], shade=False, hi=False, sw=2.2)
-        head = blob([(1, 30), (10, 38), (15, 30), (14, 20), (9, 16), (1, 22)], 0.75)
+        head = blob([(1, 33), (12, 42), (19, 34), (20, 22), (13, 14), (1, 20)], 0.75)
         if glow:
-            p.glow(9, 27, 14, 16, glow, 0.7)
-        p.fill(head, m['base'], hi_at=(8, 31, 3, 3))
-        p.stroke(P().M(13.6, 20.5).Q(16, 27, 14.5, 33), col=light(m['base'], 0.7), sw=1.6)
-        p.fill(poly([(-1, 27), (-7, 30), (-1, 21)]), m['trim'], shade=False, hi=False, sw=2)
+            p.glow(10, 28, 16, 18, glow, 0.7)
+        p.fill(head, m['base'], hi_at=(9, 33, 3.5, 3))
+        p.stroke(P().M(19, 21.5).Q(22, 28, 18.5, 36), col=light(m['base'], 0.7), sw=1.8)
+        p.fill(poly([(-1, 30), (-9, 34), (-1, 21)]), m['trim'], shade=False, hi=False, sw=2)
+        p.fill(rrect(-2.6, 19, 2.6, 34, 1.2), m['trim'], shade=False, hi=False, sw=2)
     elif kind == 'hammer':
         p.fill(rrect(-1.9, -6, 1.9, 30, 1.6), mat('wood')['base'], shade=False, hi=False, sw=2.2)
         if glow:
@@ -531,11 +551,15 @@ def draw_weapon(p, u, pal, noel, kind=None, mname=None):
     # ranged
     elif kind == 'sling':
         lm = mat('leather')
-        p.stroke(P().M(0, 0).Q(-3, -10, 0, -16).Q(3, -10, 0, 0), col=lm['trim'], sw=1.8)
-        p.fill(ellipse(0, -16.5, 3.4, 2.4), lm['base'], hi=False, sw=2)
-        p.fill(circle(0, -15, 2.3), MATERIALS['stone']['base'], hi=False, sw=1.8)
+        cord = P().M(0, 0).Q(-5, -12, -1, -21).M(0, 0).Q(5, -12, 1, -21)
+        p.stroke(cord, col=OUTLINE, sw=3.6)
+        p.stroke(cord, col='#e9d2a6', sw=1.6)
+        p.fill(ellipse(0, -22, 5.2, 3.4), lm['base'], hi=False, sw=2.2)
+        p.fill(circle(0, -20.2, 3.4), MATERIALS['stone']['base'], sw=2)
+        if noel:
+            p.fill(circle(0, 0.5, 2.2), '#d8333c', shade=False, hi=False, sw=1.4)
     elif kind in ('bow', 'longbow'):
-        H = 24 if kind == 'bow' else 31
+        H = 20 if kind == 'bow' else 25
         wm = mat(d.get('wmat', 'wood'))
         p.stroke(P().M(-1, H).L(-7.5 if kind == 'bow' else -9, 0).L(-1, -H), col='#f4efe2', sw=1.3)
         limb = P().M(0, H).Q(10, H * 0.55, 3, 0).Q(10, -H * 0.55, 0, -H)
@@ -613,11 +637,14 @@ def draw_weapon(p, u, pal, noel, kind=None, mname=None):
         p.stroke(P().M(-2, 4).L(1, 0).L(0, -3), col=sm['trim'], sw=1.5)
     elif kind == 'scepter':
         gm = mat('gold')
-        p.fill(rrect(-1.8, -8, 1.8, 26, 1.6), gm['base'], shade=False, hi=False, sw=2.2)
+        p.fill(rrect(-1.8, -22, 1.8, 40, 1.6), gm['base'], shade=False, hi=False, sw=2.2)
+        p.fill(circle(0, -23, 2.6), gm['base'], shade=False, hi=False, sw=2)
         gem = d.get('gem', '#c23bff')
-        p.glow(0, 32, 11, 11, gem, 0.7)
-        p.fill(circle(0, 31, 5), gem, hi_at=(-1.6, 33, 1.6, 1.3))
-        p.fill(poly([(-6, 26), (6, 26), (3, 29), (-3, 29)]), gm['base'], shade=False, hi=False, sw=2)
+        p.glow(0, 46, 12, 12, gem, 0.7)
+        p.fill(blob([(-7, 40), (-8, 47), (-4, 44), (0, 52), (4, 44), (8, 47), (7, 40)], 0.6), gm['base'], hi=False, sw=2)
+        p.fill(circle(0, 46, 5), gem, hi_at=(-1.6, 48, 1.6, 1.3))
+        if noel:
+            p.fill(rrect(-3, 30, 3, 34, 1.2), '#d8333c', shade=False, hi=False, sw=1.8)
     elif kind == 'fireball_hand':
         p.glow(0, 4, 14, 14, '#ffb02e', 0.8)
         p.fill(blob([(-5, 0), (-6, 7), (-2, 8), (-1, 14), (3, 9), (6, 10), (5, 2), (0, -3)], 0.8),
@@ -675,7 +702,7 @@ def draw_offhand(p, u, pal, noel):
         p.fill(circle(4, 0, 8.8), face, shade=False)
         p.fill(circle(4, 0, 3.2), m['trim'], hi=False, sw=2)
         if noel:
-            p.stroke(P().M(-3, 6).L(11, -6).M(-3, -6).L(11, 6), col=FUR, sw=2.4)
+            p.fill(star(4, 0, 6, 2.4, 6, 90), FUR, shade=False, hi=False, sw=1.6)
     elif kind in ('kite', 'heater', 'tower'):
         if kind == 'kite':
             pts = [(-7, 14), (15, 14), (16, 1), (4, -22), (-8, 1)]
@@ -704,6 +731,9 @@ def draw_offhand(p, u, pal, noel):
         p.fill(rrect(-3.5, -7, 7, 7, 1.5), '#f7efd9', shade=False, hi=False, sw=1.6)
         p.fill(rrect(-6, -8, -2.5, 8, 1.2), dark(face, 0.3), shade=False, hi=False, sw=1.8)
         sparkle(p, 2.5, 0, 3, mat('gold')['base'])
+    elif kind == 'stone':
+        sm = mat('stone')
+        p.fill(blob([(-3, -2), (-2, 3), (3, 3.5), (4.5, -0.5), (1, -4)], 0.9), sm['base'], hi=False, sw=2)
     elif kind == 'orb':
         col = d.get('orb2', '#c29bff')
         p.glow(2, 2, 11, 11, col, 0.8)
@@ -789,9 +819,9 @@ class Unit:
 
 
 WEAPON_TIPS = {
-    'bow': (16, 0), 'longbow': (16, 0), 'crossbow': (21, 0), 'sling': (0, -15),
+    'bow': (16, 0), 'longbow': (16, 0), 'crossbow': (21, 0), 'sling': (0, -20),
     'staff': (0, 45), 'firestaff': (0, 50), 'icestaff': (0, 52), 'stormstaff': (0, 50),
-    'runecannon': (33, 0), 'starcannon': (39, 0), 'rock': (0, 0), 'scepter': (0, 31),
+    'runecannon': (33, 0), 'starcannon': (39, 0), 'rock': (0, 0), 'scepter': (0, 46),
     'fireball_hand': (0, 4),
 }
 
@@ -904,6 +934,10 @@ def _fade(rig, c, t0, t1):
     for sl in rig.slots:
         if sl['color'] != 'FFFFFFFF':
             continue
+        if sl['name'] == 'aura':
+            # the aura stays on the root while the body falls: let it go first
+            c.slot_color('aura', [(0, 'FFFFFFFF', 'linear'), (0.3 * t1, 'FFFFFF00', 'linear')])
+            continue
         c.slot_color(sl['name'], [(0, 'FFFFFFFF', 'linear'), (t0, 'FFFFFFFF', 'linear'), (t1, 'FFFFFF00', 'linear')])
 
 
@@ -934,6 +968,10 @@ def _secondary(rig, c, d, kind):
             t = T * i / (2 * n)
             up = i % 2 == 1
             c.key(t, {'wing_l': 22 if up else -6, 'wing_r': 8 + (18 if up else -10)}, 'smooth')
+    if d.get('hover') and kind in ('idle', 'ui', 'walk', 'run'):
+        n = max(1, int(round(T / 0.8)))
+        for i in range(2 * n + 1):
+            c.key(T * i / (2 * n), {'root@': (0, 0 if i % 2 == 0 else 3)}, 'smooth')
     if 'aura' in rig.bone_index:
         for i in range(3):
             t = T * i / 2
@@ -1109,11 +1147,11 @@ def attack_clips(rig, d, S, moves):
         T, H = 0.8, 0.5
         c = Clip(T, loop=False)
         c.poses([(0, {}, 'smooth'),
-                 (0.4, {'arrow@': (-6, 0), 'arm_l': 96, 'TayTrai': 10, 'body': 4, 'head': -2, 'arm_r': stn('arm_r', 4),
-                        'TayPhai': stn('TayPhai', -4)}, 'linear'),
-                 (H, {'arrow@': (-6, 0), 'arm_l': 70, 'TayTrai': 40, 'body': -4, 'head': 1, 'arm_r': stn('arm_r', 10),
-                      'TayPhai': stn('TayPhai', -10), 'hip@': (-1.5, 0)}, 'smooth'),
-                 (0.62, {'arm_l': 64, 'body': -2, 'arm_r': stn('arm_r', 6), 'TayPhai': stn('TayPhai', -6)}, 'smooth'),
+                 (0.24, {'arm_r': 80, 'TayPhai': -80, 'arm_l': 84, 'TayTrai': 20, 'body': 2, 'head': -1}, 'smooth'),
+                 (0.42, {'arrow@': (-6, 0), 'arm_r': 82, 'TayPhai': -82, 'arm_l': 98, 'TayTrai': 10, 'body': 4, 'head': -2}, 'linear'),
+                 (H, {'arrow@': (-6, 0), 'arm_r': 88, 'TayPhai': -84, 'arm_l': 72, 'TayTrai': 40, 'body': -4, 'head': 1,
+                      'hip@': (-1.5, 0)}, 'smooth'),
+                 (0.62, {'arm_r': 80, 'TayPhai': -78, 'arm_l': 66, 'TayTrai': 30, 'body': -2}, 'smooth'),
                  (T, {}, 'smooth')])
         c.slot_att('arrow', [(0, 'arrow'), (H, None), (0.7, 'arrow')])
         c.event(H)
@@ -1211,7 +1249,7 @@ def idle2_clip(rig, d, S, moves):
 def special_clips(rig, d, S, moves):
     def stn(b, x=0):
         return S[b] + x
-    ranged = d.get('kind') == 'ranged'
+    ranged = d.get('kind') == 'ranged' or moves in ('staff', 'cast', 'gun', 'bow', 'crossbow', 'sling')
     # skill: a leap and slam (melee) or a big two-handed cast (ranged)
     if not ranged:
         T, H = 1.1, 0.66

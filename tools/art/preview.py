@@ -10,6 +10,7 @@ import subprocess
 
 ID_RE = re.compile(r'id="([^"]+)"')
 URL_RE = re.compile(r'url\(#([^)]+)\)')
+HREF_RE = re.compile(r'href="#([^"]+)"')
 SVG_RE = re.compile(r'<svg[^>]*width="(\d+)" height="(\d+)" viewBox="(-?[\d.]+) (-?[\d.]+) [\d.]+ [\d.]+">(.*)</svg>', re.S)
 
 
@@ -78,6 +79,7 @@ class Library:
             pre = 's%d_' % len(self.sprites)
             inner = ID_RE.sub(lambda k: 'id="%s%s"' % (pre, k.group(1)), inner)
             inner = URL_RE.sub(lambda k: 'url(#%s%s)' % (pre, k.group(1)), inner)
+            inner = HREF_RE.sub(lambda k: 'href="#%s%s"' % (pre, k.group(1)), inner)
             sid = pre + 'g'
             self.defs.append('<g id="%s" transform="matrix(1 0 0 -1 %s %s)">%s</g>'
                              % (sid, -vx - w / 2.0, vy + h / 2.0, inner))

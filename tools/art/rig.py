@@ -146,8 +146,7 @@ class Rig:
 
     def _attach(self, skin, slot, att, sprite, centre):
         self.att[skin].setdefault(slot, {})[att] = {
-            'sprite': sprite, 'x': round(centre[0], 2), 'y': round(centre[1], 2),
-            'rotation': 0, 'scaleX': 1, 'scaleY': 1}
+            'sprite': sprite, 'x': r2(centre[0]), 'y': r2(centre[1])}
 
     def clip(self, name, clip):
         self.clips[name] = clip
@@ -184,8 +183,10 @@ class Rig:
             o = {'name': b['name']}
             if b['parent'] is not None:
                 o['parent'] = b['parent']
-                o.update(x=r2(b['x']), y=r2(b['y']), rotation=r2(b['rotation']),
-                         scaleX=r2(b['scaleX']), scaleY=r2(b['scaleY']))
+                o.update(x=r2(b['x']), y=r2(b['y']))
+                for k, dflt in (('rotation', 0), ('scaleX', 1), ('scaleY', 1)):
+                    if b[k] != dflt:
+                        o[k] = r2(b[k])
             bones.append(o)
         skins = [{'name': 'default', 'attachments': self.att['default']}]
         for n in self.skin_names:

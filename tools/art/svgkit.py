@@ -248,19 +248,27 @@ class Part:
         self._grow(p, (sw / 2 if outline else 0) + 0.5)
         op = '' if opacity is None else ' opacity="%s"' % fmt2(opacity)
         if not (shade or hi):
-            self.items.append('<path d="%s" fill="%s"%s/>' % (d, col, op))
+            if not outline:
+                self.items.append('<path d="%s" fill="%s"%s/>' % (d, col, op))
+                return
+            # fill and outline share one path definition
+            pid = self._id()
+            self.defs.append('<path id="%s" d="%s"/>' % (pid, d))
+            self.items.append('<use href="#%s" fill="%s"%s/>' % (pid, col, op))
         else:
-            cid = self._id()
-            self.defs.append('<clipPath id="%s"><path d="%s"/></clipPath>' % (cid, d))
+            pid = self._id()
+            self.defs.append('<path id="%s" d="%s"/>' % (pid, d))
+            cid = pid + 'c'
+            self.defs.append('<clipPath id="%s"><use href="#%s"/></clipPath>' % (cid, pid))
             g = []
             x0, y0, x1, y1 = p.bbox()
             w, h = (x1 - x0) * self.s, (y1 - y0) * self.s
             if shade:
                 k = shade_k if shade_k is not None else max(1.4, min(7.0, 0.16 * min(w, h)))
-                g.append('<path d="%s" fill="%s"/>' % (d, shade_col or dark(col)))
-                g.append('<path d="%s" fill="%s" transform="translate(%s %s)"/>' % (d, col, fmt(-k), fmt(-k * 0.9)))
+                g.append('<use href="#%s" fill="%s"/>' % (pid, shade_col or dark(col)))
+                g.append('<use href="#%s" fill="%s" transform="translate(%s %s)"/>' % (pid, col, fmt(-k), fmt(-k * 0.9)))
             else:
-                g.append('<path d="%s" fill="%s"/>' % (d, col))
+                g.append('<use href="#%s" fill="%s"/>' % (pid, col))
             if hi:
                 if hi_at is not None:
                     hx, hy, hrx, hry = hi_at
@@ -271,8 +279,8 @@ class Part:
                     ellipse(hx, hy, hrx, hry, -20).d(self.s), hi_col or light(col)))
             self.items.append('<g clip-path="url(#%s)"%s>%s</g>' % (cid, op, ''.join(g)))
         if outline:
-            self.items.append('<path d="%s" fill="none" stroke="%s" stroke-width="%s" '
-                              'stroke-linejoin="round"%s/>' % (d, line or OUTLINE, fmt2(sw), op))
+            self.items.append('<use href="#%s" fill="none" stroke="%s" stroke-width="%s" '
+                              'stroke-linejoin="round"%s/>' % (pid, line or OUTLINE, fmt2(sw), op))
 
     def flat(self, p, col, opacity=None):
         self.fill(p, col, outline=False, shade=False, hi=False, opacity=opacity)

@@ -52,9 +52,10 @@ MELEE = [
          wglow='#c8f6ff', cape=True, cape_trim='gold', aura='#ffe27a', moves='thrust', stance='spear',
          eyes='fierce', mouth='grin', specials=True, charge_col='#fff3a0'),
     # 10: radiant champion: cosmic plate, wings of light, a great glowing sword
-    dict(hat='helm_full', hat_mat='cosmic', crest='gold', eye_col='#ffe27a', torso='plate', armor='cosmic',
+    dict(hairstyle='spiky', hair='#fff1a8', skin=SKIN_TONES[0], hat='helm_winged', hat_mat='cosmic', halo='#ffe27a',
+         eyes='fierce', mouth='stern', torso='plate', armor='cosmic',
          emblem='cosmos', pauldron='cosmic', pauldron_trim='gold', gauntlet='gold', sleeve='cosmic', legs='cosmic',
-         boots='gold', weapon='greatsword', wmat='gold', guard_mat='cosmic', wglow='#fff1a0', wgem='#7fe3ff',
+         boots='gold', weapon='greatsword', blade_len=54, wmat='gold', guard_mat='cosmic', wglow='#fff1a0', wgem='#7fe3ff',
          cape=True, cape_trim='gold', cape_len=40, aura='#c38bff', aura_stars=True, wings='light',
          wing_col='#fff4c2', moves='heavy', stance='heavy', specials=True, charge_col='#fff1a0'),
 ]
@@ -62,7 +63,7 @@ MELEE = [
 RANGED = [
     # 1: slinger in a bandana
     dict(hairstyle='messy', hair=HAIR[2], skin=SKIN_TONES[1], hat='headband', torso='tunic', sleeve='main',
-         legs='deep', boots='leather', weapon='sling', moves='sling', stance='sling', mouth='grin'),
+         legs='deep', boots='leather', weapon='sling', offhand='stone', moves='sling', stance='sling', mouth='grin'),
     # 2: hooded archer with a short bow
     dict(hairstyle='short', hair=HAIR[0], skin=SKIN_TONES[0], hat='hood', torso='tunic', sleeve='main',
          legs='leather', boots='leather', weapon='bow', wmat='wood', moves='bow', stance='bow', mouth='smile'),
@@ -80,8 +81,8 @@ RANGED = [
          armor='bronze', sleeve='main', legs='deep', boots='leather', weapon='staff', orb='#7fd8ff',
          offhand='book', moves='staff', stance='staff', mouth='smile'),
     # 6: fire mage: a flaming staff throwing spreads of fire
-    dict(hairstyle='long', hair=HAIR[2], skin=SKIN_TONES[1], hat='wizard', hat_mat='gold', torso='robe',
-         armor='gold', sleeve='main', legs='deep', boots='gold', weapon='firestaff', shaft_mat='wood',
+    dict(hairstyle='wild', hair='#e8552a', skin=SKIN_TONES[1], hat='circlet', hat_mat='gold', gem='#ff7a1f', torso='robe',
+         armor='gold', pauldron='gold', sleeve='main', legs='deep', boots='gold', weapon='firestaff', shaft_mat='wood',
          wglow='#ffb02e', offhand='fireball_hand', moves='staff', stance='staff', eyes='fierce', mouth='grin',
          charge_col='#ffb02e'),
     # 7: frost sorcerer with a crystal staff of piercing ice
@@ -95,13 +96,13 @@ RANGED = [
          wglow='#fff7a0', orb='#eaf6ff', cape=True, cape_trim='gold', aura='#9fd8ff', moves='staff',
          stance='staff', eyes='fierce', mouth='stern', specials=True, charge_col='#fff7a0'),
     # 9: arcane gunner with a missile rune cannon
-    dict(hairstyle='spiky', hair=HAIR[1], skin=SKIN_TONES[2], hat='helm_open', hat_mat='gold', torso='plate',
+    dict(hairstyle='spiky', hair=HAIR[1], skin=SKIN_TONES[2], hat='goggles', hat_mat='gold', lens='#3dffc8', torso='plate',
          armor='gold', emblem='gem', gem='#3dffc8', pauldron='gold', pauldron_trim='crystal', gauntlet='gold',
-         sleeve='deep', legs='deep', boots='gold', weapon='runecannon', wmat='gold', orb='#3dffc8', cape=True,
+         sleeve='deep', legs='deep', boots='gold', weapon='runecannon', wmat='steel', orb='#3dffc8', cape=True,
          cape_trim='gold', aura='#5effd0', moves='gun', stance='gun', eyes='fierce', mouth='grin', specials=True,
          charge_col='#7fffd4'),
     # 10: cosmic gunner-sorcerer with a star cannon and a floating orb
-    dict(hairstyle='wild', hair='#f4f0ff', skin=SKIN_TONES[3], hat='circlet', hat_mat='gold', gem='#c38bff',
+    dict(hairstyle='short', hair='#f4f0ff', skin=SKIN_TONES[3], hat='hood', hood_mat='cosmic', hood_trim='gold',
          torso='plate', armor='cosmic', emblem='cosmos', pauldron='cosmic', pauldron_trim='gold', gauntlet='gold',
          sleeve='cosmic', legs='cosmic', boots='gold', weapon='starcannon', wmat='cosmic', orb='#ff8af0',
          offhand='orb', orb2='#ffd86b', cape=True, cape_trim='gold', cape_len=38, aura='#c38bff', aura_stars=True,
