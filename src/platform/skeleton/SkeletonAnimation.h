@@ -22,6 +22,7 @@
 #include "platform/scene/Component.h"
 #include "platform/skeleton/AnimationState.h"
 #include "platform/skeleton/Skeleton.h"
+#include "platform/skeleton/SkeletonDrawing.h"
 #include "platform/skeleton/SkeletonData.h"
 
 namespace engine {
@@ -79,19 +80,28 @@ public:
 
     // Draw items with world matrices (object transform applied), back to front.
     void CollectWorldDrawItems(std::vector<SkeletonDrawItem>& out) const;
+    // Adds the skeleton's sprites to a draw list on its sorting layer and order, at its world
+    // depth, with sprites from the atlas (each looked up once).
+    virtual void Draw(DrawList& list, const SpriteAtlas& atlas);
 
     void Awake() override;
     void Update() override;
 
+protected:
+    // Sprite look-ups and the item buffer of Draw, kept between frames.
+    SkeletonSprites sprites_;
+    std::vector<SkeletonDrawItem> items_;
+
 private:
     struct Busy;
+    void Pose() const;
+
     std::unique_ptr<Skeleton> skeleton_;
     std::unique_ptr<AnimationState> state_;
+    mutable bool dirty_ = false;
     // A listener may replace the data while the state is running it: the old pair lives on
     // until the state's call returns.
     int busy_ = 0;
-    mutable bool dirty_ = false;
-    void Pose() const;
     std::vector<std::unique_ptr<Skeleton>> oldSkeletons_;
     std::vector<std::unique_ptr<AnimationState>> oldStates_;
 };

@@ -29,6 +29,8 @@ public:
     bool HitTest(Vec2 screenPoint) const;
     // Draw items with screen matrices (screen pixels, y down <- sprite pixels, y up), back to front.
     void CollectScreenDrawItems(std::vector<SkeletonDrawItem>& out) const;
+    // Adds the picture's sprites to a draw list as screen items on its sorting layer and order.
+    void Draw(DrawList& list, const SpriteAtlas& atlas) override;
 };
 
 }  // namespace engine
