@@ -49,11 +49,12 @@ def main():
         units_dir = os.path.join(ROOT, 'content', 'art', 'units')
         if os.path.isdir(units_dir):
             shutil.rmtree(units_dir)
+        # other tools write skeletons into the same folder: touch only our own
         skel_dir = os.path.join(ROOT, 'content', 'skeletons')
-        if os.path.isdir(skel_dir):
-            for f in os.listdir(skel_dir):
-                if f.endswith('.skel.json') or f == 'clips.json':
-                    os.remove(os.path.join(skel_dir, f))
+        for r in rigs:
+            f = os.path.join(skel_dir, r.name + '.skel.json')
+            if os.path.exists(f):
+                os.remove(f)
     manifest = {}
     for r in rigs:
         r.write(ROOT)
