@@ -11,26 +11,26 @@
 #include "platform/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/skeleton/AnimationState.h"
-#include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/skeleton/Skeleton.h"
+#include "platform/skeleton/SkeletonAnimation.h"
 
 namespace {
 
 using engine::AnimationState;
-using engine::SkeletonDrawItem;
 using engine::Skeleton;
 using engine::SkeletonData;
+using engine::SkeletonDrawItem;
 
 // A unit-like rig: a root, hip and body, then head, two arms of three bones and two legs of
 // three bones (15 bones), 12 slots, two skins, an idle and an attack that key every bone.
 std::shared_ptr<const SkeletonData> MakeUnit() {
     using nlohmann::json;
-    const char* names[] = {"root",   "hip",    "body",    "head",     "TayTrai_up", "TayTrai_low", "TayTrai",
-                           "TayPhai_up", "TayPhai_low", "TayPhai", "ChanTrai_up", "ChanTrai", "ChanPhai_up",
-                           "ChanPhai", "Bung"};
-    const char* parents[] = {"",           "root",        "hip",  "body",       "body",     "TayTrai_up",
-                             "TayTrai_low", "body",       "TayPhai_up", "TayPhai_low", "hip", "ChanTrai_up",
-                             "hip",         "ChanPhai_up", "body"};
+    const char* names[] = {"root",        "hip",      "body",        "head",        "TayTrai_up",
+                           "TayTrai_low", "TayTrai",  "TayPhai_up",  "TayPhai_low", "TayPhai",
+                           "ChanTrai_up", "ChanTrai", "ChanPhai_up", "ChanPhai",    "Bung"};
+    const char* parents[] = {"",           "root",        "hip",  "body",        "body",
+                             "TayTrai_up", "TayTrai_low", "body", "TayPhai_up",  "TayPhai_low",
+                             "hip",        "ChanTrai_up", "hip",  "ChanPhai_up", "body"};
     json bones = json::array(), slots = json::array(), atts = json::object(), blue = json::object();
     for (int i = 0; i < 15; ++i) {
         json b = {{"name", names[i]}, {"x", 3 + i}, {"y", 10 + i % 4}, {"rotation", i * 7 % 40 - 20}};
@@ -38,26 +38,36 @@ std::shared_ptr<const SkeletonData> MakeUnit() {
         bones.push_back(b);
         if (i >= 2 && i < 14) {
             std::string slot = std::string("s_") + names[i];
-            slots.push_back({{"name", slot}, {"bone", names[i]}, {"attachment", "part"}, {"color", "FFFFFFFF"}});
+            slots.push_back(
+                {{"name", slot}, {"bone", names[i]}, {"attachment", "part"}, {"color", "FFFFFFFF"}});
             atts[slot] = {{"part", {{"sprite", std::string("units/Bench/") + names[i]}, {"y", -6}}}};
-            blue[slot] = {{"part", {{"sprite", std::string("units/Bench/") + names[i] + "_blue"}, {"y", -6}}}};
+            blue[slot] = {
+                {"part", {{"sprite", std::string("units/Bench/") + names[i] + "_blue"}, {"y", -6}}}};
         }
     }
-    json idle = {{"duration", 1.25}, {"bones", json::object()}}, attack = {{"duration", 0.75}, {"bones", json::object()}};
+    json idle = {{"duration", 1.25}, {"bones", json::object()}},
+         attack = {{"duration", 0.75}, {"bones", json::object()}};
     for (int i = 1; i < 15; ++i) {
         idle["bones"][names[i]]["rotate"] = {{{"time", 0}, {"angle", 0}},
                                              {{"time", 0.625}, {"angle", 4 + i}, {"curve", "smooth"}},
                                              {{"time", 1.25}, {"angle", 0}}};
-        attack["bones"][names[i]]["rotate"] = {{{"time", 0}, {"angle", 0}}, {{"time", 0.3}, {"angle", -30}},
-                                               {{"time", 0.45}, {"angle", 50}}, {{"time", 0.75}, {"angle", 0}}};
+        attack["bones"][names[i]]["rotate"] = {{{"time", 0}, {"angle", 0}},
+                                               {{"time", 0.3}, {"angle", -30}},
+                                               {{"time", 0.45}, {"angle", 50}},
+                                               {{"time", 0.75}, {"angle", 0}}};
         if (i % 3 == 0)
-            attack["bones"][names[i]]["translate"] = {{{"time", 0}, {"x", 0}, {"y", 0}}, {{"time", 0.45}, {"x", 6}, {"y", 2}}};
+            attack["bones"][names[i]]["translate"] = {{{"time", 0}, {"x", 0}, {"y", 0}},
+                                                      {{"time", 0.45}, {"x", 6}, {"y", 2}}};
     }
-    idle["bones"]["body"]["scale"] = {{{"time", 0}, {"x", 1}, {"y", 1}}, {{"time", 0.625}, {"x", 1.02}, {"y", 0.98}}};
+    idle["bones"]["body"]["scale"] = {{{"time", 0}, {"x", 1}, {"y", 1}},
+                                      {{"time", 0.625}, {"x", 1.02}, {"y", 0.98}}};
     attack["events"] = {{{"time", 0.45}, {"name", "hit"}}};
-    json doc = {{"name", "Bench"}, {"bones", bones}, {"slots", slots},
-                {"skins", {{{"name", "default"}, {"attachments", atts}}, {{"name", "Blue"}, {"attachments", blue}}}},
-                {"animations", {{"idle", idle}, {"attack", attack}}}};
+    json doc = {
+        {"name", "Bench"},
+        {"bones", bones},
+        {"slots", slots},
+        {"skins", {{{"name", "default"}, {"attachments", atts}}, {{"name", "Blue"}, {"attachments", blue}}}},
+        {"animations", {{"idle", idle}, {"attack", attack}}}};
     auto r = SkeletonData::Parse(doc.dump(), "bench.skel.json");
     if (!r) throw std::runtime_error(r.error);
     return r.data;

@@ -202,7 +202,8 @@ TEST_F(SkeletonComponents, InterfacePicturesSitInTheirScreenRectAndRunOnRealTime
         float pixelScale;
         Vec2 tip;  // the tip bone is at (10, 80) art pixels
     };
-    const Case cases[] = {{{1, 1, 1}, 1, {135, 200}}, {{-1.4f, 1.4f, 1}, 1, {111, 168}}, {{1, 1, 1}, 0.5f, {130, 240}}};
+    const Case cases[] = {
+        {{1, 1, 1}, 1, {135, 200}}, {{-1.4f, 1.4f, 1}, 1, {111, 168}}, {{1, 1, 1}, 0.5f, {130, 240}}};
     for (const Case& c : cases) {
         o->transform().SetLocalScale(c.scale);
         g->pixelScale = c.pixelScale;

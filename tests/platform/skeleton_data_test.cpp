@@ -16,7 +16,8 @@ TEST(SkeletonData, LoadsBonesSlotsSkinsAndClipsInFileOrder) {
     auto data = LoadFixture();
     ASSERT_TRUE(data);
     EXPECT_EQ(data->name(), "Fixture");
-    EXPECT_EQ(SpineUtils::GetBoneNames(*data), (std::vector<std::string>{"root", "hip", "arm", "hand", "tip"}));
+    EXPECT_EQ(SpineUtils::GetBoneNames(*data),
+              (std::vector<std::string>{"root", "hip", "arm", "hand", "tip"}));
     EXPECT_EQ(data->FindBone("arm")->parent, data->FindBoneIndex("hip"));
     EXPECT_FLOAT_EQ(data->FindBone("hand")->scaleX, 2);
 
@@ -46,9 +47,10 @@ TEST(SkeletonData, LoadsBonesSlotsSkinsAndClipsInFileOrder) {
 }
 
 TEST(SkeletonData, ParentsMayBeListedAfterTheirChildren) {
-    auto r = SkeletonData::Parse(R"({"bones": [{"name": "hand", "parent": "arm"}, {"name": "arm", "parent": "root"},
+    auto r = SkeletonData::Parse(
+        R"({"bones": [{"name": "hand", "parent": "arm"}, {"name": "arm", "parent": "root"},
                                                 {"name": "root"}]})",
-                                 "late.skel.json");
+        "late.skel.json");
     ASSERT_TRUE(r) << r.error;
     EXPECT_EQ(r.data->updateOrder(), (std::vector<int>{2, 1, 0}));
     EXPECT_EQ(r.data->name(), "late");
@@ -61,19 +63,23 @@ TEST(SkeletonData, ErrorsNameFileFieldAndReason) {
     const std::string f = std::string(kFixtureSource) + ": ";
     const Case cases[] = {
         {R"("parent": "arm")", R"("parent": "hp")", f + R"(bones[3].parent: unknown bone "hp")"},
-        {R"({"name": "root"})", R"({"name": "root", "parent": "tip"})", f + R"(bones[0].parent: bone "root" is its own ancestor)"},
+        {R"({"name": "root"})", R"({"name": "root", "parent": "tip"})",
+         f + R"(bones[0].parent: bone "root" is its own ancestor)"},
         {R"({"name": "tip",)", R"({"name": "hip",)", f + R"(bones[4].name: duplicate bone "hip")"},
         {R"({"name": "root"})", R"({"nom": "root"})", f + "bones[0].name: missing"},
-        {R"("x": 10, "y": 0, "rotation": 90)", R"("x": "10", "y": 0, "rotation": 90)", f + "bones[2].x: expected a number"},
+        {R"("x": 10, "y": 0, "rotation": 90)", R"("x": "10", "y": 0, "rotation": 90)",
+         f + "bones[2].x: expected a number"},
         {R"("pixelsPerUnit": 100)", R"("pixelsPerUnit": 0)", f + "pixelsPerUnit: must be greater than 0"},
         {R"("bone": "hand", "attachment": "sword")", R"("bone": "hnd", "attachment": "sword")",
          f + R"(slots[2].bone: unknown bone "hnd")"},
-        {R"("color": "FF000080")", R"("color": "FF00GG80")", f + R"(slots[1].color: not a hexadecimal colour: "FF00GG80")"},
+        {R"("color": "FF000080")", R"("color": "FF00GG80")",
+         f + R"(slots[1].color: not a hexadecimal colour: "FF00GG80")"},
         {R"("attachment": "sword", "color")", R"("attachment": "swrod", "color")",
          f + R"(slots[2].attachment: no skin has attachment "swrod" for slot "weapon")"},
         {R"({"body": {"body": {"sprite": "fx/body_blue")", R"({"bdy": {"body": {"sprite": "fx/body_blue")",
          f + R"(skins[1].attachments.bdy: unknown slot "bdy")"},
-        {R"("axe":   {"sprite": "fx/axe"})", R"("axe":   {"x": 1})", f + "skins[0].attachments.weapon.axe.sprite: missing"},
+        {R"("axe":   {"sprite": "fx/axe"})", R"("axe":   {"x": 1})",
+         f + "skins[0].attachments.weapon.axe.sprite: missing"},
         {R"({"name": "Red",)", R"({"name": "Blue",)", f + R"(skins[2].name: duplicate skin "Blue")"},
         {R"("x": 10, "y": 0, "curve": "smooth")", R"("x": 10, "y": 0, "curve": "bouncy")",
          f + R"(animations.curves.bones.hip.translate[1].curve: unknown curve "bouncy" (use linear, stepped or smooth))"},

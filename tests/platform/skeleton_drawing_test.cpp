@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "RenderFixture.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/render/SpriteAtlas.h"
-#include "platform/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/skeleton/SkeletonDrawing.h"
 #include "platform/skeleton/SkeletonGraphic.h"
@@ -54,10 +54,8 @@ TEST_F(RenderFixture, SkeletonSpritesLandWhereTheirBonesPutThem) {
         Vec2 red;  // screen pixel expected red
     };
     const Case cases[] = {
-        {"plain", 0, false, 1, false, {55, 45}},
-        {"mirrored", 0, true, 1, false, {45, 45}},
-        {"turned 180", 180, false, 1, false, {45, 55}},
-        {"upside down", 0, false, -1, false, {55, 55}},
+        {"plain", 0, false, 1, false, {55, 45}},        {"mirrored", 0, true, 1, false, {45, 45}},
+        {"turned 180", 180, false, 1, false, {45, 55}}, {"upside down", 0, false, -1, false, {55, 55}},
         {"on screen", 0, false, 1, true, {55, 45}},
     };
     Log::Capture log;
@@ -83,8 +81,10 @@ TEST_F(RenderFixture, SkeletonSpritesLandWhereTheirBonesPutThem) {
         const Vec2 quads[] = {{55, 45}, {45, 45}, {45, 55}, {55, 55}, {55, 35}, {65, 45}};
         for (Vec2 q : quads) {
             Rgba8 p = frame.Pixel(static_cast<int>(q.x), static_cast<int>(q.y));
-            if (q == c.red) EXPECT_EQ(p, kRed) << q.x << "," << q.y;
-            else EXPECT_NE(p, kRed) << q.x << "," << q.y;
+            if (q == c.red)
+                EXPECT_EQ(p, kRed) << q.x << "," << q.y;
+            else
+                EXPECT_NE(p, kRed) << q.x << "," << q.y;
         }
     }
     EXPECT_TRUE(log.ContainsError("test/missing"));

@@ -28,7 +28,8 @@ TEST(Skeleton, ChainWorldTransformsComposeParentFirstInWorldUnits) {
         float rotation;
     };
     const Case cases[] = {
-        {"root", {0, 0}, 0}, {"hip", {0, 0.5f}, 0}, {"arm", {0.1f, 0.5f}, 90}, {"hand", {0.1f, 0.7f}, 90}, {"tip", {0.1f, 0.8f}, 90},
+        {"root", {0, 0}, 0},        {"hip", {0, 0.5f}, 0},     {"arm", {0.1f, 0.5f}, 90},
+        {"hand", {0.1f, 0.7f}, 90}, {"tip", {0.1f, 0.8f}, 90},
     };
     Skeleton s(LoadFixture());
     s.UpdateWorldTransform();
@@ -57,7 +58,7 @@ TEST(Skeleton, FlipAndScaleApplyToTheWholeSkeleton) {
         Vec2 tip;
     };
     const Case cases[] = {
-        {false, 1, 1, {0.1f, 0.8f}},  {true, 1, 1, {-0.1f, 0.8f}}, {false, -1, 1, {-0.1f, 0.8f}},
+        {false, 1, 1, {0.1f, 0.8f}}, {true, 1, 1, {-0.1f, 0.8f}},    {false, -1, 1, {-0.1f, 0.8f}},
         {true, -1, 1, {0.1f, 0.8f}}, {false, 2, 0.5f, {0.2f, 0.4f}},
     };
     Skeleton s(LoadFixture());

@@ -106,14 +106,14 @@ TEST(SkeletonState, QueuedClipsStartAfterTheirDelay) {
         float expectedStart;  // state time at which the queued clip starts
     };
     const Case cases[] = {
-        {"attack", false, 1, 0, 0, 0.75f},     // end of the clip
-        {"attack", false, 1, 0, -1, 0.75f},    // any delay <= 0 means the end
-        {"attack", false, 1, 0, 0.25f, 0.25f}, // seconds of the first entry
-        {"attack", false, 2, 0, 0, 0.375f},    // a faster entry ends sooner
+        {"attack", false, 1, 0, 0, 0.75f},      // end of the clip
+        {"attack", false, 1, 0, -1, 0.75f},     // any delay <= 0 means the end
+        {"attack", false, 1, 0, 0.25f, 0.25f},  // seconds of the first entry
+        {"attack", false, 2, 0, 0, 0.375f},     // a faster entry ends sooner
         {"attack", false, 2, 0, 0.25f, 0.125f},
-        {"idle", true, 1, 1.25f, 0, 2},        // a loop: end of the pass in progress
-        {"", false, 1, 0, 0.5f, 0.5f},         // empty track: after the delay
-        {"", false, 1, 0, 0, 0},               // empty track, no delay: at once
+        {"idle", true, 1, 1.25f, 0, 2},  // a loop: end of the pass in progress
+        {"", false, 1, 0, 0.5f, 0.5f},   // empty track: after the delay
+        {"", false, 1, 0, 0, 0},         // empty track, no delay: at once
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.first) + " delay " + std::to_string(c.delay));
@@ -224,8 +224,8 @@ TEST(SkeletonState, ListenersMayChangeTheStateTheyListenTo) {
     });
     r.state.SetAnimation(0, "attack", false);
     r.Run(1, 0.125f);
-    const std::vector<std::string> expected = {"start attack", "hit",  "complete attack", "end attack",
-                                               "start idle",   "start"};
+    const std::vector<std::string> expected = {"start attack", "hit",        "complete attack",
+                                               "end attack",   "start idle", "start"};
     EXPECT_EQ(r.log, expected);
     ASSERT_TRUE(r.state.GetCurrent(0));
     EXPECT_EQ(r.state.GetCurrent(0)->animation().name, "idle");

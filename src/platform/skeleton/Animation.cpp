@@ -9,9 +9,12 @@ namespace engine {
 
 float CurveWeight(CurveType curve, float u) {
     switch (curve) {
-        case CurveType::Stepped: return 0;
-        case CurveType::Smooth: return u * u * (3 - 2 * u);
-        case CurveType::Linear: break;
+        case CurveType::Stepped:
+            return 0;
+        case CurveType::Smooth:
+            return u * u * (3 - 2 * u);
+        case CurveType::Linear:
+            break;
     }
     return u;
 }
@@ -39,7 +42,9 @@ Segment Find(const std::vector<float>& times, const std::vector<CurveType>* curv
 }
 
 // Shortest signed turn from one angle to another, so a fade never spins the long way round.
-float TurnBetween(float from, float to) { return std::remainder(to - from, 360.0f); }
+float TurnBetween(float from, float to) {
+    return std::remainder(to - from, 360.0f);
+}
 
 }  // namespace
 
@@ -53,7 +58,9 @@ Color SlotColorTimeline::Sample(float time) const {
     return Lerp(colors[s.i], colors[s.j], s.w);
 }
 
-const std::string* SlotAttachmentTimeline::Sample(float time) const { return names[Find(times, nullptr, time).i]; }
+const std::string* SlotAttachmentTimeline::Sample(float time) const {
+    return names[Find(times, nullptr, time).i];
+}
 
 bool Animation::KeysBone(int bone, BoneProperty property) const {
     return bone >= 0 && bone < static_cast<int>(boneKeys_.size()) &&
@@ -89,9 +96,12 @@ void Animation::Apply(Skeleton& skeleton, float time, const MixParams& mix) cons
         switch (tl.property) {
             case BoneProperty::Rotate: {
                 float target = setup.rotation + v.x;
-                if (b.alpha >= 1) bone.rotation = target;
-                else if (b.base == MixBase::Setup) bone.rotation = setup.rotation + v.x * b.alpha;
-                else bone.rotation += TurnBetween(bone.rotation, target) * b.alpha;
+                if (b.alpha >= 1)
+                    bone.rotation = target;
+                else if (b.base == MixBase::Setup)
+                    bone.rotation = setup.rotation + v.x * b.alpha;
+                else
+                    bone.rotation += TurnBetween(bone.rotation, target) * b.alpha;
                 break;
             }
             case BoneProperty::Translate: {
@@ -104,7 +114,8 @@ void Animation::Apply(Skeleton& skeleton, float time, const MixParams& mix) cons
             }
             case BoneProperty::Scale: {
                 Vec2 target{setup.scaleX * v.x, setup.scaleY * v.y};
-                Vec2 from = b.base == MixBase::Setup ? Vec2{setup.scaleX, setup.scaleY} : Vec2{bone.scaleX, bone.scaleY};
+                Vec2 from = b.base == MixBase::Setup ? Vec2{setup.scaleX, setup.scaleY}
+                                                     : Vec2{bone.scaleX, bone.scaleY};
                 Vec2 r = b.alpha >= 1 ? target : Lerp(from, target, b.alpha);
                 bone.scaleX = r.x;
                 bone.scaleY = r.y;
@@ -125,8 +136,10 @@ void Animation::Apply(Skeleton& skeleton, float time, const MixParams& mix) cons
     for (const SlotAttachmentTimeline& tl : attachmentTimelines) {
         bool shared = mix.other && mix.other->KeysSlotAttachment(tl.slot);
         const MixBlend& b = shared ? mix.shared : mix.own;
-        if (b.alpha >= 0.5f) skeleton.SetAttachment(tl.slot, tl.Sample(time));
-        else if (b.base == MixBase::Setup) skeleton.SetAttachment(tl.slot, slots[tl.slot].data->attachment);
+        if (b.alpha >= 0.5f)
+            skeleton.SetAttachment(tl.slot, tl.Sample(time));
+        else if (b.base == MixBase::Setup)
+            skeleton.SetAttachment(tl.slot, slots[tl.slot].data->attachment);
     }
 }
 

@@ -33,7 +33,9 @@ float TrackEntry::MixAlpha() const {
 
 // ---- set-up and queries ----
 
-AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) { assert(data_); }
+AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {
+    assert(data_);
+}
 
 AnimationState::~AnimationState() = default;
 
@@ -195,7 +197,8 @@ void AnimationState::UpdateTrack(Track& t, double dt) {
         TrackEntry& e = *t.current;
         double speed = std::max(0.0f, e.timeScale);
         double from = e.trackTime_, to = from + dt * speed;
-        double startNext = t.queue.empty() ? std::numeric_limits<double>::infinity() : t.queue.front()->delay_;
+        double startNext =
+            t.queue.empty() ? std::numeric_limits<double>::infinity() : t.queue.front()->delay_;
         double stop = std::min(startNext, e.trackEnd);
         if (to < stop) {
             Advance(e, from, to);
@@ -290,7 +293,8 @@ void AnimationState::Apply(Skeleton& skeleton) {
             float a = e->MixAlpha();
             TrackEntry& f = *e->from_;
             f.animation_->Apply(skeleton, f.AnimationTime(), {e->animation_, {1, base}, {1 - a, base}});
-            e->animation_->Apply(skeleton, e->AnimationTime(), {f.animation_, {a, MixBase::Current}, {a, base}});
+            e->animation_->Apply(skeleton, e->AnimationTime(),
+                                 {f.animation_, {a, MixBase::Current}, {a, base}});
             if (a >= 1) Retire(std::move(e->from_));
         } else {
             e->animation_->Apply(skeleton, e->AnimationTime(), {nullptr, {}, {1, base}});
@@ -307,15 +311,22 @@ int AnimationState::AddListener(Listener l) {
     return listeners_.back().id;
 }
 
-int AnimationState::OnStart(EntryListener listener) { return AddListener({0, Notice::Start, std::move(listener), {}}); }
+int AnimationState::OnStart(EntryListener listener) {
+    return AddListener({0, Notice::Start, std::move(listener), {}});
+}
 int AnimationState::OnComplete(EntryListener listener) {
     return AddListener({0, Notice::Complete, std::move(listener), {}});
 }
-int AnimationState::OnEnd(EntryListener listener) { return AddListener({0, Notice::End, std::move(listener), {}}); }
-int AnimationState::OnEvent(EventListener listener) { return AddListener({0, Notice::Event, {}, std::move(listener)}); }
+int AnimationState::OnEnd(EntryListener listener) {
+    return AddListener({0, Notice::End, std::move(listener), {}});
+}
+int AnimationState::OnEvent(EventListener listener) {
+    return AddListener({0, Notice::Event, {}, std::move(listener)});
+}
 
 void AnimationState::RemoveListener(int id) {
-    auto it = std::find_if(listeners_.begin(), listeners_.end(), [id](const Listener& l) { return l.id == id; });
+    auto it =
+        std::find_if(listeners_.begin(), listeners_.end(), [id](const Listener& l) { return l.id == id; });
     if (it == listeners_.end()) return;
     if (draining_) {
         it->id = 0;  // erased once the notices are delivered
@@ -349,8 +360,10 @@ void AnimationState::Drain() {
         for (size_t k = 0; k < count; ++k) {
             Listener& l = listeners_[k];
             if (l.id == 0 || l.type != p.type) continue;
-            if (p.type == Notice::Event) l.onEvent(*p.entry, *p.event);
-            else l.onEntry(*p.entry);
+            if (p.type == Notice::Event)
+                l.onEvent(*p.entry, *p.event);
+            else
+                l.onEntry(*p.entry);
         }
     }
 }

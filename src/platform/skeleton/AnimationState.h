@@ -37,10 +37,10 @@ public:
 
     // Settings; change them right after SetAnimation/AddAnimation (or any time for timeScale).
     bool loop = false;
-    float timeScale = 1;      // this entry's speed on top of the state's timeScale
-    float mixDuration = 0.1f; // fade-in time from the entry this one replaces (entry seconds)
-    float animationStart = 0; // the clip section played, in clip seconds
-    float animationEnd = 0;   // set to the clip's duration
+    float timeScale = 1;       // this entry's speed on top of the state's timeScale
+    float mixDuration = 0.1f;  // fade-in time from the entry this one replaces (entry seconds)
+    float animationStart = 0;  // the clip section played, in clip seconds
+    float animationEnd = 0;    // set to the clip's duration
     // Track time at which the entry ends by itself; never by default (a clip that does not loop
     // then holds its last pose).
     double trackEnd = std::numeric_limits<double>::infinity();

@@ -120,7 +120,8 @@ bool Skeleton::SetAttachment(std::string_view slot, std::optional<std::string_vi
     }
     const std::string* name = data_->FindName(*attachment);
     if (!name) {
-        Log::Error("skeleton ", data_->name(), ": unknown attachment \"", *attachment, "\" for slot \"", slot, "\"");
+        Log::Error("skeleton ", data_->name(), ": unknown attachment \"", *attachment, "\" for slot \"", slot,
+                   "\"");
         return false;
     }
     SetAttachment(index, name);

@@ -63,7 +63,9 @@ void SkeletonAnimation::Awake() {
     if (!skeleton_ && !skeletonName.empty()) SetSkeletonData(std::string_view(skeletonName));
 }
 
-void SkeletonAnimation::Update() { Advance(useRealTime ? Time::unscaledDeltaTime() : Time::deltaTime()); }
+void SkeletonAnimation::Update() {
+    Advance(useRealTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+}
 
 void SkeletonAnimation::Advance(float dt) {
     if (!state_) return;
@@ -101,7 +103,8 @@ std::optional<Vec3> SkeletonAnimation::BoneWorldPosition(std::string_view bone) 
 }
 
 std::optional<Vec3> SkeletonAnimation::BoneWorldPosition(int boneIndex) const {
-    if (!skeleton_ || boneIndex < 0 || boneIndex >= static_cast<int>(skeleton_->bones().size())) return std::nullopt;
+    if (!skeleton_ || boneIndex < 0 || boneIndex >= static_cast<int>(skeleton_->bones().size()))
+        return std::nullopt;
     Pose();
     return transform().TransformPoint(Vec3(skeleton_->bones()[boneIndex].WorldPosition(), 0));
 }

@@ -22,8 +22,8 @@
 #include "platform/scene/Component.h"
 #include "platform/skeleton/AnimationState.h"
 #include "platform/skeleton/Skeleton.h"
-#include "platform/skeleton/SkeletonDrawing.h"
 #include "platform/skeleton/SkeletonData.h"
+#include "platform/skeleton/SkeletonDrawing.h"
 
 namespace engine {
 
@@ -38,9 +38,9 @@ public:
     std::string skeletonName;       // loaded from SkeletonDataCache on Awake when no data is set
     std::string startingAnimation;  // played on track 0 once the data is set ("" for none)
     bool startingLoop = true;
-    std::string initialSkinName;    // "" keeps the default skin
-    float timeScale = 1;            // playback speed on top of the state's own timeScale
-    bool useRealTime = false;       // advance on real time (ignores the game's time scale)
+    std::string initialSkinName;  // "" keeps the default skin
+    float timeScale = 1;          // playback speed on top of the state's own timeScale
+    bool useRealTime = false;     // advance on real time (ignores the game's time scale)
     std::string sortingLayerName = "Default";
     int sortingOrder = 0;
 

@@ -18,10 +18,16 @@ struct LoadError {
     std::string reason;
 };
 
-[[noreturn]] void Fail(const std::string& field, std::string reason) { throw LoadError{field, std::move(reason)}; }
+[[noreturn]] void Fail(const std::string& field, std::string reason) {
+    throw LoadError{field, std::move(reason)};
+}
 
-std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
-std::string Index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
+std::string Quote(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
+std::string Index(const std::string& path, size_t i) {
+    return path + "[" + std::to_string(i) + "]";
+}
 std::string Member(const std::string& path, std::string_view key) {
     return path.empty() ? std::string(key) : path + "." + std::string(key);
 }
@@ -156,7 +162,8 @@ private:
         std::vector<int> chain;
         for (int b = bone; b >= 0 && state[b] != 2; b = d_.bones_[b].parent) {
             if (state[b] == 1)
-                Fail(Member(Index("bones", b), "parent"), "bone " + Quote(d_.bones_[b].name) + " is its own ancestor");
+                Fail(Member(Index("bones", b), "parent"),
+                     "bone " + Quote(d_.bones_[b].name) + " is its own ancestor");
             state[b] = 1;
             chain.push_back(b);
         }
@@ -217,8 +224,10 @@ private:
                     }
                 }
             }
-            if (skin.name == "default") d_.defaultSkin_ = skin.index;
-            else d_.playable_.push_back(skin.index);
+            if (skin.name == "default")
+                d_.defaultSkin_ = skin.index;
+            else
+                d_.playable_.push_back(skin.index);
             d_.skins_.push_back(std::move(skin));
         }
     }
@@ -262,9 +271,12 @@ private:
             Animation anim;
             anim.name = name;
             float lastTime = 0;
-            if (const Json* bones = Optional(clip, "bones")) LoadBoneTimelines(anim, *bones, Member(path, "bones"), lastTime);
-            if (const Json* slots = Optional(clip, "slots")) LoadSlotTimelines(anim, *slots, Member(path, "slots"), lastTime);
-            if (const Json* events = Optional(clip, "events")) LoadEvents(anim, *events, Member(path, "events"), lastTime);
+            if (const Json* bones = Optional(clip, "bones"))
+                LoadBoneTimelines(anim, *bones, Member(path, "bones"), lastTime);
+            if (const Json* slots = Optional(clip, "slots"))
+                LoadSlotTimelines(anim, *slots, Member(path, "slots"), lastTime);
+            if (const Json* events = Optional(clip, "events"))
+                LoadEvents(anim, *events, Member(path, "events"), lastTime);
             if (Optional(clip, "duration")) {
                 anim.duration = Number(clip, "duration", path, 0);
                 if (anim.duration < 0) Fail(Member(path, "duration"), "must not be negative");
@@ -293,10 +305,14 @@ private:
                 std::string tpath = Member(bpath, type);
                 BoneTimeline tl;
                 tl.bone = bone;
-                if (type == "rotate") tl.property = BoneProperty::Rotate;
-                else if (type == "translate") tl.property = BoneProperty::Translate;
-                else if (type == "scale") tl.property = BoneProperty::Scale;
-                else Fail(tpath, "unknown bone timeline " + Quote(type) + " (use rotate, translate or scale)");
+                if (type == "rotate")
+                    tl.property = BoneProperty::Rotate;
+                else if (type == "translate")
+                    tl.property = BoneProperty::Translate;
+                else if (type == "scale")
+                    tl.property = BoneProperty::Scale;
+                else
+                    Fail(tpath, "unknown bone timeline " + Quote(type) + " (use rotate, translate or scale)");
                 if (!keys.is_array()) Fail(tpath, "expected an array of keys");
                 float prev = 0;
                 for (size_t i = 0; i < keys.size(); ++i) {
@@ -344,7 +360,8 @@ private:
                         if (!n) Fail(Member(kpath, "name"), "missing (null hides the slot)");
                         const std::string* name = nullptr;
                         if (!n->is_null()) {
-                            if (!n->is_string()) Fail(Member(kpath, "name"), "expected an attachment name or null");
+                            if (!n->is_string())
+                                Fail(Member(kpath, "name"), "expected an attachment name or null");
                             name = d_.Intern(n->get<std::string>());
                             if (!AnySkinHas(slot, name))
                                 Fail(Member(kpath, "name"), "no skin has attachment " + Quote(*name) +
@@ -442,8 +459,12 @@ int Lookup(const Map& map, std::string_view name) {
 }
 }  // namespace
 
-int SkeletonData::FindBoneIndex(std::string_view name) const { return Lookup(boneIndex_, name); }
-int SkeletonData::FindSlotIndex(std::string_view name) const { return Lookup(slotIndex_, name); }
+int SkeletonData::FindBoneIndex(std::string_view name) const {
+    return Lookup(boneIndex_, name);
+}
+int SkeletonData::FindSlotIndex(std::string_view name) const {
+    return Lookup(slotIndex_, name);
+}
 
 const BoneData* SkeletonData::FindBone(std::string_view name) const {
     int i = FindBoneIndex(name);
@@ -481,6 +502,8 @@ const std::string* SkeletonData::FindName(std::string_view name) const {
     return it == names_.end() ? nullptr : &*it;
 }
 
-const std::string* SkeletonData::Intern(std::string_view name) { return &*names_.emplace(name).first; }
+const std::string* SkeletonData::Intern(std::string_view name) {
+    return &*names_.emplace(name).first;
+}
 
 }  // namespace engine

@@ -39,8 +39,8 @@ struct AttachmentData {
     const std::string* name = nullptr;  // interned
     std::string sprite;                 // path under content/art/ without ".svg"
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
-    Vec2 pivot{0.5f, 0.5f};             // 0..1 of the sprite, from the bottom-left
-    Mat3 local;                         // bone space <- attachment space, in art pixels
+    Vec2 pivot{0.5f, 0.5f};  // 0..1 of the sprite, from the bottom-left
+    Mat3 local;              // bone space <- attachment space, in art pixels
 };
 
 struct SkinData {

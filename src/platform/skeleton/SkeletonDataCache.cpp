@@ -28,7 +28,8 @@ SkeletonLoadResult SkeletonDataCache::Load(std::string_view name) {
     std::lock_guard lock(c.mutex);
     if (auto it = c.entries.find(name); it != c.entries.end()) return it->second;
     SkeletonLoadResult r;
-    if (name.empty() || name.find_first_of("/\\") != std::string_view::npos || name.find("..") != std::string_view::npos) {
+    if (name.empty() || name.find_first_of("/\\") != std::string_view::npos ||
+        name.find("..") != std::string_view::npos) {
         r.error = "skeleton name \"" + std::string(name) + "\": expected a file name without folders";
     } else {
         r = SkeletonData::LoadFile(c.folder / (std::string(name) + ".skel.json"));
@@ -37,7 +38,9 @@ SkeletonLoadResult SkeletonDataCache::Load(std::string_view name) {
     return c.entries.emplace(std::string(name), std::move(r)).first->second;
 }
 
-std::shared_ptr<const SkeletonData> SkeletonDataCache::Get(std::string_view name) { return Load(name).data; }
+std::shared_ptr<const SkeletonData> SkeletonDataCache::Get(std::string_view name) {
+    return Load(name).data;
+}
 
 bool SkeletonDataCache::Contains(std::string_view name) {
     Cache& c = TheCache();

@@ -15,7 +15,8 @@ const Sprite* SkeletonSprites::Find(std::string_view name) {
     return it->second.get();
 }
 
-void SkeletonSprites::Submit(DrawList& list, std::span<const SkeletonDrawItem> items, const DrawParams& base) {
+void SkeletonSprites::Submit(DrawList& list, std::span<const SkeletonDrawItem> items,
+                             const DrawParams& base) {
     DrawParams params = base;
     ImageOptions options;
     // Item matrices map y-up sprite pixels; on screen the renderer reads local rects y-down.
