@@ -29,7 +29,7 @@ STANCES = {
     'sling':    {'arm_r': 18, 'TayPhai': -18, 'arm_l': 10, 'TayTrai': 0},
     'bow':      {'arm_r': 30, 'TayPhai': -12, 'arm_l': 30, 'TayTrai': 20},
     'crossbow': {'arm_r': 55, 'TayPhai': -55, 'arm_l': 70, 'TayTrai': -20},
-    'staff':    {'arm_r': 20, 'TayPhai': -20, 'arm_l': 12, 'TayTrai': 0},
+    'staff':    {'arm_r': 38, 'TayPhai': -38, 'arm_l': 12, 'TayTrai': 0},
     'gun':      {'arm_r': 50, 'TayPhai': -50, 'arm_l': 66, 'TayTrai': -10},
     'claws':    {'arm_r': 30, 'TayPhai': 10, 'arm_l': 24, 'TayTrai': 10},
     'cast':     {'arm_r': 24, 'TayPhai': -10, 'arm_l': 18, 'TayTrai': 20},
@@ -110,15 +110,15 @@ def draw_face(p, u, cx, cy, r, eyes='normal'):
 
 
 def draw_winter_cap(p, cx, top, width=15.0, tip_dx=-19.0):
-    """Red cap with a white fur band and a pompom, drooping backwards."""
+    """Red cap with a white fur band and a pompom, drooping backwards over the band."""
     red = '#d8333c'
-    body = blob([(cx - width, top - 2), (cx - width * 0.6, top + 8), (cx + tip_dx * 0.35, top + 15),
-                 (cx + tip_dx, top + 13), (cx + tip_dx * 0.6, top + 6), (cx + width * 0.2, top + 6),
-                 (cx + width, top - 1)], 0.9)
-    p.fill(body, red)
-    p.fill(circle(cx + tip_dx - 1, top + 12, 4.6), FUR)
+    body = blob([(cx + width, top - 1), (cx + width * 0.55, top + 9), (cx - width * 0.2, top + 13),
+                 (cx + tip_dx * 0.75, top + 10), (cx + tip_dx, top + 2), (cx + tip_dx * 0.8, top - 1),
+                 (cx + tip_dx * 0.45, top + 5), (cx - width * 0.6, top + 2), (cx - width, top - 2)], 0.9)
+    p.fill(body, red, hi_at=(cx - 1, top + 9, 5, 1.8))
     p.fill(rrect(cx - width - 2, top - 5, cx + width + 2, top + 2, 3.5), FUR,
            hi_at=(cx - 4, top, 6, 1.4))
+    p.fill(circle(cx + tip_dx - 0.5, top - 0.5, 4.6), FUR)
 
 
 def draw_head(p, u, pal, noel):
@@ -246,6 +246,9 @@ def draw_full_helm(p, u, pal, noel, cx, cy, r):
                  (cx - r - 3, cy + 4), (cx - r - 1, cy - 10), (cx - 4, cy - r + 1), (cx + 10, cy - r + 3),
                  (cx + r, cy - 10)], 0.95)
     p.fill(helm, base, hi_at=(cx - 4, cy + r - 2, 8, 3.5))
+    if hm is MATERIALS['crystal']:
+        p.flat(poly([(cx - 12, cy + 10), (cx - 4, cy + r), (cx - 2, cy + 8)]), '#ffffff', opacity=0.55)
+        p.stroke(P().M(cx - 2, cy + 8).L(cx - r + 1, cy - 4), col=trim, sw=1.2, opacity=0.8)
     # visor slit and breathing holes
     p.fill(P().M(cx + 0, cy + 1.5).Q(cx + 10, cy + 3.5, cx + r + 2.5, cy + 1).L(cx + r + 2.2, cy - 3.5)
            .Q(cx + 10, cy - 1.5, cx + 0, cy - 2.5).Z(), '#1d1526', shade=False, hi=False, sw=2)
@@ -352,6 +355,10 @@ def draw_torso(p, u, pal, noel):
                 p.fill(circle(4, 12, 5), '#1c1240', hi=False, sw=1.8)
                 sparkle(p, 4, 12, 4.2, '#fff3a8')
                 sparkle(p, 1.5, 14.5, 1.6, '#ffffff')
+            if am is MATERIALS['crystal']:
+                p.flat(poly([(-w + 3, top - 3), (-3, top - 3), (-6, 9)]), '#ffffff', opacity=0.55)
+                p.flat(poly([(w - 2, 10), (w - 1, 3), (6, 1)]), '#ffffff', opacity=0.4)
+                p.stroke(P().M(-3, top - 3).L(-6, 9).L(-w + 1, 4), col=am['trim'], sw=1.2, opacity=0.8)
             if am is MATERIALS['cosmic']:
                 for x, y, rr in ((-6, 16, 1.5), (-2, 6, 1.1), (8, 4, 1.3), (-8, 7, 1.0)):
                     sparkle(p, x, y, rr * 1.6, '#e8d8ff', 0.9)
@@ -578,8 +585,8 @@ def draw_weapon(p, u, pal, noel, kind=None, mname=None):
         p.fill(rrect(-10, -6, -4, 1, 1.5), mat('wood')['trim'], shade=False, hi=False, sw=2)
     elif kind in ('staff', 'firestaff', 'icestaff', 'stormstaff'):
         shaft = mat(d.get('shaft_mat', 'wood'))
-        top = 40
-        p.fill(rrect(-1.8, -28, 1.8, top - 2, 1.6), shaft['base'], shade=False, hi=False, sw=2.2)
+        top = 56
+        p.fill(rrect(-1.8, -32, 1.8, top - 2, 1.6), shaft['base'], shade=False, hi=False, sw=2.2)
         orb = d.get('orb', '#7fd8ff')
         gl = glow or orb
         p.glow(0, top + 5, 13, 13, gl, 0.75)
@@ -637,14 +644,14 @@ def draw_weapon(p, u, pal, noel, kind=None, mname=None):
         p.stroke(P().M(-2, 4).L(1, 0).L(0, -3), col=sm['trim'], sw=1.5)
     elif kind == 'scepter':
         gm = mat('gold')
-        p.fill(rrect(-1.8, -22, 1.8, 40, 1.6), gm['base'], shade=False, hi=False, sw=2.2)
-        p.fill(circle(0, -23, 2.6), gm['base'], shade=False, hi=False, sw=2)
+        p.fill(rrect(-1.8, -26, 1.8, 52, 1.6), gm['base'], shade=False, hi=False, sw=2.2)
+        p.fill(circle(0, -27, 2.6), gm['base'], shade=False, hi=False, sw=2)
         gem = d.get('gem', '#c23bff')
-        p.glow(0, 46, 12, 12, gem, 0.7)
-        p.fill(blob([(-7, 40), (-8, 47), (-4, 44), (0, 52), (4, 44), (8, 47), (7, 40)], 0.6), gm['base'], hi=False, sw=2)
-        p.fill(circle(0, 46, 5), gem, hi_at=(-1.6, 48, 1.6, 1.3))
+        p.glow(0, 58, 12, 12, gem, 0.7)
+        p.fill(blob([(-7, 52), (-8, 59), (-4, 56), (0, 64), (4, 56), (8, 59), (7, 52)], 0.6), gm['base'], hi=False, sw=2)
+        p.fill(circle(0, 58, 5), gem, hi_at=(-1.6, 60, 1.6, 1.3))
         if noel:
-            p.fill(rrect(-3, 30, 3, 34, 1.2), '#d8333c', shade=False, hi=False, sw=1.8)
+            p.fill(rrect(-3, 40, 3, 44, 1.2), '#d8333c', shade=False, hi=False, sw=1.8)
     elif kind == 'fireball_hand':
         p.glow(0, 4, 14, 14, '#ffb02e', 0.8)
         p.fill(blob([(-5, 0), (-6, 7), (-2, 8), (-1, 14), (3, 9), (6, 10), (5, 2), (0, -3)], 0.8),
@@ -820,8 +827,8 @@ class Unit:
 
 WEAPON_TIPS = {
     'bow': (16, 0), 'longbow': (16, 0), 'crossbow': (21, 0), 'sling': (0, -20),
-    'staff': (0, 45), 'firestaff': (0, 50), 'icestaff': (0, 52), 'stormstaff': (0, 50),
-    'runecannon': (33, 0), 'starcannon': (39, 0), 'rock': (0, 0), 'scepter': (0, 46),
+    'staff': (0, 61), 'firestaff': (0, 66), 'icestaff': (0, 68), 'stormstaff': (0, 66),
+    'runecannon': (33, 0), 'starcannon': (39, 0), 'rock': (0, 0), 'scepter': (0, 58),
     'fireball_hand': (0, 4),
 }
 
