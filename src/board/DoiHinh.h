@@ -17,4 +17,12 @@ struct DoiHinh {
     bool operator==(const DoiHinh&) const = default;
 };
 
+// A bonus level's whole board: the same two lists, player rows 0-2 and enemy rows 3-5.
+struct LevelBonusDoiHinh {
+    std::vector<ItemID> quanIDs;
+    std::vector<int2> quanSlots;
+
+    bool operator==(const LevelBonusDoiHinh&) const = default;
+};
+
 }  // namespace game

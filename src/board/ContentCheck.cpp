@@ -1,0 +1,408 @@
+#include "board/ContentCheck.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "board/ContentLoader.h"
+#include "board/ItemType.h"
+#include "core/EnumUtil.h"
+#include "platform/Files.h"
+
+namespace game {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// How far authored timing may be from the clip's before it counts as a mismatch.
+constexpr float kTimingSlack = 0.02f;
+
+std::string Name(ItemID id) { return EnumUtil::ToString(id); }
+
+std::string List(const std::vector<ItemID>& ids) {
+    std::string s = "[";
+    for (size_t i = 0; i < ids.size(); ++i) s += (i ? ", " : "") + Name(ids[i]);
+    return s + "]";
+}
+
+std::string Slot(const int2& p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
+
+std::string Num(float v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+class Checker {
+public:
+    Checker(const GridCreator& levels, const CharacterDataManager& units, const fs::path& root)
+        : levels_(levels), units_(units), root_(root) {}
+
+    ContentCheckReport Run() {
+        LoadSounds();
+        CheckDefinitions();
+        CheckChains();
+        CheckLevels();
+        report_.units = static_cast<int>(units_.definitions().size());
+        report_.levels = static_cast<int>(levels_.levelDatas.size());
+        report_.bonusLevels = static_cast<int>(levels_.levelBonusDatas.size());
+        return std::move(report_);
+    }
+
+private:
+    void Problem(std::string text) { report_.problems.push_back(std::move(text)); }
+    void Note(std::string text) { report_.notes.push_back(std::move(text)); }
+
+    std::string UnitFile(const CharacterData& d) const { return (root_ / "units" / (Name(d.id) + ".json")).string(); }
+    std::string UnitsFile() const { return ContentLoader::ResolveResource(root_, "Managers/CharacterDataManager").string(); }
+    std::string LevelsFile() const { return ContentLoader::ResolveResource(root_, "Managers/GridCreator").string(); }
+
+    // ------------------------------------------------------------ sounds and skeletons
+
+    void LoadSounds() {
+        auto text = engine::Files::ReadAll(root_ / "sounds" / "sounds.json");
+        if (!text) {
+            Note("no sound table (sounds/sounds.json): effect sounds not checked");
+            return;
+        }
+        auto j = nlohmann::json::parse(*text, nullptr, false);
+        if (j.is_discarded() || !j.is_object()) {
+            Problem((root_ / "sounds" / "sounds.json").string() + ": (document): not a readable sound table");
+            return;
+        }
+        haveSounds_ = true;
+        for (const char* key : {"sounds", "musics"})
+            if (j.contains(key) && j[key].is_array())
+                for (const auto& s : j[key])
+                    if (s.is_object() && s.contains("name") && s["name"].is_string())
+                        sounds_.insert(s["name"].get<std::string>());
+    }
+
+    const SkeletonSummary* Skeleton(const std::string& name) {
+        if (!fs::is_directory(root_ / "skeletons")) {
+            if (!notedNoSkeletons_) Note("no skeleton folder (skeletons/): clips and bones not checked");
+            notedNoSkeletons_ = true;
+            return nullptr;
+        }
+        auto it = skeletons_.find(name);
+        if (it != skeletons_.end()) return it->second ? &*it->second : nullptr;
+        fs::path file = ContentLoader::SkeletonFile(root_, name);
+        std::optional<SkeletonSummary> summary;
+        if (!fs::exists(file)) {
+            Problem(file.string() + ": (file): missing, but a unit definition names the skeleton \"" + name + "\"");
+        } else if (auto loaded = ContentLoader::LoadSkeletonSummary(file)) {
+            summary = std::move(*loaded.value);
+        } else {
+            Problem(loaded.error);
+        }
+        auto& slot = skeletons_[name];
+        slot = std::move(summary);
+        return slot ? &*slot : nullptr;
+    }
+
+    // ------------------------------------------------------------ definitions
+
+    void CheckDefinitions() {
+        std::set<ItemID> seen;
+        auto checkList = [&](const std::vector<CharacterData*>& list, const char* listName, bool (*belongs)(ItemID),
+                             const char* kind) {
+            for (size_t i = 0; i < list.size(); ++i) {
+                const CharacterData& d = *list[i];
+                if (belongs && !belongs(d.id))
+                    Problem(UnitsFile() + ": " + listName + "[" + std::to_string(i) + "]: " + Name(d.id) + " is not a " +
+                            kind + " unit");
+                if (!belongs && (ItemType::IsMeele(d.id) || ItemType::IsRange(d.id)))
+                    Problem(UnitsFile() + ": " + listName + "[" + std::to_string(i) + "]: " + Name(d.id) +
+                            " is a chain unit; it belongs in its chain list");
+                if (!seen.insert(d.id).second)
+                    Problem(UnitsFile() + ": " + listName + "[" + std::to_string(i) + "]: " + Name(d.id) +
+                            " is listed twice");
+                if (belongs && d.mergeOrder != static_cast<int32_t>(i))
+                    Problem(UnitFile(d) + ": mergeOrder: is " + std::to_string(d.mergeOrder) + ", its place in " +
+                            listName + " is " + std::to_string(i));
+            }
+        };
+        checkList(units_.meelesMergerOrder, "meelesMergerOrder", &ItemType::IsMeele, "melee");
+        checkList(units_.rangesMergerOrder, "rangesMergerOrder", &ItemType::IsRange, "ranged");
+        checkList(units_.enemyDatas, "enemyDatas", nullptr, "");
+        for (const auto* chain : {&units_.meelesMergerOrder, &units_.rangesMergerOrder})
+            for (size_t i = 1; i < chain->size(); ++i) {
+                const CharacterData& prev = *(*chain)[i - 1];
+                const CharacterData& d = *(*chain)[i];
+                if (d.baseHP <= prev.baseHP || d.baseAtk <= prev.baseAtk)
+                    Problem(UnitFile(d) + ": baseHP/baseAtk: " + std::to_string(d.baseHP) + "/" +
+                            std::to_string(d.baseAtk) + " is not above " + Name(prev.id) + "'s " +
+                            std::to_string(prev.baseHP) + "/" + std::to_string(prev.baseAtk) +
+                            " (a merge must give a stronger unit)");
+            }
+        for (const auto& d : units_.definitions()) CheckDefinition(*d);
+    }
+
+    void CheckDefinition(const CharacterData& d) {
+        const std::string file = UnitFile(d);
+        // What validation would make of the stored definition.
+        CharacterData validated(d);
+        validated.Validate();
+        if (d.characterName.empty())
+            Problem(file + ": characterName: empty (validation fills it with \"" + validated.characterName + "\")");
+        if (d.upgradeDatas != validated.upgradeDatas)
+            Problem(file + ": upgradeDatas: differs from the table generated from soLanEvovle " +
+                    std::to_string(d.soLanEvovle) + " (" + std::to_string(validated.upgradeDatas.size()) + " rows)");
+        for (size_t r = 0; r < d.upgradeDatas.size(); ++r)
+            for (size_t q = 0; q < d.upgradeDatas[r].requires_.size(); ++q)
+                for (size_t k = 0; k < d.upgradeDatas[r].requires_[q].requires_.size(); ++k) {
+                    ItemID item = d.upgradeDatas[r].requires_[q].requires_[k].item;
+                    if (!UpgradeRequire(d.id, 0).Find(item))
+                        Problem(file + ": upgradeDatas[" + std::to_string(r) + "].requires[" + std::to_string(q) +
+                                "].requires[" + std::to_string(k) + "].item: " + Name(item) +
+                                " is not one of Gold, Evolve, PlayingLevel, Ads");
+                }
+
+        const bool ranged = ItemType::IsRange(d.id);
+        std::map<AnimID, size_t> kinds;
+        for (size_t i = 0; i < d.animInfos.size(); ++i) {
+            const AnimInfo& info = d.animInfos[i];
+            if (!kinds.emplace(info.id, i).second)
+                Problem(file + ": animInfos[" + std::to_string(i) + "].id: a second " + EnumUtil::ToString(info.id) +
+                        " table (only the first is ever played)");
+            for (size_t k = 0; k < info.animDatas.size(); ++k)
+                if (info.animDatas[k].id != info.id)
+                    Problem(file + ": animInfos[" + std::to_string(i) + "].animDatas[" + std::to_string(k) +
+                            "].id: " + EnumUtil::ToString(info.animDatas[k].id) + " in the " +
+                            EnumUtil::ToString(info.id) + " table");
+        }
+        std::vector<AnimID> needed = {AnimID::Idle, AnimID::Attack, AnimID::Hit, AnimID::Die, AnimID::Victory};
+        if (!ranged) needed.push_back(AnimID::Run);  // every unit that is not ranged walks to its target
+        for (AnimID k : needed)
+            if (!kinds.count(k))
+                Problem(file + ": animInfos: no " + EnumUtil::ToString(k) + " table, which the battle plays");
+        if (ranged) {
+            if (auto it = kinds.find(AnimID::Idle); it != kinds.end() && d.animInfos[it->second].animDatas.size() < 2)
+                Problem(file + ": animInfos[" + std::to_string(it->second) +
+                        "]: a ranged unit needs two Idle variants (the second is its special idle)");
+            if (d.bulletID == ItemID::None) Problem(file + ": bulletID: a ranged unit needs a projectile");
+        }
+        if (kinds.count(AnimID::Skill) && d.bulletID == ItemID::None)
+            Problem(file + ": bulletID: the Skill move throws bulletID, which is None");
+        if (kinds.count(AnimID::Ultimate) && d.ultimateBullet == ItemID::None)
+            Problem(file + ": ultimateBullet: the Ultimate move needs a projectile");
+
+        CheckAgainstSkeleton(d, file);
+    }
+
+    void CheckAgainstSkeleton(const CharacterData& d, const std::string& file) {
+        for (size_t i = 0; i < d.animInfos.size(); ++i)
+            for (size_t k = 0; k < d.animInfos[i].animDatas.size(); ++k)
+                for (size_t e = 0; e < d.animInfos[i].animDatas[k].effects.size(); ++e)
+                    for (const auto& sound : d.animInfos[i].animDatas[k].effects[e].sounds)
+                        if (haveSounds_ && !sounds_.count(sound))
+                            Problem(file + ": animInfos[" + std::to_string(i) + "].animDatas[" + std::to_string(k) +
+                                    "].effects[" + std::to_string(e) + "].sounds: no sound named \"" + sound + "\"");
+
+        const SkeletonSummary* body = Skeleton(d.spineData.dataAsset);
+        const SkeletonSummary* ui = Skeleton(d.uiSpineData.dataAsset);
+        auto checkSpine = [&](const SpineData& s, const SkeletonSummary* sk, const char* field) {
+            if (!sk) return;
+            if (s.AllBones != sk->bones)
+                Problem(file + ": " + field + ".AllBones: differs from the bones of skeleton \"" + s.dataAsset + "\"");
+            if (s.skins != sk->skins)
+                Problem(file + ": " + field + ".skins: differs from the skins of skeleton \"" + s.dataAsset + "\"");
+            for (size_t b = 0; b < s.boneDatas.size(); ++b)
+                if (std::find(sk->bones.begin(), sk->bones.end(), s.boneDatas[b].name) == sk->bones.end())
+                    Problem(file + ": " + field + ".boneDatas[" + std::to_string(b) + "].name: skeleton \"" +
+                            s.dataAsset + "\" has no bone \"" + s.boneDatas[b].name + "\"");
+        };
+        checkSpine(d.spineData, body, "spineData");
+        checkSpine(d.uiSpineData, ui, "uiSpineData");
+
+        for (size_t i = 0; i < d.animInfos.size(); ++i) {
+            const AnimInfo& info = d.animInfos[i];
+            const SkeletonSummary* sk = info.id == AnimID::UI ? ui : body;
+            if (!sk) continue;
+            for (size_t k = 0; k < info.animDatas.size(); ++k) {
+                const AnimData& a = info.animDatas[k];
+                std::string at = file + ": animInfos[" + std::to_string(i) + "].animDatas[" + std::to_string(k) + "]";
+                const auto* clip = sk->FindClip(a.anim.name);
+                if (!clip) {
+                    Problem(at + ".anim.name: skeleton \"" + sk->name + "\" has no clip \"" + a.anim.name + "\"");
+                    continue;
+                }
+                if (std::fabs(clip->duration - a.anim.duration) > kTimingSlack)
+                    Problem(at + ".anim.duration: " + Num(a.anim.duration) + " s, the clip lasts " +
+                            Num(clip->duration) + " s");
+                bool strikes = info.id == AnimID::Attack || info.id == AnimID::Skill || info.id == AnimID::Ultimate;
+                if (strikes && clip->hit && std::fabs(*clip->hit - a.animEventNormal) > kTimingSlack)
+                    Problem(at + ".animEventNormal: " + Num(a.animEventNormal) + " s, the clip's hit event is at " +
+                            Num(*clip->hit) + " s");
+                for (size_t e = 0; e < a.effects.size(); ++e) {
+                    const std::string& bone = a.effects[e].bone;
+                    if (!bone.empty() && std::find(sk->bones.begin(), sk->bones.end(), bone) == sk->bones.end())
+                        Problem(at + ".effects[" + std::to_string(e) + "].bone: skeleton \"" + sk->name +
+                                "\" has no bone \"" + bone + "\"");
+                }
+            }
+        }
+    }
+
+    // ------------------------------------------------------------ chains
+
+    void CheckChains() {
+        std::vector<MergeOrderEntry> meeles, ranges;
+        for (const CharacterData* d : units_.meelesMergerOrder) meeles.push_back({d->id, d->mergeOrder});
+        for (const CharacterData* d : units_.rangesMergerOrder) ranges.push_back({d->id, d->mergeOrder});
+        GridCreator derived;
+        try {
+            derived.DeriveMergeChains(meeles, ranges);
+        } catch (const std::exception& e) {
+            Problem(UnitsFile() + ": mergeOrder: " + e.what());
+            return;
+        }
+        if (levels_.meelesMergeOrder != derived.meelesMergeOrder)
+            Problem(LevelsFile() + ": meelesMergeOrder: " + List(levels_.meelesMergeOrder) +
+                    ", the definitions by mergeOrder give " + List(derived.meelesMergeOrder));
+        if (levels_.rangesMergeOrder != derived.rangesMergeOrder)
+            Problem(LevelsFile() + ": rangesMergeOrder: " + List(levels_.rangesMergeOrder) +
+                    ", the definitions by mergeOrder give " + List(derived.rangesMergeOrder));
+        auto covers = [&](const std::vector<ItemID>& all, const std::vector<ItemID>& chain, const char* field) {
+            for (ItemID id : all)
+                if (std::find(chain.begin(), chain.end(), id) == chain.end())
+                    Problem(LevelsFile() + ": " + field + ": " + Name(id) + " is missing (it could never be merged)");
+        };
+        covers(ItemType::meeles(), levels_.meelesMergeOrder, "meelesMergeOrder");
+        covers(ItemType::ranges(), levels_.rangesMergeOrder, "rangesMergeOrder");
+
+        std::map<ItemID, int> goldCount;
+        for (size_t i = 0; i < levels_.goldMerge.size(); ++i) {
+            const ItemValue& g = levels_.goldMerge[i];
+            if (++goldCount[g.item] == 2)
+                Problem(LevelsFile() + ": goldMerge[" + std::to_string(i) + "]: a second entry for " + Name(g.item));
+        }
+        for (const auto* chain : {&units_.meelesMergerOrder, &units_.rangesMergerOrder})
+            for (const CharacterData* d : *chain) {
+                const ItemValue* g = levels_.FindGoldMerge(d->id);
+                int32_t want = 0;
+                try {
+                    want = GridCreator::MergeGold(d->mergeOrder);
+                } catch (const std::exception&) {
+                    continue;  // reported with the chains
+                }
+                if (!g)
+                    Problem(LevelsFile() + ": goldMerge: no entry for " + Name(d->id) + " (merge order " +
+                            std::to_string(d->mergeOrder) + " is worth " + std::to_string(want) + ")");
+                else if (g->value != want)
+                    Problem(LevelsFile() + ": goldMerge: " + Name(d->id) + " is " + std::to_string(g->value) +
+                            ", merge order " + std::to_string(d->mergeOrder) + " is worth " + std::to_string(want));
+            }
+    }
+
+    // ------------------------------------------------------------ levels
+
+    void CheckLevels() {
+        GridCreator validated = levels_;
+        auto placeable = [&](ItemID id) {
+            return std::any_of(units_.enemyDatas.begin(), units_.enemyDatas.end(),
+                               [&](const CharacterData* d) { return d->id == id; });
+        };
+        for (auto& text : validated.ValidateLevels(placeable, false)) Problem(std::move(text));
+
+        auto numbers = [](const std::vector<LevelData>& list) {
+            std::vector<int32_t> n;
+            for (const auto& d : list) n.push_back(d.level);
+            return n;
+        };
+        if (numbers(levels_.newListLevelBoss) != numbers(validated.newListLevelBoss) ||
+            levels_.newListLevelBoss != validated.newListLevelBoss) {
+            std::string want;
+            for (int32_t n : numbers(validated.newListLevelBoss)) want += (want.empty() ? "" : ", ") + std::to_string(n);
+            Problem(LevelsFile() + ": newListLevelBoss: should list the levels [" + want + "]");
+        }
+        if (levels_.listPlayerQuanID != validated.listPlayerQuanID)
+            Problem(LevelsFile() + ": listPlayerQuanID: differs from the player units of the bonus levels");
+
+        std::set<int32_t> seen;
+        for (const auto& d : levels_.levelDatas) {
+            std::string at = LevelsFile() + ": level " + std::to_string(d.level) + ": doiHinh";
+            if (!seen.insert(d.level).second) Problem(at + ": a second record of this level (only the first is played)");
+            if (d.doiHinh.quanIDs.empty()) Problem(at + ": no enemy");
+            CheckSlots(d.doiHinh.quanSlots, at, true);
+            for (size_t i = 0; i < d.doiHinh.quanIDs.size(); ++i)
+                if (InChain(d.doiHinh.quanIDs[i]) && !units_.Find(d.doiHinh.quanIDs[i]))
+                    Problem(at + ".quanIDs[" + std::to_string(i) + "]: " + Name(d.doiHinh.quanIDs[i]) +
+                            " has no definition");
+        }
+        seen.clear();
+        for (const auto& b : levels_.levelBonusDatas) {
+            std::string at = LevelsFile() + ": bonus level " + std::to_string(b.level) + ": levelBonusDoiHinh";
+            if (!seen.insert(b.level).second) Problem(at + ": a second record of this level (only the first is played)");
+            const auto& f = b.levelBonusDoiHinh;
+            CheckSlots(f.quanSlots, at, false);
+            int player = 0, enemy = 0;
+            for (size_t i = 0; i < std::min(f.quanIDs.size(), f.quanSlots.size()); ++i) {
+                bool mine = f.quanSlots[i].y < GridCreator::Area_Y;
+                (mine ? player : enemy) += 1;
+                if (mine && !ItemType::IsMeele(f.quanIDs[i]) && !ItemType::IsRange(f.quanIDs[i]))
+                    Problem(at + ".quanIDs[" + std::to_string(i) + "]: " + Name(f.quanIDs[i]) +
+                            " stands on a player row but is not a chain unit");
+                if (InChain(f.quanIDs[i]) && !units_.Find(f.quanIDs[i]))
+                    Problem(at + ".quanIDs[" + std::to_string(i) + "]: " + Name(f.quanIDs[i]) + " has no definition");
+            }
+            if (player == 0 || enemy == 0) Problem(at + ": a bonus board needs units on both sides");
+        }
+    }
+
+    // In one of the level asset's chains (identifiers outside them and the enemy definitions are
+    // reported by the formation messages).
+    bool InChain(ItemID id) const {
+        const auto& m = levels_.meelesMergeOrder;
+        const auto& r = levels_.rangesMergeOrder;
+        return std::find(m.begin(), m.end(), id) != m.end() || std::find(r.begin(), r.end(), id) != r.end();
+    }
+
+    void CheckSlots(const std::vector<int2>& slots, const std::string& at, bool enemyOnly) {
+        std::set<std::pair<int32_t, int32_t>> taken;
+        for (size_t i = 0; i < slots.size(); ++i) {
+            const int2& p = slots[i];
+            std::string field = at + ".quanSlots[" + std::to_string(i) + "]: " + Slot(p);
+            if (p.x < 0 || p.x >= GridCreator::Width || p.y < 0 || p.y >= GridCreator::Height)
+                Problem(field + " is outside the 5 x 6 board");
+            else if (enemyOnly && p.y < GridCreator::Area_Y)
+                Problem(field + " is a player row; enemy formations stand in rows 3-5");
+            if (!taken.insert({p.x, p.y}).second) Problem(field + " holds a second unit");
+        }
+    }
+
+    const GridCreator& levels_;
+    const CharacterDataManager& units_;
+    fs::path root_;
+    ContentCheckReport report_;
+    std::set<std::string> sounds_;
+    bool haveSounds_ = false;
+    bool notedNoSkeletons_ = false;
+    std::map<std::string, std::optional<SkeletonSummary>> skeletons_;
+};
+
+}  // namespace
+
+ContentCheckReport ContentCheck::Check(const GridCreator& levels, const CharacterDataManager& units,
+                                       const fs::path& root) {
+    return Checker(levels, units, root).Run();
+}
+
+ContentCheckReport ContentCheck::Run(const fs::path& root) {
+    auto units = ContentLoader::LoadCharacterDataManager(root);
+    auto levels = ContentLoader::LoadGridCreator(root);
+    if (!units || !levels) {
+        ContentCheckReport report;
+        if (!units) report.problems.push_back(units.error);
+        if (!levels) report.problems.push_back(levels.error);
+        return report;
+    }
+    return Check(*levels.value, *units.value, root);
+}
+
+}  // namespace game
