@@ -11,6 +11,8 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/tween/Tweens.h"
 #include "platform/scene/SceneManager.h"
+#include "board/ContentCheck.h"
+#include "board/ContentLoader.h"
 #include "profile/SaveTool.h"
 
 namespace game {
@@ -68,6 +70,12 @@ void App::AddOptions() {
     saveCheck_ = save->add_subcommand("check", "Say which record files of a folder are readable, and why not "
                                                "(exit 1 if one is unreadable)");
     saveCheck_->add_option("DIR", savePath_, "The data folder")->required();
+
+    CLI::App* content = cli_.add_subcommand("content", "Check the authored content without starting the game");
+    content->require_subcommand(1);
+    contentCheck_ = content->add_subcommand("check", "Load every unit and level and run the authoring checks; "
+                                                     "print each problem (exit 1 if there is any)");
+    contentCheck_->add_option("--content-dir", contentDir_, "The content folder (default: the game's own)");
 }
 
 std::optional<int> App::Parse(int argc, const char* const* argv) {
@@ -133,6 +141,8 @@ int App::Loop() {
 int App::Run() {
     if (saveDump_->parsed()) return SaveDump(savePath_, std::cout, std::cerr);
     if (saveCheck_->parsed()) return SaveCheck(savePath_, std::cout, std::cerr);
+    if (contentCheck_->parsed())
+        return ContentCheck::Command(contentDir_.empty() ? ContentLoader::Root() : std::filesystem::path(contentDir_), std::cout, std::cerr);
     g_stopSignal = 0;
     auto previousInt = std::signal(SIGINT, OnStopSignal);
     auto previousTerm = std::signal(SIGTERM, OnStopSignal);

@@ -62,6 +62,9 @@ private:
     CLI::App* saveDump_ = nullptr;
     CLI::App* saveCheck_ = nullptr;
     std::string savePath_;
+    // `content check [--content-dir DIR]`: runs instead of the game.
+    CLI::App* contentCheck_ = nullptr;
+    std::string contentDir_;
     std::unique_ptr<engine::Engine> engine_;
 };
 

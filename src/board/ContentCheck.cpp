@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <ostream>
 #include <set>
 #include <sstream>
 
@@ -403,6 +404,20 @@ ContentCheckReport ContentCheck::Run(const fs::path& root) {
         return report;
     }
     return Check(*levels.value, *units.value, root);
+}
+
+int ContentCheck::Command(const fs::path& root, std::ostream& out, std::ostream& err) {
+    ContentCheckReport report = Run(root);
+    for (const auto& p : report.problems) out << p << "\n";
+    for (const auto& n : report.notes) err << "note: " << n << "\n";
+    if (report.ok()) {
+        err << "content check: ok (" << report.units << " units, " << report.levels << " levels, " << report.bonusLevels
+            << " bonus levels in " << root.string() << ")\n";
+        return 0;
+    }
+    err << "content check: " << report.problems.size() << (report.problems.size() == 1 ? " problem" : " problems")
+        << " in " << root.string() << "\n";
+    return 1;
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 // them, the others read "<file>: <field>: <reason>".
 
 #include <filesystem>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
     // Checks loaded assets; `root` locates skeleton and sound tables (and names files in messages).
     static ContentCheckReport Check(const GridCreator& levels, const CharacterDataManager& units,
                                     const std::filesystem::path& root);
+    // `gridlegion content check`: every problem on `out`, notes and the summary on `err`;
+    // returns 0 when there is no problem, 1 otherwise.
+    static int Command(const std::filesystem::path& root, std::ostream& out, std::ostream& err);
 };
 
 }  // namespace game

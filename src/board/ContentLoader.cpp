@@ -208,6 +208,9 @@ Loaded<T> FromFile(const fs::path& file, Parse&& parse) {
     auto text = engine::Files::ReadAll(file, &why);
     if (!text) {
         Loaded<T> out;
+        // The reason may already start with the file name.
+        std::string prefix = file.string() + ": ";
+        if (why.rfind(prefix, 0) == 0) why = why.substr(prefix.size());
         out.error = file.string() + ": (file): cannot be read" + (why.empty() ? "" : " (" + why + ")");
         return out;
     }
