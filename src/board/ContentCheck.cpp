@@ -25,6 +25,27 @@ constexpr float kTimingSlack = 0.02f;
 
 std::string Name(ItemID id) { return EnumUtil::ToString(id); }
 
+// The unit templates choose a ranged unit's attack task by its projectile; each task waits a
+// different multiple of the variant's hit moment (content/units/README.md), so the authored hit
+// moment is the clip's hit event times this ratio.
+float AttackHitRatio(const CharacterData& d) {
+    if (!ItemType::IsRange(d.id)) return 1.0f;
+    switch (d.bulletID) {
+        case ItemID::I_Bullet:           // homing missile: full speed, one hit moment
+        case ItemID::W_Bullet:           // piercing shot: the same
+        case ItemID::LaserLineRenderer:  // beam: the same
+            return 1.0f;
+        case ItemID::ThorBullet:  // lightning: full speed, three hit moments
+            return 1.0f / 3.0f;
+        default:  // standard shot and spread: half speed, twice the doubled hit moment
+            return 0.5f;
+    }
+}
+
+// Special attacks spend their damage differently (three shots, a blast, per pierced foe, per beam
+// tick), so their damage per attack does not compare with a standard attack's.
+bool StandardAttack(const CharacterData& d) { return AttackHitRatio(d) == 0.5f && d.bulletID != ItemID::JokerBullet; }
+
 std::string List(const std::vector<ItemID>& ids) {
     std::string s = "[";
     for (size_t i = 0; i < ids.size(); ++i) s += (i ? ", " : "") + Name(ids[i]);
@@ -135,11 +156,13 @@ private:
             for (size_t i = 1; i < chain->size(); ++i) {
                 const CharacterData& prev = *(*chain)[i - 1];
                 const CharacterData& d = *(*chain)[i];
-                if (d.baseHP <= prev.baseHP || d.baseAtk <= prev.baseAtk)
-                    Problem(UnitFile(d) + ": baseHP/baseAtk: " + std::to_string(d.baseHP) + "/" +
-                            std::to_string(d.baseAtk) + " is not above " + Name(prev.id) + "'s " +
-                            std::to_string(prev.baseHP) + "/" + std::to_string(prev.baseAtk) +
-                            " (a merge must give a stronger unit)");
+                bool comparable = ItemType::IsMeele(d.id) || (StandardAttack(d) && StandardAttack(prev));
+                if (d.baseHP <= prev.baseHP)
+                    Problem(UnitFile(d) + ": baseHP: " + std::to_string(d.baseHP) + " is not above " + Name(prev.id) +
+                            "'s " + std::to_string(prev.baseHP) + " (a merge must give a stronger unit)");
+                if (comparable && d.baseAtk <= prev.baseAtk)
+                    Problem(UnitFile(d) + ": baseAtk: " + std::to_string(d.baseAtk) + " is not above " + Name(prev.id) +
+                            "'s " + std::to_string(prev.baseAtk) + " (a merge must give a stronger unit)");
             }
         for (const auto& d : units_.definitions()) CheckDefinition(*d);
     }
@@ -237,9 +260,10 @@ private:
                     Problem(at + ".anim.duration: " + Num(a.anim.duration) + " s, the clip lasts " +
                             Num(clip->duration) + " s");
                 bool strikes = info.id == AnimID::Attack || info.id == AnimID::Skill || info.id == AnimID::Ultimate;
-                if (strikes && clip->hit && std::fabs(*clip->hit - a.animEventNormal) > kTimingSlack)
-                    Problem(at + ".animEventNormal: " + Num(a.animEventNormal) + " s, the clip's hit event is at " +
-                            Num(*clip->hit) + " s");
+                float ratio = info.id == AnimID::Attack ? AttackHitRatio(d) : 1.0f;
+                if (strikes && clip->hit && std::fabs(*clip->hit * ratio - a.animEventNormal) > kTimingSlack)
+                    Problem(at + ".animEventNormal: " + Num(a.animEventNormal) + " s, the attack task of this unit needs " +
+                            Num(*clip->hit * ratio) + " s to meet the clip's hit event at " + Num(*clip->hit) + " s");
                 for (size_t e = 0; e < a.effects.size(); ++e) {
                     const std::string& bone = a.effects[e].bone;
                     if (!bone.empty() && std::find(sk->bones.begin(), sk->bones.end(), bone) == sk->bones.end())

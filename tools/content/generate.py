@@ -184,6 +184,12 @@ def search_formation(level, player, defs, timing, monster_ids, rng, boss=None, m
                 best = (ids, slots, left, secs)
         if best:
             return best
+    if boss:
+        # No escort fits: the boss alone.
+        slots = enemy_layout([], defs, rng, boss)
+        won, secs, left, _ = run_battle(player, slots, defs, timing)
+        if won and left >= target:
+            return [], slots, left, secs
     # Nothing is beaten with the margin: the lightest formation there is.
     ids = [] if boss else [monster_ids[0]]
     slots = enemy_layout(ids, defs, rng, boss)

@@ -95,6 +95,7 @@ def load(content_dir, unit_ids):
             if uid in manifest:
                 for name, c in _from_manifest(manifest[uid]).items():
                     t.setdefault(name, c)
+                t["_muzzle"] = manifest[uid].get("muzzle")
         elif uid in manifest:
             t = _from_manifest(manifest[uid])
             t["_source"] = "manifest"

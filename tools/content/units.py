@@ -207,7 +207,11 @@ def build_definition(uid, kind, name, description, hp, atk, t, *, step=None, tie
         scale = ts if clip in ("attack", "attack2") else 1.0
         effects = []
         if hand_fx:
-            effects.append(effect(max(0.0, real_hit - 0.15) * scale, fx=[hand_fx], bone=HAND, follow=True,
+            # The glow starts just before the strike at the weapon hand (or the muzzle of a ranged weapon).
+            bone = t.get("_muzzle") or HAND
+            if t.get("_bones") and bone not in t["_bones"]:
+                bone = HAND
+            effects.append(effect(max(0.0, real_hit - 0.15) * scale, fx=[hand_fx], bone=bone, follow=True,
                                   always=False))
         snd = attack_sound if clip in ("attack", "attack2") else ("Skill" if clip == "skill" else "Ultimate")
         if snd:
