@@ -130,6 +130,18 @@ def hit_ratio(kind, bullet):
 ATTACK_SPREAD = {"JokerBullet": 1.6, "ThorBullet": 1.5, "W_Bullet": 1.0, "LaserLineRenderer": 1.0}
 
 
+PLAIN_MIN, PLAIN_MAX = 1.95, 2.2
+
+
+def comparable(kind, bullet, prev_bullet):
+    """Whether two neighbouring chain units attack the same way (their damage per attack compares):
+    every melee unit, and ranged units with the standard shot."""
+    if kind != "range":
+        return True
+    standard = ("Arrow", "Level2_bullet", "Level3_bullet", "Level4_bullet", "Level5_bullet")
+    return bullet in standard and prev_bullet in standard
+
+
 def spread(kind, bullet):
     return ATTACK_SPREAD.get(bullet, 1.0) if kind == "range" else 1.0
 
@@ -299,6 +311,7 @@ def build_units(timing, sound_hits, unlock_levels=None, boss_scale=None):
     units = {}
     for kind, table, hp0, dps0, growth in (("melee", MELEE, MELEE_HP0, MELEE_DPS0, MELEE_GROWTH),
                                            ("range", RANGED, RANGE_HP0, RANGE_DPS0, RANGE_GROWTH)):
+        prev_bullet = None
         for step, uid in enumerate(chain_ids(kind)):
             name, desc = table[step]
             t = timing[uid]
@@ -315,6 +328,17 @@ def build_units(timing, sound_hits, unlock_levels=None, boss_scale=None):
             hp = hp0 * growth ** step
             dps = dps0 * growth ** step
             atk = dps * attack_cycle(kind, bullet, t) / spread(kind, bullet)
+            if step > 0 and comparable(kind, bullet, prev_bullet):
+                # Keep the plain figure (hit points x damage per attack) in 1.95-2.2 per step too:
+                # clip lengths differ a little from unit to unit.
+                prev = units[chain_ids(kind)[step - 1]]
+                base = prev["baseHP"] * prev["baseAtk"]
+                ratio = round(hp) * atk / base
+                if ratio > PLAIN_MAX:
+                    atk = PLAIN_MAX * base / round(hp) - 0.5
+                elif ratio < PLAIN_MIN:
+                    atk = PLAIN_MIN * base / round(hp) + 0.5
+            prev_bullet = bullet
             units[uid] = build_definition(
                 uid, kind, name, desc, hp, atk, t, step=step, bullet=bullet, destroy=destroy, tu=tu,
                 ultimate=ultimate, reach=MELEE_RANGE + 0.05 * step, attack_sound=sound, sound_hits=sound_hits,
