@@ -58,6 +58,7 @@ def main():
     manifest = {}
     for r in rigs:
         r.write(ROOT)
+        r.meta.update(units.HINTS.get(r.name, {}))
         manifest[r.name] = r.manifest()
     if not args.only:
         with open(os.path.join(ROOT, 'content', 'skeletons', 'clips.json'), 'w') as f:

@@ -107,7 +107,7 @@ def build_chest(only=None):
     rig = Rig('Chest_Monster', s)
     rig.skins(*skins)
     rig.bone('root')
-    rig.bone('hip', 'root', 0, 18)
+    rig.bone('hip', 'root', 0, 21)
     rig.bone('leg_l', 'hip', -10, -10)
     rig.bone('ChanTrai', 'leg_l', 0, -6)
     rig.bone('leg_r', 'hip', 9, -10)
@@ -269,7 +269,7 @@ def build_spider(name):
     rig.skins(*skins)
     k = 1.2 if big else 1.0
     rig.bone('root')
-    rig.bone('hip', 'root', 0, 15 * k)
+    rig.bone('hip', 'root', 0, 18.5 * k)
     rig.bone('body', 'hip', 4 * k, 0)
     rig.bone('Bung', 'hip', -12 * k, 2 * k)
     rig.bone('head', 'body', 8 * k, 0)

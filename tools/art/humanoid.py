@@ -1237,6 +1237,21 @@ def idle2_clip(rig, d, S, moves):
                  (1.05, {'arm_r': 120, 'TayPhai': -30, 'arm_l': 118, 'body': 5, 'head': 6}, 'smooth'),
                  (1.6, {}, 'smooth')])
         _charge(c, 0.3, 0.7, 0.9, 1.2)
+    elif moves == 'sling':
+        # whirls the sling overhead, round and round
+        b = S['TayPhai']
+        seq = [(0, {}, 'smooth'), (0.2, {'arm_r': 150, 'TayPhai': b, 'body': 4, 'head': 8}, 'linear')]
+        for i, t in enumerate((0.35, 0.5, 0.65, 0.8, 0.95, 1.1, 1.25, 1.4)):
+            seq.append((t, {'arm_r': 152 + (3 if i % 2 else -3), 'TayPhai': b + 90 * (i + 1), 'body': 4, 'head': 8}, 'linear'))
+        seq.append((1.6, {'TayPhai': b + 720}, 'smooth'))
+        c.poses(seq)
+    elif moves == 'bow':
+        # lifts the bow and sights along the arrow at the sky
+        c.poses([(0, {}, 'smooth'),
+                 (0.35, {'arm_r': 112, 'TayPhai': -96, 'arm_l': 110, 'TayTrai': 10, 'body': 5, 'head': 12}, 'smooth'),
+                 (0.7, {'arrow@': (-4, 0), 'arm_r': 114, 'TayPhai': -98, 'arm_l': 118, 'TayTrai': 6, 'body': 6, 'head': 13}, 'smooth'),
+                 (1.1, {'arm_r': 110, 'TayPhai': -94, 'arm_l': 106, 'TayTrai': 12, 'body': 4, 'head': 10}, 'smooth'),
+                 (1.6, {}, 'smooth')])
     else:
         # a weapon twirl with a little hop
         b = S['TayPhai']
@@ -1247,8 +1262,6 @@ def idle2_clip(rig, d, S, moves):
                  (0.85, {'arm_r': 80, 'TayPhai': b + 270, 'root@': (0, 3), 'body': 2, 'head': 4}, 'linear'),
                  (1.05, {'arm_r': 70, 'TayPhai': b + 360, 'root@': (0, 0), 'body': 3, 'head': 4}, 'smooth'),
                  (1.6, {'TayPhai': b + 360}, 'smooth')])
-        if 'arrow' in rig.bone_index:
-            c.slot_att('arrow', [(0, 'arrow'), (0.2, None), (1.15, 'arrow')])
     _secondary(rig, c, d, 'idle2')
     rig.clip('idle2', c)
 

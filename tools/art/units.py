@@ -122,3 +122,31 @@ def chain_designs():
         d.update(id='Danh_Xa_%d' % i, s=chain_scale(i), kind='ranged', tier=i)
         out.append(d)
     return out
+
+
+# What each unit's look was drawn for: the projectile sprite (content/art/fx) and the kind of
+# attack its weapon suggests. Written into clips.json for whoever authors the unit definitions.
+HINTS = {
+    'Danh_Xa_1': {'projectile': 'sling_stone', 'attackStyle': 'shot'},
+    'Danh_Xa_2': {'projectile': 'arrow', 'attackStyle': 'shot'},
+    'Danh_Xa_3': {'projectile': 'crossbow_bolt', 'attackStyle': 'shot'},
+    'Danh_Xa_4': {'projectile': 'arrow', 'attackStyle': 'shot'},
+    'Danh_Xa_5': {'projectile': 'magic_bolt', 'attackStyle': 'shot'},
+    'Danh_Xa_6': {'projectile': 'fireball', 'attackStyle': 'spread'},
+    'Danh_Xa_7': {'projectile': 'piercing_bolt', 'attackStyle': 'piercing'},
+    'Danh_Xa_8': {'projectile': 'lightning_strike', 'attackStyle': 'lightning', 'ultimateProjectile': 'ultimate_strike'},
+    'Danh_Xa_9': {'projectile': 'homing_missile', 'attackStyle': 'homing', 'ultimateProjectile': 'ultimate_strike'},
+    'Danh_Xa_10': {'projectile': 'laser_segment', 'attackStyle': 'laser', 'skillProjectile': 'cosmic_orb',
+                   'ultimateProjectile': 'ultimate_strike'},
+    'Danh_Gan_8': {'skillProjectile': 'ice_shard', 'ultimateProjectile': 'ultimate_strike'},
+    'Danh_Gan_9': {'skillProjectile': 'spread_pellet', 'ultimateProjectile': 'lightning_strike'},
+    'Danh_Gan_10': {'skillProjectile': 'cosmic_orb', 'ultimateProjectile': 'ultimate_strike'},
+    'Rock_Hurler': {'projectile': 'rock', 'attackStyle': 'shot'},
+    'Poison_Spider': {'projectile': 'poison_spit', 'attackStyle': 'shot'},
+    'Mad_Queen': {'projectile': 'magic_bolt', 'attackStyle': 'shot'},
+    'Fire_Demon': {'projectile': 'fireball', 'attackStyle': 'shot'},
+    'Boss_meo_1': {'skillProjectile': 'boss_bullet_1', 'ultimateProjectile': 'ultimate_strike'},
+    'Boss_meo_2': {'skillProjectile': 'boss_bullet_2', 'ultimateProjectile': 'ultimate_strike'},
+    'Boss_meo_3': {'projectile': 'boss_bullet_3', 'attackStyle': 'shot', 'skillProjectile': 'boss_bullet_3',
+                   'ultimateProjectile': 'ultimate_strike'},
+}
