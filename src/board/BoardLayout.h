@@ -76,8 +76,8 @@ private:
 
 }  // namespace game
 
-#include "board/Slot.h"
 #include "battle/characters/MainCharacter.h"
+#include "board/Slot.h"
 
 namespace game {
 

@@ -25,7 +25,8 @@ std::vector<Slot*> RectangularSquareGridGenerator::GenerateGrid() const {
             slot->SetPosition({c, r});
             slot->gameObject().SetName("Slot_" + std::to_string(c) + "x" + std::to_string(r));
             engine::Vec3 cell = slot->GetBounds();
-            slot->transform().SetPosition({cell.x * static_cast<float>(c), cell.y * static_cast<float>(r), 0});
+            slot->transform().SetPosition(
+                {cell.x * static_cast<float>(c), cell.y * static_cast<float>(r), 0});
             slots.push_back(slot);
             if (CellsParent) slot->transform().SetParent(&CellsParent->transform(), true);
         }

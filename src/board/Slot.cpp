@@ -57,7 +57,9 @@ engine::Vec3 Slot::GetBounds() const {
     return {look->size.x * scale.x, look->size.y * scale.y, look->size.z * scale.z};
 }
 
-void Slot::InitAll() { allPlayerSlots.clear(); }
+void Slot::InitAll() {
+    allPlayerSlots.clear();
+}
 
 Slot* Slot::GetNearestPlayerSlot(engine::Vec3 point) {
     point.z = 0;

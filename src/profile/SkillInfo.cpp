@@ -15,14 +15,17 @@ const std::vector<SkillInfo>& Rows() {
         {ItemID::ICE, 2, 9, "Freeze a handful of enemies in place", 0, "450", 1800, ItemID::Danh_Gan_4},
         {ItemID::BALL, 2, 14, "Bounce a heavy ball through the enemy lines", 140, "950", 2800,
          ItemID::Danh_Xa_4},
-        {ItemID::GUN, 3, 22, "Fire a bursting shell up an enemy column", 220, "1900", 4200, ItemID::Danh_Gan_7},
+        {ItemID::GUN, 3, 22, "Fire a bursting shell up an enemy column", 220, "1900", 4200,
+         ItemID::Danh_Gan_7},
     };
     return rows;
 }
 
 }  // namespace
 
-std::span<const SkillInfo> dictSkillsInfo() { return Rows(); }
+std::span<const SkillInfo> dictSkillsInfo() {
+    return Rows();
+}
 
 const SkillInfo* FindSkillInfo(ItemID skill) {
     for (const SkillInfo& row : Rows())
@@ -36,7 +39,9 @@ int32_t SkillInfo::BasePower() const {
     return ec == std::errc() && end == basePower.data() + basePower.size() ? p : 0;
 }
 
-int32_t SkillInfo::GetGoldInc() const { return static_cast<int32_t>(static_cast<float>(goldUpgrade) * 0.2f); }
+int32_t SkillInfo::GetGoldInc() const {
+    return static_cast<int32_t>(static_cast<float>(goldUpgrade) * 0.2f);
+}
 
 int32_t SkillInfo::GetSkillDmg(int32_t currentLevel) const {
     if (skill == ItemID::ICE) return baseDmg + 5 * (currentLevel - 1);

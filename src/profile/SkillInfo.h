@@ -15,13 +15,13 @@ namespace game {
 
 struct SkillInfo {
     ItemID skill = ItemID::None;
-    int32_t adsToUnlock = 0;    // rewarded videos to watch to unlock the card
-    int32_t levelToUnlock = 0;  // level number at which the card becomes available
-    std::string description;    // shown as the card's title
-    int32_t baseDmg = 0;        // battle damage at level 1
-    std::string basePower;      // power at level 1, a decimal number as text
-    int32_t goldUpgrade = 0;    // price of the first upgrade
-    ItemID hero = ItemID::None; // the unit pictured on the card
+    int32_t adsToUnlock = 0;     // rewarded videos to watch to unlock the card
+    int32_t levelToUnlock = 0;   // level number at which the card becomes available
+    std::string description;     // shown as the card's title
+    int32_t baseDmg = 0;         // battle damage at level 1
+    std::string basePower;       // power at level 1, a decimal number as text
+    int32_t goldUpgrade = 0;     // price of the first upgrade
+    ItemID hero = ItemID::None;  // the unit pictured on the card
 
     // The base power as an integer (0 when the text is not a number).
     int32_t BasePower() const;

@@ -42,7 +42,9 @@ auto FindById(List& list, ItemID id) -> decltype(&list.front()) {
     return nullptr;
 }
 
-int64_t Diff(int64_t a, int64_t b) { return a - b; }
+int64_t Diff(int64_t a, int64_t b) {
+    return a - b;
+}
 
 }  // namespace
 
@@ -106,7 +108,9 @@ std::vector<ItemValue> User::LoadDefaultItems(const std::filesystem::path& file)
 
 // ---------------------------------------------------------------- lifecycle
 
-void User::Init() { Init(GridCreator::Instance()); }
+void User::Init() {
+    Init(GridCreator::Instance());
+}
 
 void User::Init(const GridCreator& levels) {
     if (std::optional<UserData> stored = DataPersistent::ReadDataExist<UserData>(UserDataPath, true)) {
@@ -124,9 +128,13 @@ void User::CheckDefaultItem() {
     for (const ItemValue& d : defaultItems) userData.items.try_emplace(d.item, d.value);
 }
 
-bool User::Save() { return DataPersistent::SaveData(UserDataPath, userData, true); }
+bool User::Save() {
+    return DataPersistent::SaveData(UserDataPath, userData, true);
+}
 
-void User::Clear() { DataPersistent::ClearData(UserDataPath, true); }
+void User::Clear() {
+    DataPersistent::ClearData(UserDataPath, true);
+}
 
 UserData User::NewUserData(const GridCreator& levels) {
     UserData data;
@@ -147,7 +155,8 @@ UserData User::NewUserData(const GridCreator& levels) {
 
 void User::Repair(UserData& data, const GridCreator& levels) {
     for (UserHero& hero : data.heroes)
-        if (ItemType::IsHero(hero.id)) hero.upStarCount = (hero.curMaxLevel - StartMaxLevel) / MaxLevelUpgrade;
+        if (ItemType::IsHero(hero.id))
+            hero.upStarCount = (hero.curMaxLevel - StartMaxLevel) / MaxLevelUpgrade;
     for (UserSkill& skill : data.skills) {
         if (skill.currentLevel == 0) skill.currentLevel = 1;
         if (skill.goldUpgrade == 0)
@@ -267,8 +276,12 @@ void User::SetNextSkill(int32_t v) {
 
 // ---------------------------------------------------------------- heroes
 
-UserHero* User::GetHero(ItemID id) { return FindById(userData.heroes, id); }
-const UserHero* User::GetHero(ItemID id) const { return FindById(userData.heroes, id); }
+UserHero* User::GetHero(ItemID id) {
+    return FindById(userData.heroes, id);
+}
+const UserHero* User::GetHero(ItemID id) const {
+    return FindById(userData.heroes, id);
+}
 
 void User::UnlockHero(ItemID id) {
     UserHero* hero = GetHero(id);
@@ -318,10 +331,10 @@ void User::SetLevel(UserHero& hero, int32_t v) {
     GameEvent::OnUpLevelHero.Invoke(id);
 }
 
-#define GL_HERO_SETTER(Name, field)                 \
+#define GL_HERO_SETTER(Name, field)                   \
     void User::Set##Name(UserHero& hero, int32_t v) { \
-        hero.field = v;                             \
-        Save();                                     \
+        hero.field = v;                               \
+        Save();                                       \
     }
 GL_HERO_SETTER(VideoUnlock, videoUnlock)
 GL_HERO_SETTER(EnemyLevelUpCount, enemyLevelUpCount)
@@ -331,8 +344,12 @@ GL_HERO_SETTER(CurMaxLevel, curMaxLevel)
 
 // ---------------------------------------------------------------- skills
 
-UserSkill* User::GetSkill(ItemID id) { return FindById(userData.skills, id); }
-const UserSkill* User::GetSkill(ItemID id) const { return FindById(userData.skills, id); }
+UserSkill* User::GetSkill(ItemID id) {
+    return FindById(userData.skills, id);
+}
+const UserSkill* User::GetSkill(ItemID id) const {
+    return FindById(userData.skills, id);
+}
 
 void User::UnlockSkill(ItemID id) {
     UserSkill* skill = GetSkill(id);

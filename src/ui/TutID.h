@@ -22,9 +22,11 @@ enum class TutID : int32_t {
 template <>
 struct EnumTraits<TutID> {
     static constexpr EnumEntry<TutID> entries[] = {
-        {TutID::None, "None"},         {TutID::Level1, "Level1"},     {TutID::Skill, "Skill"},
-        {TutID::ContinuePlay, "ContinuePlay"}, {TutID::BackMenu, "BackMenu"}, {TutID::UpgradeLevel, "UpgradeLevel"},
-        {TutID::Evovle, "Evovle"},     {TutID::Level2, "Level2"},     {TutID::MergeLine, "MergeLine"}};
+        {TutID::None, "None"},          {TutID::Level1, "Level1"},
+        {TutID::Skill, "Skill"},        {TutID::ContinuePlay, "ContinuePlay"},
+        {TutID::BackMenu, "BackMenu"},  {TutID::UpgradeLevel, "UpgradeLevel"},
+        {TutID::Evovle, "Evovle"},      {TutID::Level2, "Level2"},
+        {TutID::MergeLine, "MergeLine"}};
 };
 
 }  // namespace game

@@ -79,14 +79,16 @@ protected:
             events.push_back("OnItemChanged " + EnumUtil::ToString(id) + " " + std::to_string(v));
         });
         auto id = [this](const char* name) {
-            return [this, name](ItemID i) { events.push_back(std::string(name) + " " + EnumUtil::ToString(i)); };
+            return
+                [this, name](ItemID i) { events.push_back(std::string(name) + " " + EnumUtil::ToString(i)); };
         };
         GameEvent::OnUpLevelHero.AddListener(this, "t", id("OnUpLevelHero"));
         GameEvent::OnUnlockHero.AddListener(this, "t", id("OnUnlockHero"));
         GameEvent::OnChangeUsingHero.AddListener(this, "t", id("OnChangeUsingHero"));
         GameEvent::OnUpStarHero.AddListener(this, "t", id("OnUpStarHero"));
         GameEvent::OnchangeUsingSkill.AddListener(this, "t", id("OnchangeUsingSkill"));
-        GameEvent::OnCollectionNotice.AddListener(this, "t", [this] { events.push_back("OnCollectionNotice"); });
+        GameEvent::OnCollectionNotice.AddListener(this, "t",
+                                                  [this] { events.push_back("OnCollectionNotice"); });
         GameEvent::OnDoiHinhChanged.AddListener(this, "t", [this] { events.push_back("OnDoiHinhChanged"); });
     }
 

@@ -112,10 +112,11 @@ TEST_F(UserTest, UnreadableProfilesAreKeptAsideAndReplaced) {
         const char* name;
         std::function<void()> write;
     };
-    for (const Case& c : {Case{"empty file", [&] { std::ofstream(file(), std::ios::binary); }},
-                          Case{"another record", [&] {
-                                   DataPersistent::SaveData(User::UserDataPath, UserSpinTalent{3, true}, true);
-                               }}}) {
+    for (const Case& c :
+         {Case{"empty file", [&] { std::ofstream(file(), std::ios::binary); }},
+          Case{"another record", [&] {
+                   DataPersistent::SaveData(User::UserDataPath, UserSpinTalent{3, true}, true);
+               }}}) {
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         c.write();
@@ -157,7 +158,8 @@ TEST_F(UserTest, AmountChangesAreSavedAnnouncedAndReported) {
         std::string name = EnumUtil::ToString(c.id) + "=" + std::to_string(c.value);
         EXPECT_EQ(user.Item(c.id), c.value) << name;
         EXPECT_EQ(reports.lines, c.reported) << name;
-        EXPECT_EQ(events, V{"OnItemChanged " + EnumUtil::ToString(c.id) + " " + std::to_string(c.value)}) << name;
+        EXPECT_EQ(events, V{"OnItemChanged " + EnumUtil::ToString(c.id) + " " + std::to_string(c.value)})
+            << name;
         EXPECT_EQ(NewSaves(), 1) << name;
         EXPECT_EQ(Stored()->items.at(c.id), c.value) << name;
     }
@@ -283,7 +285,8 @@ TEST_F(UserTest, SkillCardsUnlockUpgradeAndClamp) {
     struct Next {
         int32_t start, set, stored;
     };
-    for (const Next& c : {Next{1, rows, 0}, Next{1, rows + 3, 0}, Next{2, 0, 2}, Next{2, -1, 2}, Next{1, 3, 3}}) {
+    for (const Next& c :
+         {Next{1, rows, 0}, Next{1, rows + 3, 0}, Next{2, 0, 2}, Next{2, -1, 2}, Next{1, 3, 3}}) {
         user.userData.nextSkill = c.start;
         user.Save();
         user.SetNextSkill(c.set);
@@ -308,9 +311,9 @@ TEST(SkillInfo, DerivedNumbers) {
         const SkillInfo* row;
         int32_t level, dmg, power;
     };
-    for (const Case& c : {Case{&cab, 1, 25, 100}, Case{&cab, 3, 27, 110}, Case{&cab, 100, 148, 595},
-                          Case{&ice, 1, 0, 500}, Case{&ice, 3, 10, 550}, Case{&ice, 0, -5, 475},
-                          Case{&odd, 4, 8, 0}}) {
+    for (const Case& c :
+         {Case{&cab, 1, 25, 100}, Case{&cab, 3, 27, 110}, Case{&cab, 100, 148, 595}, Case{&ice, 1, 0, 500},
+          Case{&ice, 3, 10, 550}, Case{&ice, 0, -5, 475}, Case{&odd, 4, 8, 0}}) {
         EXPECT_EQ(c.row->GetSkillDmg(c.level), c.dmg) << c.row->description << " " << c.level;
         EXPECT_EQ(c.row->GetSkillPower(c.level), c.power) << c.row->description << " " << c.level;
     }
@@ -415,7 +418,8 @@ TEST_F(UserTest, APlayedProfileSurvivesTheFile) {
 }
 
 TEST(UserAsset, DefaultItemsLoadOrNameTheirFault) {
-    std::vector<ItemValue> shipped = User::LoadDefaultItems(fs::path(GL_CONTENT_DIR) / "managers" / "User.json");
+    std::vector<ItemValue> shipped =
+        User::LoadDefaultItems(fs::path(GL_CONTENT_DIR) / "managers" / "User.json");
     EXPECT_FALSE(shipped.empty());
 
     fs::path f = fs::temp_directory_path() / ("gl_user_asset_" + std::to_string(getpid()) + ".json");
@@ -423,14 +427,14 @@ TEST(UserAsset, DefaultItemsLoadOrNameTheirFault) {
         const char* json;
         const char* fault;  // empty: loads
     };
-    for (const Case& c : {Case{R"({"defaultItems": [{"item": "Gold", "value": 5}, {"item": 3, "value": 1}]})", ""},
-                          Case{R"({"defaultItem": []})", "defaultItem: unknown field"},
-                          Case{R"({"defaultItems": [{"item": "Gould", "value": 5}]})",
-                               "defaultItems[0].item: not an ItemID"},
-                          Case{R"({"defaultItems": [{"item": "Gold"}]})", "defaultItems[0].value: missing"},
-                          Case{R"({"defaultItems": [{"item": "Gold", "value": 1.5}]})",
-                               "defaultItems[0].value: expected a 32-bit integer"},
-                          Case{R"({"defaultItems": [)", "not valid JSON"}}) {
+    for (const Case& c :
+         {Case{R"({"defaultItems": [{"item": "Gold", "value": 5}, {"item": 3, "value": 1}]})", ""},
+          Case{R"({"defaultItem": []})", "defaultItem: unknown field"},
+          Case{R"({"defaultItems": [{"item": "Gould", "value": 5}]})", "defaultItems[0].item: not an ItemID"},
+          Case{R"({"defaultItems": [{"item": "Gold"}]})", "defaultItems[0].value: missing"},
+          Case{R"({"defaultItems": [{"item": "Gold", "value": 1.5}]})",
+               "defaultItems[0].value: expected a 32-bit integer"},
+          Case{R"({"defaultItems": [)", "not valid JSON"}}) {
         { std::ofstream(f) << c.json; }
         if (*c.fault == 0) {
             EXPECT_EQ(User::LoadDefaultItems(f),

@@ -4,7 +4,9 @@
 
 namespace game {
 
-void MainCharacter::Setup(ItemID unitID) { id = unitID; }
+void MainCharacter::Setup(ItemID unitID) {
+    id = unitID;
+}
 
 MainCharacter* MainCharacter::FindTemplate(ItemID unitID) {
     return Content::GetPrefab<MainCharacter>([unitID](MainCharacter& m) { return m.id == unitID; });
