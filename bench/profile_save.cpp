@@ -80,6 +80,19 @@ void BM_ProfileEncodeDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_ProfileEncodeDecode)->Unit(benchmark::kMicrosecond);
 
+// The two halves on their own.
+void BM_ProfileEncode(benchmark::State& state) {
+    UserData profile = PlayedProfile();
+    for (auto _ : state) benchmark::DoNotOptimize(EncodeRecord(profile));
+}
+BENCHMARK(BM_ProfileEncode)->Unit(benchmark::kMicrosecond);
+
+void BM_ProfileDecode(benchmark::State& state) {
+    std::vector<uint8_t> encoded = EncodeRecord(PlayedProfile());
+    for (auto _ : state) benchmark::DoNotOptimize(DecodeRecord<UserData>(encoded));
+}
+BENCHMARK(BM_ProfileDecode)->Unit(benchmark::kMicrosecond);
+
 // User::Save(): encode plus the atomic write (temporary file, flush, fsync, rename) into the data
 // folder, here a folder under the system temporary directory.
 void BM_ProfileSave(benchmark::State& state) {
