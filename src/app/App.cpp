@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/tween/Tweens.h"
 #include "platform/scene/SceneManager.h"
 #include "board/ContentCheck.h"
@@ -60,6 +61,8 @@ void App::AddOptions() {
     cli_.add_option("--data-dir", options_.dataDir,
                     "Folder for saves, settings and logs (default: $XDG_DATA_HOME/grid-legion, "
                     "else ~/.local/share/grid-legion)");
+    cli_.add_option("--screenshot", options_.screenshot,
+                    "Write the last frame as a PNG file after the run (see --frames)");
     cli_.add_option("--seed", options_.seed,
                     "Seed for the engine's random numbers (headless default: 1; windowed: the clock)");
 
@@ -108,6 +111,17 @@ void App::MakeEngine() {
     engine_ = std::make_unique<engine::Engine>(config);
     engine_->AddSystem(std::make_unique<StopOnSignal>(*engine_));
     engine_->AddSystem(std::make_unique<engine::PhysicsSystem>());
+    // A window in normal runs, an off-screen software surface headless. Headless runs draw only
+    // when a picture is wanted, so long bot runs do not pay for frames nobody sees.
+    engine::RenderConfig render;
+    render.display.headless = options_.headless;
+    render.drawEveryFrame = !options_.headless;
+    // Windowed runs keep the rasterised art between runs (about a third of the start-up time).
+    if (!options_.headless) render.spriteCache = engine::DataFolder::Path() / "cache" / "sprites";
+    if (auto system = engine::RenderSystem::Create(render, &displayError_)) {
+        if (!options_.headless && wantsLastFrame()) system->display().SetKeepFrames(true);
+        engine_->AddSystem(std::move(system));
+    }
     engine_->AddSystem(std::make_unique<engine::TweenSystem>());
     // Headless runs record their sounds instead of playing them.
     engine_->AddSystem(engine::AudioSystem::Open(options_.headless ? engine::AudioBackend::Silent
@@ -138,6 +152,25 @@ int App::Loop() {
     return 0;
 }
 
+bool App::wantsLastFrame() const { return captureLastFrame_ || !options_.screenshot.empty(); }
+
+int App::FinishFrames() {
+    lastFrame_ = {};
+    if (!wantsLastFrame()) return 0;
+    auto* render = engine_->GetSystem<engine::RenderSystem>();
+    if (!render) return 1;
+    if (options_.headless) render->DrawNow();
+    lastFrame_ = render->ReadPixels();
+    if (options_.screenshot.empty()) return 0;
+    std::string error;
+    if (!lastFrame_.SavePng(options_.screenshot, &error)) {
+        engine::Log::Error("Screenshot not written: ", error);
+        return 1;
+    }
+    engine::Log::Info("Screenshot written to ", options_.screenshot);
+    return 0;
+}
+
 int App::Run() {
     if (saveDump_->parsed()) return SaveDump(savePath_, std::cout, std::cerr);
     if (saveCheck_->parsed()) return SaveCheck(savePath_, std::cout, std::cerr);
@@ -148,10 +181,19 @@ int App::Run() {
     auto previousTerm = std::signal(SIGTERM, OnStopSignal);
     Prepare();
     MakeEngine();
+    if (!engine_->GetSystem<engine::RenderSystem>()) {
+        engine::Log::Error(displayError_, options_.headless ? "" : " (try --headless)");
+        engine_.reset();
+        engine::Log::CloseFile();
+        std::signal(SIGINT, previousInt);
+        std::signal(SIGTERM, previousTerm);
+        return 1;
+    }
     StartAudio();
     RegisterScenes();
     LoadFirstScene();
     int code = Loop();
+    if (int shot = FinishFrames(); code == 0) code = shot;
     engine_.reset();
     engine::Log::CloseFile();
     std::signal(SIGINT, previousInt);

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/Engine.h"
+#include "platform/render/Image.h"
 
 namespace game {
 
@@ -25,6 +26,7 @@ struct AppOptions {
     std::optional<int64_t> frames;
     std::string dataDir;
     std::optional<uint64_t> seed;
+    std::string screenshot;  // PNG of the last frame, written after the run
 };
 
 class App {
@@ -44,6 +46,11 @@ public:
     // The engine while Run() is running (tests may drive it from a system), else nullptr.
     engine::Engine* engine() const { return engine_.get(); }
 
+    // The last frame's pixels after Run(), when a screenshot was asked for or captureLastFrame
+    // was set before Run() (empty otherwise).
+    const engine::Image& lastFrame() const { return lastFrame_; }
+    void SetCaptureLastFrame(bool on) { captureLastFrame_ = on; }
+
     // The scene a run opens first.
     static constexpr const char* kFirstScene = "GameScene";
 
@@ -55,6 +62,8 @@ private:
     void RegisterScenes();
     void LoadFirstScene();
     int Loop();
+    int FinishFrames();
+    bool wantsLastFrame() const;
 
     CLI::App cli_;
     AppOptions options_;
@@ -66,6 +75,9 @@ private:
     CLI::App* contentCheck_ = nullptr;
     std::string contentDir_;
     std::unique_ptr<engine::Engine> engine_;
+    engine::Image lastFrame_;
+    bool captureLastFrame_ = false;
+    std::string displayError_;
 };
 
 }  // namespace game

@@ -687,7 +687,7 @@ void Renderer::RegisterDefaultFonts(const std::filesystem::path& contentDir) {
     RegisterFont("DejaVuSans-Bold", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
 }
 
-void Renderer::Draw(const DrawList& list, const CameraView& camera) {
+void Renderer::Draw(const DrawList& list, const CameraView* camera) {
     Impl& s = *impl_;
     if (s.statsFrame != s.frame()) {
         s.stats = {};
@@ -696,10 +696,11 @@ void Renderer::Draw(const DrawList& list, const CameraView& camera) {
     }
     s.clipSet = false;
     Mat3 l2o = s.display.LogicalToOutput();
-    Mat3 world = l2o * camera.WorldToScreenMatrix();
+    Mat3 world = camera ? l2o * camera->WorldToScreenMatrix() : Mat3::Identity();
     const auto& items = list.items();
     for (uint32_t index : list.SortedOrder()) {
         const DrawItem& item = items[index];
+        if (!camera && item.params.space == DrawSpace::World) continue;
         Mat3 m = (item.params.space == DrawSpace::World ? world : l2o) * item.params.transform;
         s.SetClip(item.params);
         if (s.clip.w <= 0 || s.clip.h <= 0) continue;

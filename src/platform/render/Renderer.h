@@ -38,8 +38,10 @@ public:
     // the DejaVu fallbacks ("DejaVuSans", "DejaVuSans-Bold").
     void RegisterDefaultFonts(const std::filesystem::path& contentDir);
 
-    // Draws the list's items in sorted order; world items through the camera.
-    void Draw(const DrawList& list, const CameraView& camera);
+    // Draws the list's items in sorted order; world items through the camera (skipped when
+    // camera is nullptr).
+    void Draw(const DrawList& list, const CameraView* camera);
+    void Draw(const DrawList& list, const CameraView& camera) { Draw(list, &camera); }
     // The size a label takes in local units (wrapped at wrapWidth when the style wraps).
     Vec2 MeasureText(std::string_view text, const TextStyle& style, float wrapWidth = 0);
 

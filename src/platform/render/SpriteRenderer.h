@@ -1,0 +1,30 @@
+#pragma once
+// Draws a sprite at the object's transform: sprite size around its pivot in world units, tinted,
+// optionally mirrored, in a sorting layer and order.
+
+#include <string>
+#include <string_view>
+
+#include "platform/render/Drawable.h"
+#include "platform/render/Sprite.h"
+#include "platform/scene/Component.h"
+
+namespace engine {
+
+class SpriteRenderer : public ComponentT<SpriteRenderer>, public Drawable {
+public:
+    SpritePtr sprite;  // nothing is drawn without one
+    Color color = Color::White();
+    bool flipX = false, flipY = false;
+    std::string sortingLayerName = "Default";
+    int sortingOrder = 0;
+
+    // Sets the sprite by name (Sprites::Find: a missing name logs once and clears the sprite).
+    void SetSprite(std::string_view name);
+    // The world rectangle the sprite covers (axis-aligned around a rotated sprite); empty without one.
+    Rect bounds() const;
+
+    void Draw(DrawList& list, const DrawContext& context) const override;
+};
+
+}  // namespace engine

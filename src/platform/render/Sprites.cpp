@@ -1,0 +1,57 @@
+#include "platform/render/Sprites.h"
+
+#include <map>
+
+#include "platform/Log.h"
+
+namespace engine {
+
+namespace {
+
+// Leaked on purpose: sprites may be released by objects destroyed during static teardown.
+struct State {
+    SpriteAtlas atlas;
+    std::map<std::filesystem::path, AtlasLoadResult> loaded;
+};
+
+State& Shared() {
+    static State* state = new State();
+    return *state;
+}
+
+}  // namespace
+
+SpriteAtlas& Sprites::atlas() {
+    return Shared().atlas;
+}
+
+const AtlasLoadResult& Sprites::LoadFolder(const std::filesystem::path& folder,
+                                           const std::filesystem::path& cacheDir) {
+    State& s = Shared();
+    std::filesystem::path key = folder.lexically_normal();
+    if (auto it = s.loaded.find(key); it != s.loaded.end()) return it->second;
+    AtlasOptions options = s.atlas.options();
+    options.cacheDir = cacheDir;
+    SpriteAtlas loader(options);
+    AtlasLoadResult result = loader.LoadFolder(folder);
+    for (const std::string& name : loader.Names()) s.atlas.Add(loader.TryFind(name));
+    Log::Info("Sprites: ", result.loaded, " from ", folder.string(), " in ",
+              static_cast<int>(result.seconds * 1000), " ms");
+    return s.loaded.emplace(key, std::move(result)).first->second;
+}
+
+const AtlasLoadResult& Sprites::LoadContent(const std::filesystem::path& cacheDir) {
+    return LoadFolder(std::filesystem::path(GL_CONTENT_DIR) / "art", cacheDir);
+}
+
+SpritePtr Sprites::Find(std::string_view name) {
+    return Shared().atlas.Find(name);
+}
+SpritePtr Sprites::TryFind(std::string_view name) {
+    return Shared().atlas.TryFind(name);
+}
+void Sprites::Add(SpritePtr sprite) {
+    Shared().atlas.Add(std::move(sprite));
+}
+
+}  // namespace engine
