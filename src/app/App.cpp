@@ -116,8 +116,6 @@ void App::MakeEngine() {
     engine::RenderConfig render;
     render.display.headless = options_.headless;
     render.drawEveryFrame = !options_.headless;
-    // Windowed runs keep the rasterised art between runs (about a third of the start-up time).
-    if (!options_.headless) render.spriteCache = engine::DataFolder::Path() / "cache" / "sprites";
     if (auto system = engine::RenderSystem::Create(render, &displayError_)) {
         if (!options_.headless && wantsLastFrame()) system->display().SetKeepFrames(true);
         engine_->AddSystem(std::move(system));
