@@ -23,7 +23,9 @@ namespace fs = std::filesystem;
 // How far authored timing may be from the clip's before it counts as a mismatch.
 constexpr float kTimingSlack = 0.02f;
 
-std::string Name(ItemID id) { return EnumUtil::ToString(id); }
+std::string Name(ItemID id) {
+    return EnumUtil::ToString(id);
+}
 
 // The unit templates choose a ranged unit's attack task by its projectile; each task waits a
 // different multiple of the variant's hit moment (content/units/README.md), so the authored hit
@@ -44,7 +46,9 @@ float AttackHitRatio(const CharacterData& d) {
 
 // Special attacks spend their damage differently (three shots, a blast, per pierced foe, per beam
 // tick), so their damage per attack does not compare with a standard attack's.
-bool StandardAttack(const CharacterData& d) { return AttackHitRatio(d) == 0.5f && d.bulletID != ItemID::JokerBullet; }
+bool StandardAttack(const CharacterData& d) {
+    return AttackHitRatio(d) == 0.5f && d.bulletID != ItemID::JokerBullet;
+}
 
 std::string List(const std::vector<ItemID>& ids) {
     std::string s = "[";
@@ -52,7 +56,9 @@ std::string List(const std::vector<ItemID>& ids) {
     return s + "]";
 }
 
-std::string Slot(const int2& p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
+std::string Slot(const int2& p) {
+    return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+}
 
 std::string Num(float v) {
     std::ostringstream out;
@@ -80,9 +86,15 @@ private:
     void Problem(std::string text) { report_.problems.push_back(std::move(text)); }
     void Note(std::string text) { report_.notes.push_back(std::move(text)); }
 
-    std::string UnitFile(const CharacterData& d) const { return (root_ / "units" / (Name(d.id) + ".json")).string(); }
-    std::string UnitsFile() const { return ContentLoader::ResolveResource(root_, "Managers/CharacterDataManager").string(); }
-    std::string LevelsFile() const { return ContentLoader::ResolveResource(root_, "Managers/GridCreator").string(); }
+    std::string UnitFile(const CharacterData& d) const {
+        return (root_ / "units" / (Name(d.id) + ".json")).string();
+    }
+    std::string UnitsFile() const {
+        return ContentLoader::ResolveResource(root_, "Managers/CharacterDataManager").string();
+    }
+    std::string LevelsFile() const {
+        return ContentLoader::ResolveResource(root_, "Managers/GridCreator").string();
+    }
 
     // ------------------------------------------------------------ sounds and skeletons
 
@@ -116,7 +128,8 @@ private:
         fs::path file = ContentLoader::SkeletonFile(root_, name);
         std::optional<SkeletonSummary> summary;
         if (!fs::exists(file)) {
-            Problem(file.string() + ": (file): missing, but a unit definition names the skeleton \"" + name + "\"");
+            Problem(file.string() + ": (file): missing, but a unit definition names the skeleton \"" + name +
+                    "\"");
         } else if (auto loaded = ContentLoader::LoadSkeletonSummary(file)) {
             summary = std::move(*loaded.value);
         } else {
@@ -131,13 +144,13 @@ private:
 
     void CheckDefinitions() {
         std::set<ItemID> seen;
-        auto checkList = [&](const std::vector<CharacterData*>& list, const char* listName, bool (*belongs)(ItemID),
-                             const char* kind) {
+        auto checkList = [&](const std::vector<CharacterData*>& list, const char* listName,
+                             bool (*belongs)(ItemID), const char* kind) {
             for (size_t i = 0; i < list.size(); ++i) {
                 const CharacterData& d = *list[i];
                 if (belongs && !belongs(d.id))
-                    Problem(UnitsFile() + ": " + listName + "[" + std::to_string(i) + "]: " + Name(d.id) + " is not a " +
-                            kind + " unit");
+                    Problem(UnitsFile() + ": " + listName + "[" + std::to_string(i) + "]: " + Name(d.id) +
+                            " is not a " + kind + " unit");
                 if (!belongs && (ItemType::IsMeele(d.id) || ItemType::IsRange(d.id)))
                     Problem(UnitsFile() + ": " + listName + "[" + std::to_string(i) + "]: " + Name(d.id) +
                             " is a chain unit; it belongs in its chain list");
@@ -145,8 +158,8 @@ private:
                     Problem(UnitsFile() + ": " + listName + "[" + std::to_string(i) + "]: " + Name(d.id) +
                             " is listed twice");
                 if (belongs && d.mergeOrder != static_cast<int32_t>(i))
-                    Problem(UnitFile(d) + ": mergeOrder: is " + std::to_string(d.mergeOrder) + ", its place in " +
-                            listName + " is " + std::to_string(i));
+                    Problem(UnitFile(d) + ": mergeOrder: is " + std::to_string(d.mergeOrder) +
+                            ", its place in " + listName + " is " + std::to_string(i));
             }
         };
         checkList(units_.meelesMergerOrder, "meelesMergerOrder", &ItemType::IsMeele, "melee");
@@ -158,11 +171,13 @@ private:
                 const CharacterData& d = *(*chain)[i];
                 bool comparable = ItemType::IsMeele(d.id) || (StandardAttack(d) && StandardAttack(prev));
                 if (d.baseHP <= prev.baseHP)
-                    Problem(UnitFile(d) + ": baseHP: " + std::to_string(d.baseHP) + " is not above " + Name(prev.id) +
-                            "'s " + std::to_string(prev.baseHP) + " (a merge must give a stronger unit)");
+                    Problem(UnitFile(d) + ": baseHP: " + std::to_string(d.baseHP) + " is not above " +
+                            Name(prev.id) + "'s " + std::to_string(prev.baseHP) +
+                            " (a merge must give a stronger unit)");
                 if (comparable && d.baseAtk <= prev.baseAtk)
-                    Problem(UnitFile(d) + ": baseAtk: " + std::to_string(d.baseAtk) + " is not above " + Name(prev.id) +
-                            "'s " + std::to_string(prev.baseAtk) + " (a merge must give a stronger unit)");
+                    Problem(UnitFile(d) + ": baseAtk: " + std::to_string(d.baseAtk) + " is not above " +
+                            Name(prev.id) + "'s " + std::to_string(prev.baseAtk) +
+                            " (a merge must give a stronger unit)");
             }
         for (const auto& d : units_.definitions()) CheckDefinition(*d);
     }
@@ -173,18 +188,20 @@ private:
         CharacterData validated(d);
         validated.Validate();
         if (d.characterName.empty())
-            Problem(file + ": characterName: empty (validation fills it with \"" + validated.characterName + "\")");
+            Problem(file + ": characterName: empty (validation fills it with \"" + validated.characterName +
+                    "\")");
         if (d.upgradeDatas != validated.upgradeDatas)
             Problem(file + ": upgradeDatas: differs from the table generated from soLanEvovle " +
-                    std::to_string(d.soLanEvovle) + " (" + std::to_string(validated.upgradeDatas.size()) + " rows)");
+                    std::to_string(d.soLanEvovle) + " (" + std::to_string(validated.upgradeDatas.size()) +
+                    " rows)");
         for (size_t r = 0; r < d.upgradeDatas.size(); ++r)
             for (size_t q = 0; q < d.upgradeDatas[r].requires_.size(); ++q)
                 for (size_t k = 0; k < d.upgradeDatas[r].requires_[q].requires_.size(); ++k) {
                     ItemID item = d.upgradeDatas[r].requires_[q].requires_[k].item;
                     if (!UpgradeRequire(d.id, 0).Find(item))
-                        Problem(file + ": upgradeDatas[" + std::to_string(r) + "].requires[" + std::to_string(q) +
-                                "].requires[" + std::to_string(k) + "].item: " + Name(item) +
-                                " is not one of Gold, Evolve, PlayingLevel, Ads");
+                        Problem(file + ": upgradeDatas[" + std::to_string(r) + "].requires[" +
+                                std::to_string(q) + "].requires[" + std::to_string(k) +
+                                "].item: " + Name(item) + " is not one of Gold, Evolve, PlayingLevel, Ads");
                 }
 
         const bool ranged = ItemType::IsRange(d.id);
@@ -192,21 +209,23 @@ private:
         for (size_t i = 0; i < d.animInfos.size(); ++i) {
             const AnimInfo& info = d.animInfos[i];
             if (!kinds.emplace(info.id, i).second)
-                Problem(file + ": animInfos[" + std::to_string(i) + "].id: a second " + EnumUtil::ToString(info.id) +
-                        " table (only the first is ever played)");
+                Problem(file + ": animInfos[" + std::to_string(i) + "].id: a second " +
+                        EnumUtil::ToString(info.id) + " table (only the first is ever played)");
             for (size_t k = 0; k < info.animDatas.size(); ++k)
                 if (info.animDatas[k].id != info.id)
                     Problem(file + ": animInfos[" + std::to_string(i) + "].animDatas[" + std::to_string(k) +
                             "].id: " + EnumUtil::ToString(info.animDatas[k].id) + " in the " +
                             EnumUtil::ToString(info.id) + " table");
         }
-        std::vector<AnimID> needed = {AnimID::Idle, AnimID::Attack, AnimID::Hit, AnimID::Die, AnimID::Victory};
+        std::vector<AnimID> needed = {AnimID::Idle, AnimID::Attack, AnimID::Hit, AnimID::Die,
+                                      AnimID::Victory};
         if (!ranged) needed.push_back(AnimID::Run);  // every unit that is not ranged walks to its target
         for (AnimID k : needed)
             if (!kinds.count(k))
                 Problem(file + ": animInfos: no " + EnumUtil::ToString(k) + " table, which the battle plays");
         if (ranged) {
-            if (auto it = kinds.find(AnimID::Idle); it != kinds.end() && d.animInfos[it->second].animDatas.size() < 2)
+            if (auto it = kinds.find(AnimID::Idle);
+                it != kinds.end() && d.animInfos[it->second].animDatas.size() < 2)
                 Problem(file + ": animInfos[" + std::to_string(it->second) +
                         "]: a ranged unit needs two Idle variants (the second is its special idle)");
             if (d.bulletID == ItemID::None) Problem(file + ": bulletID: a ranged unit needs a projectile");
@@ -225,17 +244,20 @@ private:
                 for (size_t e = 0; e < d.animInfos[i].animDatas[k].effects.size(); ++e)
                     for (const auto& sound : d.animInfos[i].animDatas[k].effects[e].sounds)
                         if (haveSounds_ && !sounds_.count(sound))
-                            Problem(file + ": animInfos[" + std::to_string(i) + "].animDatas[" + std::to_string(k) +
-                                    "].effects[" + std::to_string(e) + "].sounds: no sound named \"" + sound + "\"");
+                            Problem(file + ": animInfos[" + std::to_string(i) + "].animDatas[" +
+                                    std::to_string(k) + "].effects[" + std::to_string(e) +
+                                    "].sounds: no sound named \"" + sound + "\"");
 
         const SkeletonSummary* body = Skeleton(d.spineData.dataAsset);
         const SkeletonSummary* ui = Skeleton(d.uiSpineData.dataAsset);
         auto checkSpine = [&](const SpineData& s, const SkeletonSummary* sk, const char* field) {
             if (!sk) return;
             if (s.AllBones != sk->bones)
-                Problem(file + ": " + field + ".AllBones: differs from the bones of skeleton \"" + s.dataAsset + "\"");
+                Problem(file + ": " + field + ".AllBones: differs from the bones of skeleton \"" +
+                        s.dataAsset + "\"");
             if (s.skins != sk->skins)
-                Problem(file + ": " + field + ".skins: differs from the skins of skeleton \"" + s.dataAsset + "\"");
+                Problem(file + ": " + field + ".skins: differs from the skins of skeleton \"" + s.dataAsset +
+                        "\"");
             for (size_t b = 0; b < s.boneDatas.size(); ++b)
                 if (std::find(sk->bones.begin(), sk->bones.end(), s.boneDatas[b].name) == sk->bones.end())
                     Problem(file + ": " + field + ".boneDatas[" + std::to_string(b) + "].name: skeleton \"" +
@@ -250,23 +272,28 @@ private:
             if (!sk) continue;
             for (size_t k = 0; k < info.animDatas.size(); ++k) {
                 const AnimData& a = info.animDatas[k];
-                std::string at = file + ": animInfos[" + std::to_string(i) + "].animDatas[" + std::to_string(k) + "]";
+                std::string at =
+                    file + ": animInfos[" + std::to_string(i) + "].animDatas[" + std::to_string(k) + "]";
                 const auto* clip = sk->FindClip(a.anim.name);
                 if (!clip) {
-                    Problem(at + ".anim.name: skeleton \"" + sk->name + "\" has no clip \"" + a.anim.name + "\"");
+                    Problem(at + ".anim.name: skeleton \"" + sk->name + "\" has no clip \"" + a.anim.name +
+                            "\"");
                     continue;
                 }
                 if (std::fabs(clip->duration - a.anim.duration) > kTimingSlack)
                     Problem(at + ".anim.duration: " + Num(a.anim.duration) + " s, the clip lasts " +
                             Num(clip->duration) + " s");
-                bool strikes = info.id == AnimID::Attack || info.id == AnimID::Skill || info.id == AnimID::Ultimate;
+                bool strikes =
+                    info.id == AnimID::Attack || info.id == AnimID::Skill || info.id == AnimID::Ultimate;
                 float ratio = info.id == AnimID::Attack ? AttackHitRatio(d) : 1.0f;
                 if (strikes && clip->hit && std::fabs(*clip->hit * ratio - a.animEventNormal) > kTimingSlack)
-                    Problem(at + ".animEventNormal: " + Num(a.animEventNormal) + " s, the attack task of this unit needs " +
-                            Num(*clip->hit * ratio) + " s to meet the clip's hit event at " + Num(*clip->hit) + " s");
+                    Problem(at + ".animEventNormal: " + Num(a.animEventNormal) +
+                            " s, the attack task of this unit needs " + Num(*clip->hit * ratio) +
+                            " s to meet the clip's hit event at " + Num(*clip->hit) + " s");
                 for (size_t e = 0; e < a.effects.size(); ++e) {
                     const std::string& bone = a.effects[e].bone;
-                    if (!bone.empty() && std::find(sk->bones.begin(), sk->bones.end(), bone) == sk->bones.end())
+                    if (!bone.empty() &&
+                        std::find(sk->bones.begin(), sk->bones.end(), bone) == sk->bones.end())
                         Problem(at + ".effects[" + std::to_string(e) + "].bone: skeleton \"" + sk->name +
                                 "\" has no bone \"" + bone + "\"");
                 }
@@ -293,10 +320,12 @@ private:
         if (levels_.rangesMergeOrder != derived.rangesMergeOrder)
             Problem(LevelsFile() + ": rangesMergeOrder: " + List(levels_.rangesMergeOrder) +
                     ", the definitions by mergeOrder give " + List(derived.rangesMergeOrder));
-        auto covers = [&](const std::vector<ItemID>& all, const std::vector<ItemID>& chain, const char* field) {
+        auto covers = [&](const std::vector<ItemID>& all, const std::vector<ItemID>& chain,
+                          const char* field) {
             for (ItemID id : all)
                 if (std::find(chain.begin(), chain.end(), id) == chain.end())
-                    Problem(LevelsFile() + ": " + field + ": " + Name(id) + " is missing (it could never be merged)");
+                    Problem(LevelsFile() + ": " + field + ": " + Name(id) +
+                            " is missing (it could never be merged)");
         };
         covers(ItemType::meeles(), levels_.meelesMergeOrder, "meelesMergeOrder");
         covers(ItemType::ranges(), levels_.rangesMergeOrder, "rangesMergeOrder");
@@ -305,7 +334,8 @@ private:
         for (size_t i = 0; i < levels_.goldMerge.size(); ++i) {
             const ItemValue& g = levels_.goldMerge[i];
             if (++goldCount[g.item] == 2)
-                Problem(LevelsFile() + ": goldMerge[" + std::to_string(i) + "]: a second entry for " + Name(g.item));
+                Problem(LevelsFile() + ": goldMerge[" + std::to_string(i) + "]: a second entry for " +
+                        Name(g.item));
         }
         for (const auto* chain : {&units_.meelesMergerOrder, &units_.rangesMergerOrder})
             for (const CharacterData* d : *chain) {
@@ -321,7 +351,8 @@ private:
                             std::to_string(d->mergeOrder) + " is worth " + std::to_string(want) + ")");
                 else if (g->value != want)
                     Problem(LevelsFile() + ": goldMerge: " + Name(d->id) + " is " + std::to_string(g->value) +
-                            ", merge order " + std::to_string(d->mergeOrder) + " is worth " + std::to_string(want));
+                            ", merge order " + std::to_string(d->mergeOrder) + " is worth " +
+                            std::to_string(want));
             }
     }
 
@@ -343,7 +374,8 @@ private:
         if (numbers(levels_.newListLevelBoss) != numbers(validated.newListLevelBoss) ||
             levels_.newListLevelBoss != validated.newListLevelBoss) {
             std::string want;
-            for (int32_t n : numbers(validated.newListLevelBoss)) want += (want.empty() ? "" : ", ") + std::to_string(n);
+            for (int32_t n : numbers(validated.newListLevelBoss))
+                want += (want.empty() ? "" : ", ") + std::to_string(n);
             Problem(LevelsFile() + ": newListLevelBoss: should list the levels [" + want + "]");
         }
         if (levels_.listPlayerQuanID != validated.listPlayerQuanID)
@@ -352,7 +384,8 @@ private:
         std::set<int32_t> seen;
         for (const auto& d : levels_.levelDatas) {
             std::string at = LevelsFile() + ": level " + std::to_string(d.level) + ": doiHinh";
-            if (!seen.insert(d.level).second) Problem(at + ": a second record of this level (only the first is played)");
+            if (!seen.insert(d.level).second)
+                Problem(at + ": a second record of this level (only the first is played)");
             if (d.doiHinh.quanIDs.empty()) Problem(at + ": no enemy");
             CheckSlots(d.doiHinh.quanSlots, at, true);
             for (size_t i = 0; i < d.doiHinh.quanIDs.size(); ++i)
@@ -362,8 +395,10 @@ private:
         }
         seen.clear();
         for (const auto& b : levels_.levelBonusDatas) {
-            std::string at = LevelsFile() + ": bonus level " + std::to_string(b.level) + ": levelBonusDoiHinh";
-            if (!seen.insert(b.level).second) Problem(at + ": a second record of this level (only the first is played)");
+            std::string at =
+                LevelsFile() + ": bonus level " + std::to_string(b.level) + ": levelBonusDoiHinh";
+            if (!seen.insert(b.level).second)
+                Problem(at + ": a second record of this level (only the first is played)");
             const auto& f = b.levelBonusDoiHinh;
             CheckSlots(f.quanSlots, at, false);
             int player = 0, enemy = 0;
@@ -374,7 +409,8 @@ private:
                     Problem(at + ".quanIDs[" + std::to_string(i) + "]: " + Name(f.quanIDs[i]) +
                             " stands on a player row but is not a chain unit");
                 if (InChain(f.quanIDs[i]) && !units_.Find(f.quanIDs[i]))
-                    Problem(at + ".quanIDs[" + std::to_string(i) + "]: " + Name(f.quanIDs[i]) + " has no definition");
+                    Problem(at + ".quanIDs[" + std::to_string(i) + "]: " + Name(f.quanIDs[i]) +
+                            " has no definition");
             }
             if (player == 0 || enemy == 0) Problem(at + ": a bonus board needs units on both sides");
         }
@@ -435,12 +471,12 @@ int ContentCheck::Command(const fs::path& root, std::ostream& out, std::ostream&
     for (const auto& p : report.problems) out << p << "\n";
     for (const auto& n : report.notes) err << "note: " << n << "\n";
     if (report.ok()) {
-        err << "content check: ok (" << report.units << " units, " << report.levels << " levels, " << report.bonusLevels
-            << " bonus levels in " << root.string() << ")\n";
+        err << "content check: ok (" << report.units << " units, " << report.levels << " levels, "
+            << report.bonusLevels << " bonus levels in " << root.string() << ")\n";
         return 0;
     }
-    err << "content check: " << report.problems.size() << (report.problems.size() == 1 ? " problem" : " problems")
-        << " in " << root.string() << "\n";
+    err << "content check: " << report.problems.size()
+        << (report.problems.size() == 1 ? " problem" : " problems") << " in " << root.string() << "\n";
     return 1;
 }
 

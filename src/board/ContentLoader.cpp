@@ -29,33 +29,47 @@ struct FieldError {
     std::string reason;
 };
 
-[[noreturn]] void Fail(std::string field, std::string reason) { throw FieldError{std::move(field), std::move(reason)}; }
+[[noreturn]] void Fail(std::string field, std::string reason) {
+    throw FieldError{std::move(field), std::move(reason)};
+}
 
 std::string Join(const std::string& path, std::string_view key) {
     return path.empty() ? std::string(key) : path + "." + std::string(key);
 }
 
-std::string Index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
+std::string Index(const std::string& path, size_t i) {
+    return path + "[" + std::to_string(i) + "]";
+}
 
 std::string KindOf(const json& v) {
     switch (v.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::object: return "an object";
-        case json::value_t::array: return "an array";
-        case json::value_t::string: return "a text";
-        case json::value_t::boolean: return "a boolean";
-        case json::value_t::number_float: return "a decimal number";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::object:
+            return "an object";
+        case json::value_t::array:
+            return "an array";
+        case json::value_t::string:
+            return "a text";
+        case json::value_t::boolean:
+            return "a boolean";
+        case json::value_t::number_float:
+            return "a decimal number";
         case json::value_t::number_integer:
-        case json::value_t::number_unsigned: return "a whole number";
-        default: return "something else";
+        case json::value_t::number_unsigned:
+            return "a whole number";
+        default:
+            return "something else";
     }
 }
 
 // One JSON object with the path of its field, checking that no unknown field is present.
 class Obj {
 public:
-    Obj(const json& j, std::string path, std::initializer_list<std::string_view> known) : j_(j), path_(std::move(path)) {
-        if (!j.is_object()) Fail(path_.empty() ? "(document)" : path_, "expected an object, found " + KindOf(j));
+    Obj(const json& j, std::string path, std::initializer_list<std::string_view> known)
+        : j_(j), path_(std::move(path)) {
+        if (!j.is_object())
+            Fail(path_.empty() ? "(document)" : path_, "expected an object, found " + KindOf(j));
         for (const auto& [key, value] : j.items()) {
             (void)value;
             if (std::find(known.begin(), known.end(), key) == known.end())
@@ -85,8 +99,9 @@ private:
 int32_t AsInt(const json& v, const std::string& field, int64_t lo = std::numeric_limits<int32_t>::min(),
               int64_t hi = std::numeric_limits<int32_t>::max()) {
     if (!v.is_number_integer()) Fail(field, "expected a whole number, found " + KindOf(v));
-    int64_t n = v.is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), INT64_MAX))
-                                       : v.get<int64_t>();
+    int64_t n = v.is_number_unsigned()
+                    ? static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), INT64_MAX))
+                    : v.get<int64_t>();
     if (n < lo || n > hi)
         Fail(field, std::to_string(n) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
     return static_cast<int32_t>(n);
@@ -95,7 +110,8 @@ int32_t AsInt(const json& v, const std::string& field, int64_t lo = std::numeric
 float AsFloat(const json& v, const std::string& field, double lo = -1e30, double hi = 1e30) {
     if (!v.is_number()) Fail(field, "expected a number, found " + KindOf(v));
     double d = v.get<double>();
-    if (!std::isfinite(d) || d < lo || d > hi) Fail(field, std::to_string(d) + " is outside the allowed range");
+    if (!std::isfinite(d) || d < lo || d > hi)
+        Fail(field, std::to_string(d) + " is outside the allowed range");
     return static_cast<float>(d);
 }
 
@@ -124,7 +140,8 @@ const json& AsArray(const json& v, const std::string& field) {
 }
 
 // Optional readers: the default when the field is absent.
-int32_t OptInt(const Obj& o, std::string_view key, int32_t def, int64_t lo = std::numeric_limits<int32_t>::min(),
+int32_t OptInt(const Obj& o, std::string_view key, int32_t def,
+               int64_t lo = std::numeric_limits<int32_t>::min(),
                int64_t hi = std::numeric_limits<int32_t>::max()) {
     const json* v = o.Optional(key);
     return v ? AsInt(*v, o.At(key), lo, hi) : def;
@@ -147,7 +164,9 @@ E OptEnum(const Obj& o, std::string_view key, E def, std::string_view enumName) 
     return v ? AsEnum<E>(*v, o.At(key), enumName) : def;
 }
 
-ItemID AsItem(const json& v, const std::string& field) { return AsEnum<ItemID>(v, field, "ItemID"); }
+ItemID AsItem(const json& v, const std::string& field) {
+    return AsEnum<ItemID>(v, field, "ItemID");
+}
 
 template <class F>
 auto OptList(const Obj& o, std::string_view key, F&& each) {
@@ -177,12 +196,14 @@ json ParseDocument(std::string_view text) {
     } catch (const json::parse_error& e) {
         // Report a line and column rather than a byte offset.
         size_t byte = std::min<size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
-        size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(byte), '\n'));
+        size_t line =
+            1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(byte), '\n'));
         size_t lineStart = text.rfind('\n', byte == 0 ? 0 : byte - 1);
         size_t column = byte - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
         std::string what = e.what();
         auto colon = what.rfind(": ");
-        Fail("(document)", "invalid JSON at line " + std::to_string(line) + ", column " + std::to_string(column) +
+        Fail("(document)", "invalid JSON at line " + std::to_string(line) + ", column " +
+                               std::to_string(column) +
                                (colon == std::string::npos ? "" : ": " + what.substr(colon + 2)));
     }
 }
@@ -221,8 +242,8 @@ Loaded<T> FromFile(const fs::path& file, Parse&& parse) {
 
 AnimEffect ReadEffect(const json& j, const std::string& path) {
     Obj o(j, path,
-          {"skin0", "skin1", "skin2", "skin3", "skin4", "alwayPlay", "followBone", "bone", "delayNormal", "delay",
-           "fxItems", "sounds"});
+          {"skin0", "skin1", "skin2", "skin3", "skin4", "alwayPlay", "followBone", "bone", "delayNormal",
+           "delay", "fxItems", "sounds"});
     AnimEffect e;
     e.skin0 = OptBool(o, "skin0", true);
     e.skin1 = OptBool(o, "skin1", true);
@@ -240,9 +261,10 @@ AnimEffect ReadEffect(const json& j, const std::string& path) {
 }
 
 AnimData ReadAnimData(const json& j, const std::string& path, AnimID infoId) {
-    Obj o(j, path,
-          {"ignoreHit", "skin0", "skin1", "skin2", "skin3", "skin4", "id", "direction", "name", "icon", "anim",
-           "animEventNormal", "animEvent", "attackRange", "dmgPercent", "dmg", "duration", "effects"});
+    Obj o(
+        j, path,
+        {"ignoreHit", "skin0", "skin1", "skin2", "skin3", "skin4", "id", "direction", "name", "icon", "anim",
+         "animEventNormal", "animEvent", "attackRange", "dmgPercent", "dmg", "duration", "effects"});
     AnimData d;
     d.ignoreHit = OptBool(o, "ignoreHit", false);
     d.skin0 = OptBool(o, "skin0", true);
@@ -263,7 +285,8 @@ AnimData ReadAnimData(const json& j, const std::string& path, AnimID infoId) {
     d.animEventNormal = OptFloat(o, "animEventNormal", 0, 0, 3600);
     if (d.animEventNormal > d.anim.duration)
         Fail(o.At("animEventNormal"), "the hit moment " + std::to_string(d.animEventNormal) +
-                                          " s is after the end of the clip (" + std::to_string(d.anim.duration) + " s)");
+                                          " s is after the end of the clip (" +
+                                          std::to_string(d.anim.duration) + " s)");
     d.animEvent = OptFloat(o, "animEvent", d.animEventNormal, 0, 3600);
     d.attackRange = OptFloat(o, "attackRange", 1, 0.001, 1000);
     d.dmgPercent = OptFloat(o, "dmgPercent", 1);
@@ -301,7 +324,8 @@ UpgradeData ReadUpgrade(const json& j, const std::string& path) {
         req.type = AsEnum<UpgradeType>(ro.Required("type"), ro.At("type"), "UpgradeType");
         req.requires_ = OptList(ro, "requires", [](const json& iv, const std::string& ip) {
             Obj io(iv, ip, {"item", "value"});
-            return ItemValue{AsItem(io.Required("item"), io.At("item")), AsInt(io.Required("value"), io.At("value"))};
+            return ItemValue{AsItem(io.Required("item"), io.At("item")),
+                             AsInt(io.Required("value"), io.At("value"))};
         });
         req.attributeModifys = OptList(ro, "attributeModifys", [](const json& m, const std::string& mp) {
             Obj mo(m, mp, {"attribute", "modifyType", "value"});
@@ -318,10 +342,32 @@ UpgradeData ReadUpgrade(const json& j, const std::string& path) {
 
 CharacterData ReadCharacterData(const json& j) {
     Obj o(j, "",
-          {"id", "bulletID", "ultimateBullet", "bulletDestroy", "tu_skill_fx", "characterName", "star", "mergeOrder",
-           "hp", "maxHp", "moveSpeed", "description", "baseHP", "rateUpgradeHP", "baseAtk", "rateUpgradeAtk",
-           "enemyLvUpPerLevel", "spineData", "uiSpineData", "animInfos", "soLanEvovle", "level_unlock_require",
-           "videoUnlock", "baseGoldLevelUp", "addGoldLevelup", "upgradeDatas"});
+          {"id",
+           "bulletID",
+           "ultimateBullet",
+           "bulletDestroy",
+           "tu_skill_fx",
+           "characterName",
+           "star",
+           "mergeOrder",
+           "hp",
+           "maxHp",
+           "moveSpeed",
+           "description",
+           "baseHP",
+           "rateUpgradeHP",
+           "baseAtk",
+           "rateUpgradeAtk",
+           "enemyLvUpPerLevel",
+           "spineData",
+           "uiSpineData",
+           "animInfos",
+           "soLanEvovle",
+           "level_unlock_require",
+           "videoUnlock",
+           "baseGoldLevelUp",
+           "addGoldLevelup",
+           "upgradeDatas"});
     CharacterData d;
     d.id = AsItem(o.Required("id"), "id");
     d.bulletID = OptEnum(o, "bulletID", ItemID::None, "ItemID");
@@ -396,7 +442,8 @@ LevelBonusData ReadBonus(const json& j) {
     LevelBonusData d;
     d.level = AsInt(o.Required("level"), "level", 0);
     d.isLevelBoss = OptBool(o, "isLevelBoss", false);
-    d.levelBonusDoiHinh = ReadFormation<LevelBonusDoiHinh>(o.Required("levelBonusDoiHinh"), "levelBonusDoiHinh");
+    d.levelBonusDoiHinh =
+        ReadFormation<LevelBonusDoiHinh>(o.Required("levelBonusDoiHinh"), "levelBonusDoiHinh");
     return d;
 }
 
@@ -420,15 +467,19 @@ SkeletonSummary ReadSkeleton(const json& j) {
     if (auto it = j.find("bones"); it != j.end()) {
         const auto& bones = AsArray(*it, "bones");
         for (size_t i = 0; i < bones.size(); ++i) {
-            if (!bones[i].is_object()) Fail(Index("bones", i), "expected an object, found " + KindOf(bones[i]));
-            s.bones.push_back(AsText(bones[i].contains("name") ? bones[i]["name"] : json(), Index("bones", i) + ".name"));
+            if (!bones[i].is_object())
+                Fail(Index("bones", i), "expected an object, found " + KindOf(bones[i]));
+            s.bones.push_back(
+                AsText(bones[i].contains("name") ? bones[i]["name"] : json(), Index("bones", i) + ".name"));
         }
     }
     if (auto it = j.find("skins"); it != j.end()) {
         const auto& skins = AsArray(*it, "skins");
         for (size_t i = 0; i < skins.size(); ++i) {
-            if (!skins[i].is_object()) Fail(Index("skins", i), "expected an object, found " + KindOf(skins[i]));
-            std::string name = AsText(skins[i].contains("name") ? skins[i]["name"] : json(), Index("skins", i) + ".name");
+            if (!skins[i].is_object())
+                Fail(Index("skins", i), "expected an object, found " + KindOf(skins[i]));
+            std::string name =
+                AsText(skins[i].contains("name") ? skins[i]["name"] : json(), Index("skins", i) + ".name");
             if (name != "default") s.skins.push_back(name);
         }
     }
@@ -458,7 +509,8 @@ SkeletonSummary ReadSkeleton(const json& j) {
             if (auto ev = clip.find("events"); ev != clip.end()) {
                 const auto& events = AsArray(*ev, path + ".events");
                 for (const auto& e : events)
-                    if (e.is_object() && e.value("name", "") == "hit" && e.contains("time") && e["time"].is_number()) {
+                    if (e.is_object() && e.value("name", "") == "hit" && e.contains("time") &&
+                        e["time"].is_number()) {
                         c.hit = e["time"].get<float>();
                         break;
                     }
@@ -502,7 +554,8 @@ fs::path ContentLoader::ResolveResource(const fs::path& root, std::string_view r
     for (size_t i = 0; i < parts.size(); ++i) {
         std::string part = parts[i].string();
         if (i + 1 < parts.size())
-            std::transform(part.begin(), part.end(), part.begin(), [](unsigned char c) { return std::tolower(c); });
+            std::transform(part.begin(), part.end(), part.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
         out /= part;
     }
     return out;
@@ -559,7 +612,8 @@ Loaded<CharacterDataManager> ContentLoader::LoadCharacterDataManager(const fs::p
                 if (!v && list != CharacterDataManager::List::Enemy) o.Required(key);
                 if (!v) continue;
                 const auto& arr = AsArray(*v, key);
-                for (size_t i = 0; i < arr.size(); ++i) names.emplace_back(ListedName(arr[i], Index(key, i)), list);
+                for (size_t i = 0; i < arr.size(); ++i)
+                    names.emplace_back(ListedName(arr[i], Index(key, i)), list);
             }
             return 0;
         });
@@ -612,10 +666,12 @@ Loaded<GridCreator> ContentLoader::LoadGridCreator(const fs::path& root) {
             g.dataPath = OptText(o, "dataPath", g.dataPath);
             g.level = OptInt(o, "level", 0);
             levelNames = ReqList(o, "levelDatas", ListedName);
-            bossLevels = OptList(o, "newListLevelBoss", [](const json& v, const std::string& f) { return AsInt(v, f); });
+            bossLevels = OptList(o, "newListLevelBoss",
+                                 [](const json& v, const std::string& f) { return AsInt(v, f); });
             g.goldMerge = ReqList(o, "goldMerge", [](const json& v, const std::string& p) {
                 Obj io(v, p, {"item", "value"});
-                return ItemValue{AsItem(io.Required("item"), io.At("item")), AsInt(io.Required("value"), io.At("value"))};
+                return ItemValue{AsItem(io.Required("item"), io.At("item")),
+                                 AsInt(io.Required("value"), io.At("value"))};
             });
             g.listPlayerQuanID = OptList(o, "listPlayerQuanID", [](const json& v, const std::string& p) {
                 Obj po(v, p, {"level", "quanIDs"});

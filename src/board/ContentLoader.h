@@ -42,7 +42,8 @@ public:
 
     // The file behind a resource path: "Managers/GridCreator" -> <root>/managers/GridCreator.json
     // (folder names lower-cased, ".json" appended).
-    static std::filesystem::path ResolveResource(const std::filesystem::path& root, std::string_view resourcePath);
+    static std::filesystem::path ResolveResource(const std::filesystem::path& root,
+                                                 std::string_view resourcePath);
 
     // The definition lists and every unit file they name; each file's id must match its name.
     static Loaded<CharacterDataManager> LoadCharacterDataManager(const std::filesystem::path& root);

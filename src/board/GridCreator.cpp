@@ -45,9 +45,13 @@ const std::string& GridCreator::InstanceError() {
     return InstanceErrorText();
 }
 
-const LevelData* GridCreator::GetLevelData(int32_t lvl) const { return FindLevel(levelDatas, lvl); }
+const LevelData* GridCreator::GetLevelData(int32_t lvl) const {
+    return FindLevel(levelDatas, lvl);
+}
 
-const LevelData* GridCreator::GetRandomLevelData() const { return CollectionUtil::GetRandom(levelDatas); }
+const LevelData* GridCreator::GetRandomLevelData() const {
+    return CollectionUtil::GetRandom(levelDatas);
+}
 
 const LevelBonusData* GridCreator::GetLevelBonusData(int32_t lvl) const {
     return FindLevel(levelBonusDatas, lvl);
@@ -57,13 +61,21 @@ const LevelBonusData* GridCreator::GetRandomLevelBonusData() const {
     return CollectionUtil::GetRandom(levelBonusDatas);
 }
 
-bool GridCreator::IsLevelBoss(int32_t lvl) const { return FindLevel(newListLevelBoss, lvl) != nullptr; }
+bool GridCreator::IsLevelBoss(int32_t lvl) const {
+    return FindLevel(newListLevelBoss, lvl) != nullptr;
+}
 
-std::string GridCreator::BossLevelKey(int32_t lvl) { return "BossLevel" + std::to_string(lvl); }
+std::string GridCreator::BossLevelKey(int32_t lvl) {
+    return "BossLevel" + std::to_string(lvl);
+}
 
-bool GridCreator::GetLevelBossComplete(int32_t lvl) { return engine::Settings::GetInt(BossLevelKey(lvl)) == 1; }
+bool GridCreator::GetLevelBossComplete(int32_t lvl) {
+    return engine::Settings::GetInt(BossLevelKey(lvl)) == 1;
+}
 
-void GridCreator::SetLevelBossComplete(int32_t lvl) { engine::Settings::SetInt(BossLevelKey(lvl), 1); }
+void GridCreator::SetLevelBossComplete(int32_t lvl) {
+    engine::Settings::SetInt(BossLevelKey(lvl), 1);
+}
 
 std::vector<ItemID> GridCreator::FindPlayerQuanID(const LevelBonusDoiHinh& doiHinh) {
     std::vector<ItemID> ids;
@@ -105,7 +117,8 @@ std::vector<std::string> GridCreator::ValidateLevels(const IsPlaceable& placeabl
     for (const auto& d : levelDatas)
         check(d.doiHinh.quanIDs, d.doiHinh.quanSlots.size(), d.level, "Sai level ", "Sai quan ID level ");
     listPlayerQuanID.clear();
-    for (const auto& b : levelBonusDatas) listPlayerQuanID.push_back({b.level, FindPlayerQuanID(b.levelBonusDoiHinh)});
+    for (const auto& b : levelBonusDatas)
+        listPlayerQuanID.push_back({b.level, FindPlayerQuanID(b.levelBonusDoiHinh)});
     return problems;
 }
 

@@ -12,7 +12,8 @@ using namespace game;
 
 namespace {
 
-AnimData Variant(const char* clip, float length, float hit, bool skin0 = true, bool skin1 = true, bool skin2 = true) {
+AnimData Variant(const char* clip, float length, float hit, bool skin0 = true, bool skin1 = true,
+                 bool skin2 = true) {
     AnimData d;
     d.name = clip;
     d.anim = {clip, length};
@@ -125,7 +126,8 @@ TEST(UpgradeTable, GeneratedFromEvolutions) {
         const auto* level = rows[i].GetUpLevelRequireData(UpgradeType::Level);
         ASSERT_NE(level, nullptr);
         EXPECT_TRUE(level->requires_.empty());
-        EXPECT_EQ(level->attributeModifys, (std::vector<AttributeModify>{{ItemID::HP, ModifyType::Percent, 0.1f}}));
+        EXPECT_EQ(level->attributeModifys,
+                  (std::vector<AttributeModify>{{ItemID::HP, ModifyType::Percent, 0.1f}}));
         const auto* evolve = rows[i].GetUpLevelRequireData(UpgradeType::Evolve);
         if (i < 2) {
             ASSERT_NE(evolve, nullptr);
@@ -150,12 +152,30 @@ TEST(UpgradeRequire, CostsByTypeAndRow) {
         Entries want;
         int32_t videos;
     } cases[] = {
-        {3, UpgradeType::Level, {{ItemID::Gold, 1750}, {ItemID::Evolve, 0}, {ItemID::PlayingLevel, -1}, {ItemID::Ads, 0}}, 0},
-        {5, UpgradeType::Level, {{ItemID::Gold, 2325}, {ItemID::Evolve, 0}, {ItemID::PlayingLevel, -1}, {ItemID::Ads, 0}}, 0},
-        {5, UpgradeType::Evolve, {{ItemID::Gold, 0}, {ItemID::Evolve, 0}, {ItemID::PlayingLevel, -1}, {ItemID::Ads, 1}}, 0},
-        {7, UpgradeType::Evolve, {{ItemID::Gold, 0}, {ItemID::Evolve, 0}, {ItemID::PlayingLevel, -1}, {ItemID::Ads, 0}}, 0},
-        {2, UpgradeType::Unlock, {{ItemID::Gold, 1500}, {ItemID::Evolve, 0}, {ItemID::PlayingLevel, 7}, {ItemID::Ads, 0}}, 2},
-        {2, UpgradeType::None, {{ItemID::Gold, 0}, {ItemID::Evolve, 0}, {ItemID::PlayingLevel, -1}, {ItemID::Ads, 0}}, 0},
+        {3,
+         UpgradeType::Level,
+         {{ItemID::Gold, 1750}, {ItemID::Evolve, 0}, {ItemID::PlayingLevel, -1}, {ItemID::Ads, 0}},
+         0},
+        {5,
+         UpgradeType::Level,
+         {{ItemID::Gold, 2325}, {ItemID::Evolve, 0}, {ItemID::PlayingLevel, -1}, {ItemID::Ads, 0}},
+         0},
+        {5,
+         UpgradeType::Evolve,
+         {{ItemID::Gold, 0}, {ItemID::Evolve, 0}, {ItemID::PlayingLevel, -1}, {ItemID::Ads, 1}},
+         0},
+        {7,
+         UpgradeType::Evolve,
+         {{ItemID::Gold, 0}, {ItemID::Evolve, 0}, {ItemID::PlayingLevel, -1}, {ItemID::Ads, 0}},
+         0},
+        {2,
+         UpgradeType::Unlock,
+         {{ItemID::Gold, 1500}, {ItemID::Evolve, 0}, {ItemID::PlayingLevel, 7}, {ItemID::Ads, 0}},
+         2},
+        {2,
+         UpgradeType::None,
+         {{ItemID::Gold, 0}, {ItemID::Evolve, 0}, {ItemID::PlayingLevel, -1}, {ItemID::Ads, 0}},
+         0},
     };
     for (const auto& c : cases) {
         auto r = d.GetUpgradeRequire(c.level, c.type);
@@ -222,9 +242,12 @@ TEST(ApplyAttributeModifys, LevelRowsByLevelEvolveRowsBelowTheCap) {
     // Rows at 5, 10, 15: HP +10% of the level's HP per reached row; damage +10% per row below the
     // cap. At row level L the HP base is trunc((5 + 10L)L + 100) and the damage base
     // trunc((2 + 2.5L)L + 40).
-    auto hpBonus = [](int32_t L) { return static_cast<int32_t>(0.1f * static_cast<float>((5 + 10 * L) * L + 100)); };
+    auto hpBonus = [](int32_t L) {
+        return static_cast<int32_t>(0.1f * static_cast<float>((5 + 10 * L) * L + 100));
+    };
     auto dmgBonus = [](int32_t L) {
-        return static_cast<int32_t>(0.1f * static_cast<float>(static_cast<int32_t>((2.0f + 2.5f * L) * L + 40)));
+        return static_cast<int32_t>(0.1f *
+                                    static_cast<float>(static_cast<int32_t>((2.0f + 2.5f * L) * L + 40)));
     };
     struct Case {
         int32_t level, maxLevel, maxHp, dmg;
@@ -243,7 +266,8 @@ TEST(ApplyAttributeModifys, LevelRowsByLevelEvolveRowsBelowTheCap) {
         EXPECT_EQ(inst->maxHp, c.maxHp) << "level " << c.level << " cap " << c.maxLevel;
         EXPECT_EQ(inst->hp.Value(), c.maxHp) << "hp is set to the new maximum";
         for (const auto& v : inst->GetAnimInfo(AnimID::Attack)->animDatas) EXPECT_EQ(v.dmg, c.dmg);
-        EXPECT_EQ(inst->GetAnimInfo(AnimID::Idle)->animDatas[0].dmg, 40) << "only Attack variants gain damage";
+        EXPECT_EQ(inst->GetAnimInfo(AnimID::Idle)->animDatas[0].dmg, 40)
+            << "only Attack variants gain damage";
     }
 }
 
@@ -252,10 +276,8 @@ TEST(ApplyAttributeModify, AddAndUnlockAndOtherAttributes) {
         AttributeModify m;
         int32_t maxHp, dmg;
     } cases[] = {
-        {{ItemID::HP, ModifyType::Add, 25.9f}, 125, 40},
-        {{ItemID::Damage, ModifyType::Add, 7.7f}, 100, 47},
-        {{ItemID::HP, ModifyType::Unlock, 50}, 100, 40},
-        {{ItemID::Damage, ModifyType::Unlock, 50}, 100, 40},
+        {{ItemID::HP, ModifyType::Add, 25.9f}, 125, 40}, {{ItemID::Damage, ModifyType::Add, 7.7f}, 100, 47},
+        {{ItemID::HP, ModifyType::Unlock, 50}, 100, 40}, {{ItemID::Damage, ModifyType::Unlock, 50}, 100, 40},
         {{ItemID::Gold, ModifyType::Add, 50}, 100, 40},
     };
     for (const auto& c : cases) {
@@ -274,9 +296,9 @@ TEST(CreateInstance, SkinFilterByStarsAboveTheDefinition) {
         std::vector<size_t> effectsPerVariant;
     } cases[] = {
         {1, {"attack", "attack2", "attack3"}, {2, 2, 0}},  // below the definition: nothing removed
-        {2, {"attack"}, {2}},                             // skin0: its first effect is skin0 only
-        {3, {"attack2"}, {1}},                            // skin1: the skin0/skin2 effect goes
-        {7, {"attack3"}, {0}},                            // >= 2 above: skin2
+        {2, {"attack"}, {2}},                              // skin0: its first effect is skin0 only
+        {3, {"attack2"}, {1}},                             // skin1: the skin0/skin2 effect goes
+        {7, {"attack3"}, {0}},                             // >= 2 above: skin2
     };
     for (const auto& c : cases) {
         auto inst = d.CreateInstance(CharacterSide::Player, c.star);
@@ -284,7 +306,8 @@ TEST(CreateInstance, SkinFilterByStarsAboveTheDefinition) {
         EXPECT_EQ(Clips(*inst, AnimID::Attack), c.attacks) << "star " << c.star;
         const auto& variants = inst->GetAnimInfo(AnimID::Attack)->animDatas;
         for (size_t i = 0; i < variants.size(); ++i) {
-            EXPECT_EQ(variants[i].effects.size(), c.effectsPerVariant[i]) << "star " << c.star << " variant " << i;
+            EXPECT_EQ(variants[i].effects.size(), c.effectsPerVariant[i])
+                << "star " << c.star << " variant " << i;
             EXPECT_EQ(variants[i].id, AnimID::Attack);
             EXPECT_EQ(variants[i].dmg, 40);
             EXPECT_EQ(variants[i].root, inst.get());
@@ -399,7 +422,8 @@ CharacterDataManager Registry() {
         r->baseAtk = 10 * (i + 1);
         m.Add(std::move(r), CharacterDataManager::List::Range);
     }
-    m.Add(std::make_unique<CharacterData>(Definition(ItemID::Chest_Monster)), CharacterDataManager::List::Enemy);
+    m.Add(std::make_unique<CharacterData>(Definition(ItemID::Chest_Monster)),
+          CharacterDataManager::List::Enemy);
     m.Validate();
     return m;
 }

@@ -23,7 +23,8 @@ class ContentCopy {
 public:
     explicit ContentCopy(const std::string& tag = "") {
         dir_ = fs::temp_directory_path() /
-               ("gl_content_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + tag);
+               ("gl_content_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                tag);
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         for (const char* sub : {"managers", "units", "levels"})
@@ -62,7 +63,8 @@ TEST(ContentCheck, BrokenFixtureGivesEachProblemOnce) {
     ContentCopy c;
     c.Edit("levels/level_003.json", [](json& j) { j["doiHinh"]["quanSlots"].erase(0); });
     c.Edit("levels/level_007.json", [](json& j) { j["doiHinh"]["quanIDs"][0] = "Zombie"; });
-    c.Edit("levels/bonus_005.json", [](json& j) { j["levelBonusDoiHinh"]["quanIDs"].push_back("Danh_Gan_1"); });
+    c.Edit("levels/bonus_005.json",
+           [](json& j) { j["levelBonusDoiHinh"]["quanIDs"].push_back("Danh_Gan_1"); });
     c.Edit("levels/bonus_010.json", [](json& j) {
         auto& f = j["levelBonusDoiHinh"];
         for (size_t i = 0; i < f["quanSlots"].size(); ++i)
@@ -85,7 +87,8 @@ TEST(ContentCheck, BrokenFixtureGivesEachProblemOnce) {
 
     ContentCheckReport report = ContentCheck::Run(c.dir());
     std::string bosses;
-    for (int lvl = 4; lvl < report.levels; lvl += 5) bosses += (bosses.empty() ? "" : ", ") + std::to_string(lvl);
+    for (int lvl = 4; lvl < report.levels; lvl += 5)
+        bosses += (bosses.empty() ? "" : ", ") + std::to_string(lvl);
     std::vector<std::string> want = {
         c.Levels() + ": goldMerge: Danh_Gan_3 is 1500, merge order 2 is worth 1920",
         "Sai bonus level 5",
@@ -123,15 +126,17 @@ TEST(ContentCheck, DefinitionProblems) {
     auto has = [&](const std::string& text) {
         return std::find(report.problems.begin(), report.problems.end(), text) != report.problems.end();
     };
-    const char* expected[] = {"mergeOrder: is 5, its place in rangesMergerOrder is 1",
-                              "baseHP: 10 is not above Danh_Gan_3's 799 (a merge must give a stronger unit)",
-                              "characterName: empty (validation fills it with \"Danh_Gan_4\")",
-                              "upgradeDatas: differs from the table generated from soLanEvovle 3 (4 rows)",
-                              "animInfos[0]: a ranged unit needs two Idle variants (the second is its special idle)",
-                              "animInfos: no Run table, which the battle plays"};
+    const char* expected[] = {
+        "mergeOrder: is 5, its place in rangesMergerOrder is 1",
+        "baseHP: 10 is not above Danh_Gan_3's 799 (a merge must give a stronger unit)",
+        "characterName: empty (validation fills it with \"Danh_Gan_4\")",
+        "upgradeDatas: differs from the table generated from soLanEvovle 3 (4 rows)",
+        "animInfos[0]: a ranged unit needs two Idle variants (the second is its special idle)",
+        "animInfos: no Run table, which the battle plays"};
     const char* units[] = {"Danh_Xa_2", "Danh_Gan_4", "Danh_Gan_4", "Danh_Gan_4", "Danh_Xa_4", "Werewolf"};
     for (size_t i = 0; i < std::size(expected); ++i)
-        EXPECT_TRUE(has(unit(units[i]) + ": " + expected[i])) << "missing: " << units[i] << ": " << expected[i];
+        EXPECT_TRUE(has(unit(units[i]) + ": " + expected[i]))
+            << "missing: " << units[i] << ": " << expected[i];
     EXPECT_TRUE(has(c.Levels() + ": goldMerge: Danh_Xa_2 is 704, merge order 5 is worth 72704"));
     EXPECT_TRUE(std::any_of(report.problems.begin(), report.problems.end(), [&](const std::string& p) {
         return p.rfind(c.Levels() + ": rangesMergeOrder: ", 0) == 0;
@@ -164,7 +169,8 @@ TEST(ContentCheck, UnreadableContentIsOneProblemPerAsset) {
     fs::remove(c.dir() / "levels" / "level_012.json");
     ContentCheckReport report = ContentCheck::Run(c.dir());
     ASSERT_EQ(report.problems.size(), 1u);
-    EXPECT_EQ(report.problems[0].rfind((c.dir() / "levels" / "level_012.json").string() + ": (file): cannot be read", 0),
+    EXPECT_EQ(report.problems[0].rfind(
+                  (c.dir() / "levels" / "level_012.json").string() + ": (file): cannot be read", 0),
               0u)
         << report.problems[0];
 }

@@ -26,7 +26,9 @@ json MinimalUnit() {
     })");
 }
 
-Loaded<CharacterData> Parse(const json& j) { return ContentLoader::ParseCharacterData(j.dump(), "units/X.json"); }
+Loaded<CharacterData> Parse(const json& j) {
+    return ContentLoader::ParseCharacterData(j.dump(), "units/X.json");
+}
 
 }  // namespace
 
@@ -64,8 +66,10 @@ TEST(ContentLoader, ErrorsNameTheFileTheFieldAndTheReason) {
         {"missing field", [](json& j) { j.erase("baseHP"); }, "units/X.json: baseHP: missing required field"},
         {"wrong type", [](json& j) { j["baseAtk"] = "forty"; },
          "units/X.json: baseAtk: expected a whole number, found a text"},
-        {"unknown identifier", [](json& j) { j["bulletID"] = "Arow"; }, "units/X.json: bulletID: unknown ItemID \"Arow\""},
-        {"misspelt field", [](json& j) { j["baseHp"] = 1; }, "units/X.json: baseHp: unknown field (misspelt?)"},
+        {"unknown identifier", [](json& j) { j["bulletID"] = "Arow"; },
+         "units/X.json: bulletID: unknown ItemID \"Arow\""},
+        {"misspelt field", [](json& j) { j["baseHp"] = 1; },
+         "units/X.json: baseHp: unknown field (misspelt?)"},
         {"nested field", [](json& j) { j["animInfos"][1]["animDatas"][0]["anim"]["duration"] = "long"; },
          "units/X.json: animInfos[1].animDatas[0].anim.duration: expected a number, found a text"},
         {"enum in a table", [](json& j) { j["animInfos"][0]["id"] = "Jump"; },
@@ -74,11 +78,14 @@ TEST(ContentLoader, ErrorsNameTheFileTheFieldAndTheReason) {
          "units/X.json: animInfos[1].animDatas[0].animEventNormal: the hit moment"},
         {"empty table", [](json& j) { j["animInfos"][0]["animDatas"] = json::array(); },
          "units/X.json: animInfos[0].animDatas: an animation kind needs at least one variant"},
-        {"bone id", [](json& j) { j["spineData"]["boneDatas"] = json::parse(R"([{"id": "Tail", "name": "tail"}])"); },
+        {"bone id",
+         [](json& j) { j["spineData"]["boneDatas"] = json::parse(R"([{"id": "Tail", "name": "tail"}])"); },
          "units/X.json: spineData.boneDatas[0].id: unknown BoneID \"Tail\""},
         {"out of range", [](json& j) { j["baseHP"] = 0; }, "units/X.json: baseHP: 0 is outside 1.."},
-        {"too big", [](json& j) { j["baseAtk"] = 5000000000LL; }, "units/X.json: baseAtk: 5000000000 is outside"},
-        {"upgrade type", [](json& j) { j["upgradeDatas"] = json::parse(R"([{"level": 5, "requires": [{"type": "Lvl"}]}])"); },
+        {"too big", [](json& j) { j["baseAtk"] = 5000000000LL; },
+         "units/X.json: baseAtk: 5000000000 is outside"},
+        {"upgrade type",
+         [](json& j) { j["upgradeDatas"] = json::parse(R"([{"level": 5, "requires": [{"type": "Lvl"}]}])"); },
          "units/X.json: upgradeDatas[0].requires[0].type: unknown UpgradeType \"Lvl\""},
     };
     for (const auto& c : cases) {
@@ -91,7 +98,8 @@ TEST(ContentLoader, ErrorsNameTheFileTheFieldAndTheReason) {
 }
 
 TEST(ContentLoader, BrokenJsonGivesLineAndColumn) {
-    auto d = ContentLoader::ParseCharacterData("{\n  \"id\": \"Danh_Gan_1\",\n  \"baseHP\": ,\n}", "units/Y.json");
+    auto d =
+        ContentLoader::ParseCharacterData("{\n  \"id\": \"Danh_Gan_1\",\n  \"baseHP\": ,\n}", "units/Y.json");
     ASSERT_FALSE(d);
     EXPECT_EQ(d.error.rfind("units/Y.json: (document): invalid JSON at line 3, column", 0), 0u) << d.error;
 }
@@ -105,7 +113,8 @@ TEST(ContentLoader, LevelsKeepUnequalListsForTheValidation) {
     EXPECT_EQ(lv.value->doiHinh.quanSlots, std::vector<int2>{int2(2, 3)});
 
     auto bad = ContentLoader::ParseLevelBonusData(
-        R"({"level": 5, "levelBonusDoiHinh": {"quanIDs": [], "quanSlots": [{"x": 2}]}})", "levels/bonus_005.json");
+        R"({"level": 5, "levelBonusDoiHinh": {"quanIDs": [], "quanSlots": [{"x": 2}]}})",
+        "levels/bonus_005.json");
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error, "levels/bonus_005.json: levelBonusDoiHinh.quanSlots[0].y: missing required field");
 }
@@ -125,7 +134,8 @@ TEST(ContentLoader, SkeletonSummaryReadsBonesSkinsAndClipTiming) {
         "attack": {"bones": {"TayPhai": {"rotate": [{"time": 0, "angle": 0}, {"time": 0.7, "angle": 5}]}},
                    "events": [{"time": 0.42, "name": "hit"}]},
         "idle": {"duration": 1.4}
-      }})", "skeletons/U.skel.json");
+      }})",
+                                                 "skeletons/U.skel.json");
     ASSERT_TRUE(s) << s.error;
     EXPECT_EQ(s.value->bones, (std::vector<std::string>{"root", "TayPhai"}));
     EXPECT_EQ(s.value->skins, (std::vector<std::string>{"Azure", "Noel"}));
@@ -138,15 +148,15 @@ TEST(ContentLoader, SkeletonSummaryReadsBonesSkinsAndClipTiming) {
 }
 
 TEST(ContentLoader, ManagerNamesEveryUnitFileAndChecksItsId) {
-    auto dir = std::filesystem::temp_directory_path() / ("gl_loader_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    auto dir = std::filesystem::temp_directory_path() /
+               ("gl_loader_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "managers");
     std::filesystem::create_directories(dir / "units");
-    auto write = [&](const std::string& rel, const std::string& text) {
-        std::ofstream(dir / rel) << text;
-    };
-    write("managers/CharacterDataManager.json",
-          R"({"meelesMergerOrder": ["Danh_Gan_1"], "rangesMergerOrder": [], "enemyDatas": ["Chest_Monster"]})");
+    auto write = [&](const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; };
+    write(
+        "managers/CharacterDataManager.json",
+        R"({"meelesMergerOrder": ["Danh_Gan_1"], "rangesMergerOrder": [], "enemyDatas": ["Chest_Monster"]})");
     write("units/Danh_Gan_1.json", MinimalUnit().dump());
     json wrong = MinimalUnit();
     wrong["id"] = "Werewolf";
@@ -156,12 +166,15 @@ TEST(ContentLoader, ManagerNamesEveryUnitFileAndChecksItsId) {
     EXPECT_EQ(m.error, (dir / "units/Chest_Monster.json").string() +
                            ": id: \"Werewolf\" does not match the file name \"Chest_Monster\"");
 
-    write("managers/CharacterDataManager.json", R"({"meelesMergerOrder": ["../secret"], "rangesMergerOrder": []})");
+    write("managers/CharacterDataManager.json",
+          R"({"meelesMergerOrder": ["../secret"], "rangesMergerOrder": []})");
     m = ContentLoader::LoadCharacterDataManager(dir);
     ASSERT_FALSE(m);
-    EXPECT_NE(m.error.find("meelesMergerOrder[0]: \"../secret\" is not a plain file name"), std::string::npos) << m.error;
+    EXPECT_NE(m.error.find("meelesMergerOrder[0]: \"../secret\" is not a plain file name"), std::string::npos)
+        << m.error;
 
-    write("managers/CharacterDataManager.json", R"({"meelesMergerOrder": ["Danh_Gan_1"], "rangesMergerOrder": []})");
+    write("managers/CharacterDataManager.json",
+          R"({"meelesMergerOrder": ["Danh_Gan_1"], "rangesMergerOrder": []})");
     m = ContentLoader::LoadCharacterDataManager(dir);
     ASSERT_TRUE(m) << m.error;
     EXPECT_EQ(m.value->meelesMergerOrder.size(), 1u);

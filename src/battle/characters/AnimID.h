@@ -37,12 +37,20 @@ enum class BoneID {
 
 template <>
 struct EnumTraits<AnimID> {
-    static constexpr EnumEntry<AnimID> entries[] = {
-        {AnimID::Idle, "Idle"},         {AnimID::Attack, "Attack"},     {AnimID::Die, "Die"},
-        {AnimID::Run, "Run"},           {AnimID::Hit, "Hit"},           {AnimID::Skill, "Skill"},
-        {AnimID::Ultimate, "Ultimate"}, {AnimID::XuatHien, "XuatHien"}, {AnimID::BienMat, "BienMat"},
-        {AnimID::Walk, "Walk"},         {AnimID::Victory, "Victory"},   {AnimID::SongLai, "SongLai"},
-        {AnimID::UI, "UI"},             {AnimID::None, "None"}};
+    static constexpr EnumEntry<AnimID> entries[] = {{AnimID::Idle, "Idle"},
+                                                    {AnimID::Attack, "Attack"},
+                                                    {AnimID::Die, "Die"},
+                                                    {AnimID::Run, "Run"},
+                                                    {AnimID::Hit, "Hit"},
+                                                    {AnimID::Skill, "Skill"},
+                                                    {AnimID::Ultimate, "Ultimate"},
+                                                    {AnimID::XuatHien, "XuatHien"},
+                                                    {AnimID::BienMat, "BienMat"},
+                                                    {AnimID::Walk, "Walk"},
+                                                    {AnimID::Victory, "Victory"},
+                                                    {AnimID::SongLai, "SongLai"},
+                                                    {AnimID::UI, "UI"},
+                                                    {AnimID::None, "None"}};
 };
 
 template <>

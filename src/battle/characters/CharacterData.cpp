@@ -186,8 +186,8 @@ std::optional<UpgradeRequire> CharacterData::GetUpgradeRequire(int32_t lvl, Upgr
         for (const auto& item : data->requires_) {
             int32_t* entry = require.Find(item.item);
             if (!entry) {
-                engine::Log::Error(EnumUtil::ToString(id), ": upgrade row ", lvl, " ", EnumUtil::ToString(type),
-                                   " costs ", EnumUtil::ToString(item.item),
+                engine::Log::Error(EnumUtil::ToString(id), ": upgrade row ", lvl, " ",
+                                   EnumUtil::ToString(type), " costs ", EnumUtil::ToString(item.item),
                                    ", which is not one of Gold, Evolve, PlayingLevel, Ads");
                 continue;
             }

@@ -43,9 +43,15 @@ CharacterData& CharacterDataManager::Add(std::unique_ptr<CharacterData> data, Li
     CharacterData* raw = data.get();
     definitions_.push_back(std::move(data));
     switch (list) {
-        case List::Meele: meelesMergerOrder.push_back(raw); break;
-        case List::Range: rangesMergerOrder.push_back(raw); break;
-        case List::Enemy: enemyDatas.push_back(raw); break;
+        case List::Meele:
+            meelesMergerOrder.push_back(raw);
+            break;
+        case List::Range:
+            rangesMergerOrder.push_back(raw);
+            break;
+        case List::Enemy:
+            enemyDatas.push_back(raw);
+            break;
     }
     return *raw;
 }
@@ -62,15 +68,18 @@ const CharacterData* CharacterDataManager::Find(ItemID id) const {
     return nullptr;
 }
 
-std::unique_ptr<CharacterData> CharacterDataManager::GetHeroClone(ItemID id, int32_t star, int32_t, int32_t) const {
+std::unique_ptr<CharacterData> CharacterDataManager::GetHeroClone(ItemID id, int32_t star, int32_t,
+                                                                  int32_t) const {
     const CharacterData* d = FirstWithId(meelesMergerOrder, id);
     if (!d) return nullptr;
     return d->CreateInstance(CharacterSide::Player, star);
 }
 
 void CharacterDataManager::Validate() {
-    for (size_t i = 0; i < meelesMergerOrder.size(); ++i) meelesMergerOrder[i]->mergeOrder = static_cast<int32_t>(i);
-    for (size_t i = 0; i < rangesMergerOrder.size(); ++i) rangesMergerOrder[i]->mergeOrder = static_cast<int32_t>(i);
+    for (size_t i = 0; i < meelesMergerOrder.size(); ++i)
+        meelesMergerOrder[i]->mergeOrder = static_cast<int32_t>(i);
+    for (size_t i = 0; i < rangesMergerOrder.size(); ++i)
+        rangesMergerOrder[i]->mergeOrder = static_cast<int32_t>(i);
 }
 
 }  // namespace game

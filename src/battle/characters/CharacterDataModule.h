@@ -50,9 +50,9 @@ struct BoneData : CharacterDataModule {
 };
 
 struct SpineData : CharacterDataModule {
-    std::string dataAsset;          // skeleton name: content/skeletons/<dataAsset>.skel.json
-    std::string skeletonMaterial;   // drawing material; empty for the default
-    std::vector<std::string> skins; // skin names in the skeleton's order
+    std::string dataAsset;           // skeleton name: content/skeletons/<dataAsset>.skel.json
+    std::string skeletonMaterial;    // drawing material; empty for the default
+    std::vector<std::string> skins;  // skin names in the skeleton's order
     std::vector<std::string> AllBones;
     std::vector<BoneData> boneDatas;
 
@@ -65,11 +65,11 @@ struct SpineData : CharacterDataModule {
 
 struct AnimEffect : CharacterDataModule {
     bool skin0 = true, skin1 = true, skin2 = true, skin3 = true, skin4 = true;
-    bool alwayPlay = true;   // play even when the animation is played without effects
-    bool followBone = false; // keep following the bone after it is placed
+    bool alwayPlay = true;    // play even when the animation is played without effects
+    bool followBone = false;  // keep following the bone after it is placed
     std::string bone;
-    float delayNormal = 0;   // seconds at time scale 1
-    float delay = 0;         // seconds at the current time scale
+    float delayNormal = 0;             // seconds at time scale 1
+    float delay = 0;                   // seconds at the current time scale
     std::vector<std::string> fxItems;  // effect template names; one is chosen at random
     std::vector<std::string> sounds;   // sound names; one is chosen at random
 
@@ -104,7 +104,7 @@ public:
     float attackRange = 1;      // world units
     float dmgPercent = 1;
     int32_t dmg = 0;
-    float duration = 0;         // seconds the clip lasts at the current time scale
+    float duration = 0;  // seconds the clip lasts at the current time scale
     // Each variant owns its effect records, so one unit's playback speed never changes the
     // timing of another unit's effects.
     std::vector<AnimEffect> effects;

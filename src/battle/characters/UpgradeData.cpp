@@ -37,7 +37,8 @@ const int32_t* UpgradeRequire::Find(ItemID item) const {
 
 int32_t& UpgradeRequire::operator[](ItemID item) {
     if (int32_t* amount = Find(item)) return *amount;
-    engine::Log::Error("UpgradeRequire of ", EnumUtil::ToString(heroID), ": no entry for ", EnumUtil::ToString(item));
+    engine::Log::Error("UpgradeRequire of ", EnumUtil::ToString(heroID), ": no entry for ",
+                       EnumUtil::ToString(item));
     scratch_ = 0;
     return scratch_;
 }
@@ -56,6 +57,8 @@ bool UpgradeRequire::IsEnough() const {
     return IsEnough(AmountSource());
 }
 
-void UpgradeRequire::SetAmountSource(ItemAmountLookup source) { AmountSource() = std::move(source); }
+void UpgradeRequire::SetAmountSource(ItemAmountLookup source) {
+    AmountSource() = std::move(source);
+}
 
 }  // namespace game

@@ -45,7 +45,7 @@ struct AttributeModify {
 
 struct UpgradeRequireData {
     UpgradeType type = UpgradeType::None;
-    std::vector<ItemValue> requires_;              // extra items the step costs
+    std::vector<ItemValue> requires_;               // extra items the step costs
     std::vector<AttributeModify> attributeModifys;  // what the step changes
 
     bool operator==(const UpgradeRequireData&) const = default;
