@@ -189,7 +189,7 @@ def variant(clip, t, direction="Len", hit=None, attack_range=1.0, effects=(), sk
     if skins:
         d.update(skins)
     d.update({"direction": direction, "name": name or clip, "anim": {"name": clip, "duration": r3(c["duration"])},
-              "animEventNormal": r3(hit if hit is not None else 0.0), "attackRange": attack_range,
+              "animEventNormal": r3(hit if hit is not None else 0.0), "attackRange": r3(attack_range),
               "effects": list(effects)})
     return d
 
