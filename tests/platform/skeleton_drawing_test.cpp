@@ -1,13 +1,15 @@
-// Skeleton sprites through the renderer: pivots, bone turns, mirrors and the upright screen path,
-// checked on the pixels of a headless frame.
+// Skeletons through the render system: pivots, bone turns, mirrors, sorting between skeletons and
+// the upright screen path of interface pictures, checked on the pixels of a headless frame.
 #include <gtest/gtest.h>
 
 #include "RenderFixture.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "platform/render/SpriteAtlas.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Sprites.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/skeleton/SkeletonDrawing.h"
+#include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/skeleton/SkeletonGraphic.h"
 
 using namespace rendertest;
@@ -23,63 +25,99 @@ std::shared_ptr<Sprite> Quadrant() {
             Rgba8 c = (x < 10 && y >= 10) ? kRed : kBlue;
             px.insert(px.end(), {c.r, c.g, c.b, c.a});
         }
-    return Sprite::FromPixels(20, 20, std::move(px), "test/quadrant");
+    return Sprite::FromPixels(20, 20, std::move(px), "test/skeleton_quadrant");
 }
 
+// One bone "arm" with two slots: the quadrant (pivot at its bottom-left corner) and a green square.
 const char* kRig = R"({"pixelsPerUnit": 100,
   "bones": [{"name": "root"}, {"name": "arm", "parent": "root"}],
-  "slots": [{"name": "box", "bone": "arm", "attachment": "box"}, {"name": "gone", "bone": "arm", "attachment": "gone"}],
+  "slots": [{"name": "box", "bone": "arm", "attachment": "box"}, {"name": "lid", "bone": "arm", "attachment": "lid"},
+            {"name": "gone", "bone": "arm", "attachment": "gone"}],
   "skins": [{"name": "default", "attachments": {
-    "box": {"box": {"sprite": "test/quadrant", "pivotX": 0, "pivotY": 0}},
-    "gone": {"gone": {"sprite": "test/missing"}}}}]})";
+    "box": {"box": {"sprite": "test/skeleton_quadrant", "pivotX": 0, "pivotY": 0}},
+    "lid": {"lid": {"sprite": "test/skeleton_green", "x": 10, "y": 10}},
+    "gone": {"gone": {"sprite": "test/skeleton_missing"}}}}]})";
+
+class SkeletonDrawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetStderr(false);
+        engine_ = std::make_unique<Engine>(EngineConfig{});
+        RenderConfig config;
+        config.display.width = 100;
+        config.display.height = 100;
+        config.loadContentSprites = false;
+        std::string error;
+        auto system = RenderSystem::Create(config, &error);
+        ASSERT_TRUE(system) << error;
+        render_ = &engine_->AddSystem(std::move(system));
+        auto* camera = SceneObject::Create("Main Camera")->AddComponent<Camera>();
+        camera->gameObject().SetTag("MainCamera");
+        camera->orthographicSize = 0.5f;  // 100 pixels per unit, world origin at pixel (50, 50)
+        Sprites::Add(Quadrant());
+        auto green = Solid(kGreen);
+        green->name = "test/skeleton_green";
+        Sprites::Add(green);
+        auto r = SkeletonData::Parse(kRig, "rig.skel.json");
+        ASSERT_TRUE(r) << r.error;
+        data_ = r.data;
+    }
+    void TearDown() override {
+        engine_.reset();
+        Log::SetStderr(true);
+    }
+    // A skeleton showing only the named slots.
+    template <class T = SkeletonAnimation>
+    T* Make(const char* name, std::initializer_list<const char*> shown) {
+        auto* a = SceneObject::Create(name)->AddComponent<T>();
+        a->SetSkeletonData(data_);
+        for (const char* slot : {"box", "lid", "gone"})
+            if (std::find_if(shown.begin(), shown.end(),
+                             [&](const char* s) { return std::string(s) == slot; }) == shown.end())
+                a->skeleton()->SetAttachment(slot, std::nullopt);
+        return a;
+    }
+    Image Frame() {
+        engine_->RunFrame();
+        return render_->ReadPixels();
+    }
+    std::unique_ptr<Engine> engine_;
+    RenderSystem* render_ = nullptr;
+    std::shared_ptr<const SkeletonData> data_;
+};
 
 }  // namespace
 
-TEST_F(RenderFixture, SkeletonSpritesLandWhereTheirBonesPutThem) {
-    auto data = SkeletonData::Parse(kRig, "rig.skel.json");
-    ASSERT_TRUE(data) << data.error;
-    SpriteAtlas atlas;
-    atlas.Add(Quadrant());
-    SkeletonSprites sprites;
-    sprites.SetAtlas(&atlas);
-
-    // 100 px per unit, world origin at the screen centre (50, 50). The sprite's pivot is its
-    // bottom-left corner on the arm bone; the red quadrant's centre is 5 px right and 5 px up.
+TEST_F(SkeletonDrawing, PartsLandWhereTheirBonesAndObjectPutThem) {
+    // The red quadrant's centre is 5 art pixels right and up of the sprite's pivot, the bone.
     struct Case {
         const char* what;
         float rotation;
         bool flipX;
         float scaleY;
-        bool screen;
+        Vec3 objectScale;
         Vec2 red;  // screen pixel expected red
     };
     const Case cases[] = {
-        {"plain", 0, false, 1, false, {55, 45}},        {"mirrored", 0, true, 1, false, {45, 45}},
-        {"turned 180", 180, false, 1, false, {45, 55}}, {"upside down", 0, false, -1, false, {55, 55}},
-        {"on screen", 0, false, 1, true, {55, 45}},
+        {"plain", 0, false, 1, {1, 1, 1}, {55, 45}},
+        {"skeleton mirrored", 0, true, 1, {1, 1, 1}, {45, 45}},
+        {"object mirrored", 0, false, 1, {-1, 1, 1}, {45, 45}},
+        {"bone turned 180", 180, false, 1, {1, 1, 1}, {45, 55}},
+        {"upside down", 0, false, -1, {1, 1, 1}, {55, 55}},
+        {"mirrored twice", 0, true, 1, {-1, 1, 1}, {55, 45}},
     };
+    SkeletonAnimation* a = Make("unit", {"box", "gone"});
     Log::Capture log;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Skeleton s(data.data);
-        s.FindBone("arm")->rotation = c.rotation;
-        s.flipX = c.flipX;
-        s.scaleY = c.scaleY;
-        s.UpdateWorldTransform();
-        std::vector<SkeletonDrawItem> items;
-        s.CollectDrawItems(items);
-        DrawParams params;
-        if (c.screen) {
-            // Screen pixels, y down, 100 per unit, origin at (50, 50).
-            params.space = DrawSpace::Screen;
-            for (auto& item : items) item.world = Mat3{100, 0, 0, -100, 50, 50} * item.world;
-        }
-        list.Clear();
-        sprites.Submit(list, items, params);
-        EXPECT_EQ(list.size(), 1u);  // the missing sprite is skipped
+        a->skeleton()->FindBone("arm")->rotation = c.rotation;
+        a->skeleton()->flipX = c.flipX;
+        a->skeleton()->scaleY = c.scaleY;
+        a->skeleton()->UpdateWorldTransform();
+        a->transform().SetLocalScale(c.objectScale);
         Image frame = Frame();
-        const Vec2 quads[] = {{55, 45}, {45, 45}, {45, 55}, {55, 55}, {55, 35}, {65, 45}};
-        for (Vec2 q : quads) {
+        const Vec2 probes[] = {{55, 45}, {45, 45}, {45, 55}, {55, 55}, {55, 35}, {65, 45}};
+        for (Vec2 q : probes) {
             Rgba8 p = frame.Pixel(static_cast<int>(q.x), static_cast<int>(q.y));
             if (q == c.red)
                 EXPECT_EQ(p, kRed) << q.x << "," << q.y;
@@ -87,69 +125,53 @@ TEST_F(RenderFixture, SkeletonSpritesLandWhereTheirBonesPutThem) {
                 EXPECT_NE(p, kRed) << q.x << "," << q.y;
         }
     }
-    EXPECT_TRUE(log.ContainsError("test/missing"));
+    // A missing sprite is named once and skipped; the rest still draws.
+    EXPECT_TRUE(log.ContainsError("test/skeleton_missing"));
 }
 
-TEST_F(RenderFixture, SkeletonComponentsDrawThroughTheirObjectOnTheirLayerAndOrder) {
-    Engine eng;
-    auto data = SkeletonData::Parse(kRig, "rig.skel.json");
-    ASSERT_TRUE(data) << data.error;
-    SpriteAtlas atlas;
-    atlas.Add(Quadrant());
-    auto green = Solid(kGreen);
-    green->name = "test/missing";  // the second slot's sprite, here present and green
-    atlas.Add(green);
-
-    auto* a = SceneObject::Create("a")->AddComponent<SkeletonAnimation>();
-    a->SetSkeletonData(data.data);
-    a->skeleton()->SetAttachment("gone", std::nullopt);
-    auto* b = SceneObject::Create("b")->AddComponent<SkeletonAnimation>();
-    b->SetSkeletonData(data.data);
-    b->skeleton()->SetAttachment("box", std::nullopt);
-    b->transform().SetLocalPosition({0.1f, 0.1f, 0});  // green covers screen x 50..70, y 30..50
-
+TEST_F(SkeletonDrawing, SkeletonsSortByLayerAndOrderAndKeepTheirPartsTogether) {
+    // a's box covers x 50..70; b stands 10 px right, its green lid over its own box (x 60..80).
+    SkeletonAnimation* a = Make("a", {"box"});
+    SkeletonAnimation* b = Make("b", {"box", "lid"});
+    b->transform().SetLocalPosition({0.1f, 0, 0});
     struct Case {
         const char* aLayer;
         int aOrder;
         const char* bLayer;
         int bOrder;
-        Rgba8 at55x45;
+        Rgba8 overlap;  // where both draw: green when b is on top, a's blue otherwise
     };
     const Case cases[] = {
         {"Character", 0, "Character", 1, kGreen},
-        {"Character", 2, "Character", 1, kRed},
-        {"Foreground", 0, "Character", 9, kRed},
+        {"Character", 2, "Character", 1, kBlue},
+        {"Foreground", 0, "Character", 9, kBlue},
+        {"Character", 0, "Background", 5, kBlue},
     };
     for (const Case& c : cases) {
         a->sortingLayerName = c.aLayer;
         a->sortingOrder = c.aOrder;
         b->sortingLayerName = c.bLayer;
         b->sortingOrder = c.bOrder;
-        list.Clear();
-        a->Draw(list, atlas);
-        b->Draw(list, atlas);
-        EXPECT_EQ(Frame().Pixel(55, 45), c.at55x45) << c.aLayer << c.aOrder << " " << c.bLayer << c.bOrder;
+        Image frame = Frame();
+        EXPECT_EQ(frame.Pixel(65, 45), c.overlap) << c.aLayer << c.aOrder << " " << c.bLayer << c.bOrder;
+        EXPECT_EQ(frame.Pixel(55, 45), kRed);
+        EXPECT_EQ(frame.Pixel(75, 45), kGreen);
     }
+}
 
-    // Facing left through the object's scale, moved right: the red quadrant mirrors around x 0.3.
-    b->gameObject().SetActive(false);
-    a->transform().SetLocalPosition({0.3f, 0, 0});
-    a->transform().SetLocalScale({-1, 1, 1});
-    list.Clear();
-    a->Draw(list, atlas);
+TEST_F(SkeletonDrawing, InterfacePicturesDrawUprightInTheirScreenRect) {
+    auto* g = Make<SkeletonGraphic>("picture", {"box"});
+    g->screenRect = {0, 0, 40, 80};  // skeleton origin at the rect's bottom middle: (20, 80)
     Image frame = Frame();
-    EXPECT_EQ(frame.Pixel(75, 45), kRed);
-    EXPECT_EQ(frame.Pixel(65, 45), kBlue);
-
-    // An interface picture draws upright in its screen rect: origin at the rect's bottom middle.
-    auto* g = SceneObject::Create("picture")->AddComponent<SkeletonGraphic>();
-    g->SetSkeletonData(data.data);
-    g->skeleton()->SetAttachment("gone", std::nullopt);
-    g->screenRect = {0, 0, 40, 80};  // origin (20, 80)
-    list.Clear();
-    g->Draw(list, atlas);
-    frame = Frame();
     EXPECT_EQ(frame.Pixel(25, 75), kRed);
     EXPECT_EQ(frame.Pixel(25, 65), kBlue);
-    EXPECT_EQ(list.items()[0].params.space, DrawSpace::Screen);
+    EXPECT_EQ(frame.Pixel(35, 75), kBlue);
+    ASSERT_FALSE(render_->lastDrawList().empty());
+    EXPECT_EQ(render_->lastDrawList().items()[0].params.space, DrawSpace::Screen);
+
+    // Mirrored through the object's scale, twice the size.
+    g->transform().SetLocalScale({-2, 2, 1});
+    frame = Frame();
+    EXPECT_EQ(frame.Pixel(10, 70), kRed);
+    EXPECT_EQ(frame.Pixel(10, 50), kBlue);
 }

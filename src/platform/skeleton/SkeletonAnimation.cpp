@@ -119,18 +119,3 @@ void SkeletonAnimation::CollectWorldDrawItems(std::vector<SkeletonDrawItem>& out
 }
 
 }  // namespace engine
-
-namespace engine {
-
-void SkeletonAnimation::Draw(DrawList& list, const SpriteAtlas& atlas) {
-    if (!skeleton_) return;
-    CollectWorldDrawItems(items_);
-    DrawParams params;
-    params.z = transform().worldZ();
-    params.layer = SortingLayers::Resolve(sortingLayerName);
-    params.order = sortingOrder;
-    sprites_.SetAtlas(&atlas);
-    sprites_.Submit(list, items_, params);
-}
-
-}  // namespace engine

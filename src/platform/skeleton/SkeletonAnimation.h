@@ -7,7 +7,8 @@
 //   read after a change (skeleton(), bone positions, draw items), so a headless battle that never
 //   draws pays only for the clocks. Reading the state through state() counts as a change.
 // - Data comes from SetSkeletonData, or from `skeletonName` (SkeletonDataCache) when it wakes.
-// - The skeleton is drawn through the object's transform: a negative x scale on the object, a
+// - The RenderSystem draws it from CollectWorldDrawItems on sortingLayerName / sortingOrder, its
+//   parts kept together; the object's transform applies, so a negative x scale on the object, a
 //   negative skeleton scaleX or skeleton flipX mirror it.
 // - Copies (templates, pools) copy the settings and build a fresh skeleton and state in the
 //   set-up pose; listeners added to the state are not copied.
@@ -23,7 +24,6 @@
 #include "platform/skeleton/AnimationState.h"
 #include "platform/skeleton/Skeleton.h"
 #include "platform/skeleton/SkeletonData.h"
-#include "platform/skeleton/SkeletonDrawing.h"
 
 namespace engine {
 
@@ -80,17 +80,9 @@ public:
 
     // Draw items with world matrices (object transform applied), back to front.
     void CollectWorldDrawItems(std::vector<SkeletonDrawItem>& out) const;
-    // Adds the skeleton's sprites to a draw list on its sorting layer and order, at its world
-    // depth, with sprites from the atlas (each looked up once).
-    virtual void Draw(DrawList& list, const SpriteAtlas& atlas);
 
     void Awake() override;
     void Update() override;
-
-protected:
-    // Sprite look-ups and the item buffer of Draw, kept between frames.
-    SkeletonSprites sprites_;
-    std::vector<SkeletonDrawItem> items_;
 
 private:
     struct Busy;

@@ -32,15 +32,4 @@ void SkeletonGraphic::CollectScreenDrawItems(std::vector<SkeletonDrawItem>& out)
     for (SkeletonDrawItem& item : out) item.world = screen * item.world;
 }
 
-void SkeletonGraphic::Draw(DrawList& list, const SpriteAtlas& atlas) {
-    if (!skeleton()) return;
-    CollectScreenDrawItems(items_);
-    DrawParams params;
-    params.space = DrawSpace::Screen;
-    params.layer = SortingLayers::Resolve(sortingLayerName);
-    params.order = sortingOrder;
-    sprites_.SetAtlas(&atlas);
-    sprites_.Submit(list, items_, params);
-}
-
 }  // namespace engine

@@ -6,7 +6,8 @@
 // Placement: the skeleton's origin sits at `pivot` of `screenRect` (0..1 from the rect's
 // bottom-left), one art pixel is `pixelScale` screen pixels, and the object's local scale and
 // rotation apply on top (a negative x scale mirrors it). When a UI canvas lays the picture out,
-// it sets screenRect from its rectangle each frame.
+// it sets screenRect from its rectangle each frame. The RenderSystem draws it from
+// CollectScreenDrawItems as screen items.
 
 #include "platform/Math.h"
 #include "platform/skeleton/SkeletonAnimation.h"
@@ -29,8 +30,6 @@ public:
     bool HitTest(Vec2 screenPoint) const;
     // Draw items with screen matrices (screen pixels, y down <- sprite pixels, y up), back to front.
     void CollectScreenDrawItems(std::vector<SkeletonDrawItem>& out) const;
-    // Adds the picture's sprites to a draw list as screen items on its sorting layer and order.
-    void Draw(DrawList& list, const SpriteAtlas& atlas) override;
 };
 
 }  // namespace engine
