@@ -63,7 +63,7 @@ MainCharacter* BoardLayout::SpawnContent(ItemID id, int2 pos, float scale) {
     MainCharacter* unit = Content::Emit<MainCharacter>(tmpl);
     if (!unit) return nullptr;
     slot->SetContent(unit);
-    unit->Setup(id);
+    unit->Setup(id, AnimID::Idle);
     unit->transform().SetLocalScale({scale, scale, scale});
     return unit;
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "board/ContentLoader.h"
 #include "board/GridCreator.h"
 #include "board/ItemType.h"
 #include "core/EnumUtil.h"
@@ -53,7 +54,7 @@ int64_t Diff(int64_t a, int64_t b) {
 User& User::Instance() {
     static User* user = [] {
         auto* u = new User();  // kept for the life of the process
-        std::filesystem::path file = std::filesystem::path(GL_CONTENT_DIR) / "managers" / "User.json";
+        std::filesystem::path file = ContentLoader::ResolveResource(ContentLoader::Root(), kResourcePath);
         try {
             u->defaultItems = LoadDefaultItems(file);
         } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,10 @@ protected:
         registry->Register(*templates_.back());
         return *templates_.back();
     }
-    // Registers a unit template for each identifier.
+    // Registers a unit template for each identifier that has none yet.
     void UnitTemplates(std::initializer_list<game::ItemID> ids) {
         for (game::ItemID id : ids) {
+            if (!unitIds_.insert(id).second) continue;
             auto tmpl = engine::SceneObject::CreateDetached(game::EnumUtil::ToString(id));
             tmpl->AddComponent<game::MainCharacter>()->id = id;
             Keep(std::move(tmpl));
@@ -54,6 +56,8 @@ protected:
     }
 
     engine::Log::Capture& log() { return *log_; }
+    // Runs one frame (destroyed objects are freed at its end).
+    void Frame() { engine_->RunFrame(); }
 
     game::ContentPoolable* registry = nullptr;
 
@@ -61,6 +65,7 @@ private:
     std::unique_ptr<engine::Log::Capture> log_;
     std::unique_ptr<engine::Engine> engine_;
     std::vector<std::unique_ptr<engine::SceneObject>> templates_;
+    std::set<game::ItemID> unitIds_;
 };
 
 }  // namespace boardtest

@@ -1,8 +1,12 @@
 #pragma once
 // A unit on the board: a pooled live object placed in a slot. This is the part the board needs
-// (identifier, slot back-reference, side); the battle builds the unit's state machine, modules
-// and hit handling on this same class.
+// (identifier, slot back-reference, side, its own copy of the definition); the battle builds the
+// unit's state machine, modules and hit handling on this same class.
 
+#include <memory>
+
+#include "battle/characters/AnimID.h"
+#include "battle/characters/CharacterData.h"
 #include "board/CharacterSide.h"
 #include "board/ItemID.h"
 #include "core/ContentPoolable.h"
@@ -18,9 +22,17 @@ public:
     engine::Ref<game::Slot> slot;  // (qualified: the pool base has a private Slot of its own)
     CharacterSide characterSide = CharacterSide::Enemy;
     ItemID id = ItemID::None;
+    AnimID appearAnim = AnimID::Idle;
+    // The unit's own instance of its definition, made at set-up; null without a definition.
+    std::unique_ptr<CharacterData> data;
 
-    // Called by whoever places a new unit, after its slot has taken it.
-    virtual void Setup(ItemID unitID);
+    MainCharacter() = default;
+    // A copy is a unit not yet set up: same identifier, no slot, no instance.
+    MainCharacter(const MainCharacter& other);
+
+    // Called by whoever places a new unit, after its slot has taken it: stores the identifier
+    // and the appearing animation and makes the unit's instance of its definition.
+    virtual void Setup(ItemID unitID, AnimID animID = AnimID::Idle);
 
     // The first registered unit template of that identifier, or null.
     static MainCharacter* FindTemplate(ItemID unitID);
