@@ -5,6 +5,8 @@
 #include "battle/characters/MainCharacter.h"
 #include "platform/Log.h"
 #include "platform/physics/Collider2D.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Sprites.h"
 #include "platform/scene/Layers.h"
 
 namespace game {
@@ -44,14 +46,23 @@ void Slot::SetPosition(int2 p) {
 void Slot::SetSide(CharacterSide s) {
     side_ = s;
     if (s == CharacterSide::Player) allPlayerSlots.push_back(engine::Ref<Slot>(this));
-    if (engine::SceneObject* m = model.Get())
-        if (SlotModel* look = m->GetComponent<SlotModel>())
-            look->sprite = s == CharacterSide::Player ? look->playerSprite : look->enemySprite;
+    engine::SceneObject* m = model.Get();
+    SlotModel* look = m ? m->GetComponent<SlotModel>() : nullptr;
+    engine::SpriteRenderer* renderer = m ? m->GetComponent<engine::SpriteRenderer>() : nullptr;
+    if (look && renderer)
+        renderer->sprite =
+            engine::Sprites::TryFind(s == CharacterSide::Player ? look->playerSprite : look->enemySprite);
 }
 
 engine::Vec3 Slot::GetBounds() const {
     engine::SceneObject* m = model.Get();
-    SlotModel* look = m ? m->GetComponent<SlotModel>() : nullptr;
+    if (!m) return {};
+    if (engine::SpriteRenderer* renderer = m->GetComponent<engine::SpriteRenderer>();
+        renderer && renderer->sprite) {
+        engine::Rect r = renderer->bounds();
+        return {r.w, r.h, 0};
+    }
+    SlotModel* look = m->GetComponent<SlotModel>();
     if (!look) return {};
     engine::Vec3 scale = m->transform().lossyScale();
     return {look->size.x * scale.x, look->size.y * scale.y, look->size.z * scale.z};
@@ -93,13 +104,18 @@ std::unique_ptr<engine::SceneObject> Slot::MakeTemplate(ItemID id, engine::Vec3 
     engine::SceneObject* model = engine::SceneObject::Create("Model", root.get());
     SlotModel* look = model->AddComponent<SlotModel>();
     look->size = cellSize;
+    auto* cell = model->AddComponent<engine::SpriteRenderer>();
+    cell->sprite = engine::Sprites::TryFind(look->enemySprite);
+    cell->sortingLayerName = "Background";
+    cell->sortingOrder = kCellOrder;
     slot->model = engine::Ref<engine::SceneObject>(model);
 
     engine::SceneObject* highlight = engine::SceneObject::Create("Highlight", root.get());
     highlight->SetActive(false);
-    SlotModel* glow = highlight->AddComponent<SlotModel>();
-    glow->playerSprite = glow->enemySprite = glow->sprite = "board/slot_highlight";
-    glow->size = {cellSize.x * 1.28f, cellSize.y * 1.28f, 0};  // the glow reaches past the cell
+    auto* glow = highlight->AddComponent<engine::SpriteRenderer>();
+    glow->sprite = engine::Sprites::TryFind("board/slot_highlight");
+    glow->sortingLayerName = "Background";
+    glow->sortingOrder = kCellOrder + 1;
     slot->highlight = engine::Ref<engine::SceneObject>(highlight);
 
     auto* box = root->AddComponent<engine::BoxCollider2D>();

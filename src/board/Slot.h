@@ -21,14 +21,13 @@ namespace game {
 
 class MainCharacter;
 
-// The drawn cell of a slot: the sprite it shows for each side and the size of its bounds (one
-// cell of the board). The renderer's sprite component draws it from these.
+// Which sprite the cell of a slot draws for each side, and the cell size to use while that
+// sprite is not loaded (headless runs without art). Sits on the slot's model next to its
+// SpriteRenderer.
 class SlotModel : public engine::ComponentT<SlotModel> {
 public:
     std::string playerSprite = "board/slot_player";
     std::string enemySprite = "board/slot_enemy";
-    // The sprite in use, chosen by the slot's side.
-    std::string sprite = "board/slot_enemy";
     engine::Vec3 size{1, 1, 0};
 };
 
@@ -41,6 +40,8 @@ public:
     // Engine layers of the units of each side.
     static constexpr int kPlayerUnitLayer = 11;
     static constexpr int kEnemyUnitLayer = 10;
+    // Cells draw over the board background (order 0), their glow over the cells.
+    static constexpr int kCellOrder = 1;
 
     // Every player-side slot in the order its side was set (see InitAll).
     static inline std::vector<engine::Ref<Slot>> allPlayerSlots;
@@ -69,7 +70,8 @@ public:
     // Player appends the slot to allPlayerSlots.
     void SetSide(CharacterSide s);
 
-    // Width, height and depth of the model's bounds (the cell size); zero without a model.
+    // Width, height and depth of the model's renderer bounds (the cell size): the drawn sprite's,
+    // or SlotModel's size while the sprite is not loaded; zero without a model.
     engine::Vec3 GetBounds() const;
 
     // Empties allPlayerSlots.
@@ -77,8 +79,10 @@ public:
     // The live player slot whose world position is nearest to point (x, y at z = 0); null when none.
     static Slot* GetNearestPlayerSlot(engine::Vec3 point);
 
-    // A slot template: model, highlight (hidden), a trigger box the size of the cell on the layer
-    // "Slot". Owned by the caller; register it with the content registry.
+    // A slot template: a model drawing the cell sprite, a highlight drawing its glow (hidden), a
+    // trigger box the size of the cell on the layer "Slot". Sprites come from the loaded art
+    // (engine::Sprites); cellSize is the size used without them. Owned by the caller; register
+    // it with the content registry.
     static std::unique_ptr<engine::SceneObject> MakeTemplate(ItemID id = ItemID::Slot_0,
                                                              engine::Vec3 cellSize = {1, 1, 0});
 

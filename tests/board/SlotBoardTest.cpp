@@ -4,6 +4,8 @@
 
 #include "BoardFixture.h"
 #include "board/RectangularSquareGridGenerator.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Sprites.h"
 #include "platform/scene/Layers.h"
 
 namespace boardtest {
@@ -61,6 +63,35 @@ TEST_F(BoardTest, CellSpacingFollowsTheSlotBounds) {
     EXPECT_FLOAT_EQ(b.y, 0.75f);
     EXPECT_FLOAT_EQ(s->transform().position().x, 4.5f);
     EXPECT_FLOAT_EQ(s->transform().position().y, 3.0f);
+}
+
+TEST_F(BoardTest, CellsDrawTheirSideAndTakeTheSpritesSize) {
+    engine::Sprites::Add(
+        engine::Sprite::FromPixels(150, 80, std::vector<uint8_t>(150 * 80 * 4, 255), "test/slot_wide", 100));
+    engine::Sprites::Add(engine::Sprite::FromPixels(150, 80, std::vector<uint8_t>(150 * 80 * 4, 128),
+                                                    "test/slot_wide_enemy", 100));
+    auto tmpl = Slot::MakeTemplate(ItemID::Slot_2);
+    game::SlotModel* look = tmpl->GetComponentInChildren<game::SlotModel>(true);
+    look->playerSprite = "test/slot_wide";
+    look->enemySprite = "test/slot_wide_enemy";
+    Keep(std::move(tmpl));
+    BoardLayout* board = BoardLayout::Build<BoardLayout>("Map Prefab", ItemID::Slot_2);
+    struct Case {
+        int2 pos;
+        const char* sprite;
+    };
+    for (const Case& c : {Case{{0, 0}, "test/slot_wide"}, Case{{4, 2}, "test/slot_wide"},
+                          Case{{1, 3}, "test/slot_wide_enemy"}, Case{{3, 5}, "test/slot_wide_enemy"}}) {
+        Slot* s = board->GetSlot(c.pos);
+        auto* cell = s->model->GetComponent<engine::SpriteRenderer>();
+        ASSERT_TRUE(cell && cell->sprite);
+        EXPECT_EQ(cell->sprite->name, c.sprite);
+        engine::Vec3 b = s->GetBounds();
+        EXPECT_FLOAT_EQ(b.x, 1.5f);
+        EXPECT_FLOAT_EQ(b.y, 0.8f);
+        EXPECT_FLOAT_EQ(s->transform().position().x, 1.5f * static_cast<float>(c.pos.x));
+        EXPECT_FLOAT_EQ(s->transform().position().y, 0.8f * static_cast<float>(c.pos.y));
+    }
 }
 
 TEST_F(BoardTest, ATemplateThatIsNoSlotPlacesNothing) {
