@@ -437,7 +437,7 @@ def draw_arm(p, u, pal, noel, back=False):
     p.fill(capsule(0, 0, 0, -L + 1, r + 0.3, r - 0.4), col, hi_at=(-1.2, -3, 1.2, 4))
     pm = u.d.get('pauldron')
     if pm:
-        m = mat(pm)
+        m = mat(pm) if pm in MATERIALS else {'base': light(pal[pm], 0.12), 'trim': dark(pal[pm], 0.3)}
         c = dark(m['base'], 0.1) if back else m['base']
         p.fill(P().M(-r - 3, -2).C(-r - 3, 9, r + 3, 9, r + 3, -2).Q(0, -4, -r - 3, -2).Z(), c,
                hi_at=(-2, 3.5, 2.5, 1.5))
@@ -452,14 +452,19 @@ def draw_hand(p, u, pal, noel, back=False):
     col = mat(gm)['base'] if gm else pc(pal, u.d.get('hand_col', u.d.get('skin', '#f6cfa8')))
     if back:
         col = dark(col, 0.1)
-    r = u.g['limb_r'] + 0.4
+    r = (u.g['limb_r'] + 0.4) * u.d.get('fist', 1.0)
     if u.d.get('claws'):
         cc = u.d.get('claw_col', '#f4efe2')
         for a in (-40, -10, 20):
             rad = math.radians(a - 90)
             x, y = math.cos(rad) * (r + 3), math.sin(rad) * (r + 3)
             p.fill(poly([(x - 1.6, y + 1.5), (x + 1.6, y + 1.5), (x * 1.45, y * 1.45)]), cc, shade=False, hi=False, sw=1.6)
-    p.fill(circle(0, 0, r), col, hi_at=(-1.2, 1.6, 1.6, 1.1))
+    if u.d.get('fist', 1.0) > 1.2:
+        p.fill(blob([(-r, -1), (-r * 0.7, r * 0.8), (r * 0.3, r), (r, r * 0.2), (r * 0.8, -r * 0.8), (-r * 0.3, -r)], 0.9),
+               col, hi_at=(-1.5, r * 0.4, r * 0.35, r * 0.25))
+        p.stroke(P().M(r * 0.1, r * 0.5).L(r * 0.4, -r * 0.1), col=dark(col, 0.4), sw=1.4)
+    else:
+        p.fill(circle(0, 0, r), col, hi_at=(-1.2, 1.6, 1.6, 1.1))
 
 
 def draw_leg(p, u, pal, noel, back=False):
@@ -763,7 +768,7 @@ def draw_arrow_nocked(p, u, pal, noel):
 def draw_wings(p, u, pal, noel, back=False):
     d = u.d
     kind = d.get('wings')
-    col = d.get('wing_col', '#f4efe2')
+    col = pc(pal, d.get('wing_col', '#f4efe2'))
     if back:
         col = dark(col, 0.15)
     if kind == 'feather':

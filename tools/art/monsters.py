@@ -162,12 +162,14 @@ def golem_head(p, u, pal, noel):
     cx, cy = 1.5, 13.0
     p.fill(rpoly([(cx - 13, cy - 9), (cx + 14, cy - 10), (cx + 17, cy + 2), (cx + 12, cy + 13), (cx - 4, cy + 15),
                   (cx - 14, cy + 7)], 5), st, hi_at=(cx - 3, cy + 9, 6, 2.5))
+    p.fill(rpoly([(cx - 1, cy + 4), (cx + 18, cy + 6), (cx + 17, cy + 10), (cx, cy + 9)], 2), dark(st, 0.15),
+           shade=False, hi=False, sw=2.2)
     p.fill(blob([(cx - 12, cy + 8), (cx - 4, cy + 16), (cx + 8, cy + 15), (cx + 2, cy + 11), (cx - 6, cy + 11)], 0.8),
            pal['moss'], shade=False, hi=False, sw=2)
     ec = pal.get('eye', '#7fffd4')
     p.glow(cx + 8, cy + 1, 11, 6, ec, 0.6)
-    p.fill(rrect(cx + 2, cy - 0.5, cx + 7, cy + 3, 1), ec, shade=False, hi=False, sw=1.5)
-    p.fill(rrect(cx + 9.5, cy - 0.5, cx + 14, cy + 3, 1), ec, shade=False, hi=False, sw=1.5)
+    p.fill(rrect(cx + 2, cy - 0.5, cx + 7, cy + 3.5, 1), ec, shade=False, hi=False, sw=1.5)
+    p.fill(rrect(cx + 9.5, cy - 0.5, cx + 14, cy + 3.5, 1), ec, shade=False, hi=False, sw=1.5)
     p.stroke(P().M(cx + 1, cy + 6).L(cx + 15, cy + 5), sw=2.4)
     p.stroke(P().M(cx + 5, cy - 6).L(cx + 13, cy - 5.5), sw=2)
     p.stroke(P().M(cx - 8, cy + 4).L(cx - 5, cy - 1).L(cx - 8, cy - 5), col=dark(st, 0.4), sw=1.5)
@@ -248,7 +250,7 @@ def scale_torso(p, u, pal, noel):
 # ----------------------------------------------------------------- designs
 
 ENEMY_PALETTES = {
-    'Rock_Hurler': [dict(main='#8d8577', deep='#6c675f', alt='#cfcac0', accent='#7fffd4', rock='#9a958c', moss='#6fae4a', eye='#7fffd4'),
+    'Rock_Hurler': [dict(main='#a08c74', deep='#6c5e4e', alt='#cfcac0', accent='#7fffd4', rock='#a8967e', moss='#6fae4a', eye='#7fffd4'),
                     dict(main='#5d6a7a', deep='#3f4856', alt='#c9d3dd', accent='#ff9a3d', rock='#6f7c8e', moss='#8a6fd0', eye='#ffb347')],
     'Werewolf': [dict(main='#7b6a5e', deep='#4d4038', alt='#d8c8b0', accent='#ffd23f', fur='#8a7868', belly='#d8c8b0', pants='#4a5a8a', eye='#ffd23f'),
                  dict(main='#45475e', deep='#2c2d3c', alt='#a9adc8', accent='#ff4a3d', fur='#50536e', belly='#a9adc8', pants='#7a2d3a', eye='#ff4a3d')],
@@ -259,13 +261,13 @@ ENEMY_PALETTES = {
     'Mad_Queen': [dict(main='#b0237a', deep='#5e1244', alt='#ffd6ec', accent='#ffd23f', hair='#6a2a9a', gem='#3dffc8'),
                   dict(main='#2a3a8a', deep='#162050', alt='#d6e0ff', accent='#ffd23f', hair='#e8e8f4', gem='#ff3d6e')],
     'Fire_Demon': [dict(main='#c8322c', deep='#6a1414', alt='#ffd0a0', accent='#ffb02e', skin='#e0483c', flame='#ff8a1f',
-                        flame2='#e8421b', horn='#3a2a2a', cloth='#3a2030', eye='#ffe94a'),
+                        flame2='#e8421b', horn='#3a2a2a', cloth='#3a2030', eye='#ffe94a', wing='#7a2030'),
                    dict(main='#4a3ac8', deep='#20185e', alt='#d0c8ff', accent='#7fe3ff', skin='#6a50d8', flame='#5ad8ff',
-                        flame2='#3a8aff', horn='#f0e8d8', cloth='#20183a', eye='#ffffff')],
+                        flame2='#3a8aff', horn='#f0e8d8', cloth='#20183a', eye='#ffffff', wing='#2a2a6a')],
     'Dark_Dragon': [dict(main='#3a3160', deep='#221c3c', alt='#b8a8e0', accent='#ff5a3d', scale='#4a3f7a', belly='#c9a86a',
-                         horn='#e9dfc6', spike='#ff5a3d', eye='#ff5a3d'),
+                         horn='#e9dfc6', spike='#ff5a3d', eye='#ff5a3d', wing='#5a3a7a'),
                     dict(main='#2a5a3a', deep='#163020', alt='#c8e8a0', accent='#ffd23f', scale='#2f6a44', belly='#e0d890',
-                         horn='#f0e8d0', spike='#ffd23f', eye='#ffd23f')],
+                         horn='#f0e8d0', spike='#ffd23f', eye='#ffd23f', wing='#3a7a4a')],
     'Boss_meo_1': [dict(main='#c0392b', deep='#6a2018', alt='#ffe0c0', accent='#ffd23f', fur='#f08a2e', stripe='#b85a14', eye='#b8f05a'),
                    dict(main='#2a6ab0', deep='#163a6a', alt='#e0ecff', accent='#ffd23f', fur='#f4e6c8', stripe='#c8a878', eye='#5ad8ff')],
     'Boss_meo_2': [dict(main='#3a4a8a', deep='#222a50', alt='#e0e4f4', accent='#ffd23f', fur='#8c94a4', stripe='#5a6070', eye='#ffd23f'),
@@ -277,9 +279,10 @@ ENEMY_PALETTES = {
 }
 
 BIPED_MONSTERS = [
-    dict(id='Rock_Hurler', s=1.05, head_fn=golem_head, torso_fn=rock_torso, sleeve='rock', hand_col='rock',
-         legs='rock', boots='stone', weapon='rock', moves='throw', stance='melee', walk=True,
-         geom=dict(torso_w=15, limb_r=6.2, leg_r=6.4, sh_front=(9, 19), sh_back=(-10, 19), head_r=15, neck=(1, 24))),
+    dict(id='Rock_Hurler', s=1.12, head_fn=golem_head, torso_fn=rock_torso, sleeve='rock', hand_col='rock',
+         legs='rock', boots='stone', weapon='rock', moves='throw', stance='melee', walk=True, pauldron='rock',
+         fist=1.6, geom=dict(torso_w=16, limb_r=6.6, leg_r=6.8, leg_len=19, hip_y=27, sh_front=(10, 20),
+                             sh_back=(-11, 20), head_r=15, neck=(1, 24))),
     dict(id='Werewolf', s=1.05, head_fn=wolf_head, torso_fn=fur_torso, sleeve='fur', hand_col='fur', claws=True,
          legs='pants', boots='paw', moves='claws', stance='claws', tail='wolf', tail_col='fur', walk=True,
          geom=dict(torso_w=13, limb_r=5.2, sh_front=(8, 19), sh_back=(-9, 19))),
@@ -296,10 +299,10 @@ BIPED_MONSTERS = [
          cape=True, cape_len=34, cape_trim='gold', walk=True, charge_col='#ff8af0'),
     dict(id='Fire_Demon', s=1.05, head_fn=demon_head, torso_fn=bare_torso, sleeve='skin', hand_col='skin', claws=True,
          legs='skin', boots='paw', weapon='fireball_hand', moves='staff', stance='cast', tail='demon',
-         tail_col='skin', wings='bat', wing_col='#7a2030', walk=True, charge_col='#ffb02e'),
+         tail_col='skin', wings='bat', wing_col='wing', walk=True, charge_col='#ffb02e'),
     dict(id='Dark_Dragon', s=1.25, head_fn=dragon_head, torso_fn=scale_torso, sleeve='scale', hand_col='scale', claws=True,
          legs='scale', boots='paw', moves='claws', stance='claws', tail='dragon', tail_col='scale', spike_col='#ff5a3d',
-         wings='bat', wing_col='#5a3a7a', walk=True,
+         wings='bat', wing_col='wing', walk=True,
          geom=dict(torso_w=14, limb_r=5.6, leg_r=6.4, leg_len=20, hip_y=27, neck=(2, 22))),
     # bosses: big cat warlords
     dict(id='Boss_meo_1', s=1.6, head_fn=cat_head, hat='warband', torso='plate', armor='bronze', emblem='sun',
