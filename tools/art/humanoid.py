@@ -455,10 +455,14 @@ def draw_hand(p, u, pal, noel, back=False):
     r = (u.g['limb_r'] + 0.4) * u.d.get('fist', 1.0)
     if u.d.get('claws'):
         cc = u.d.get('claw_col', '#f4efe2')
-        for a in (-40, -10, 20):
+        for a in (-10, 20, 50):
             rad = math.radians(a - 90)
-            x, y = math.cos(rad) * (r + 3), math.sin(rad) * (r + 3)
-            p.fill(poly([(x - 1.6, y + 1.5), (x + 1.6, y + 1.5), (x * 1.45, y * 1.45)]), cc, shade=False, hi=False, sw=1.6)
+            ca, sa = math.cos(rad), math.sin(rad)
+            bx, by = ca * (r - 1), sa * (r - 1)
+            nx, ny = -sa * 1.9, ca * 1.9
+            tip = (ca * (r + 7.5) + nx * 0.6, sa * (r + 7.5) + ny * 0.6)
+            p.fill(P().M(bx + nx, by + ny).Q(ca * (r + 4) + nx * 1.2, sa * (r + 4) + ny * 1.2, *tip)
+                   .L(bx - nx, by - ny).Z(), cc, shade=False, hi=False, sw=1.6)
     if u.d.get('fist', 1.0) > 1.2:
         p.fill(blob([(-r, -1), (-r * 0.7, r * 0.8), (r * 0.3, r), (r, r * 0.2), (r * 0.8, -r * 0.8), (-r * 0.3, -r)], 0.9),
                col, hi_at=(-1.5, r * 0.4, r * 0.35, r * 0.25))

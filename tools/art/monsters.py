@@ -298,7 +298,7 @@ BIPED_MONSTERS = [
          boots='gold', weapon='scepter', moves='staff', stance='staff', eyes='glow', eye_col='#ff5ad8', mouth='grin',
          cape=True, cape_len=34, cape_trim='gold', walk=True, charge_col='#ff8af0'),
     dict(id='Fire_Demon', s=1.05, head_fn=demon_head, torso_fn=bare_torso, sleeve='skin', hand_col='skin', claws=True,
-         legs='skin', boots='paw', weapon='fireball_hand', moves='staff', stance='cast', tail='demon',
+         legs='cloth', boots='paw', weapon='fireball_hand', moves='staff', stance='cast', tail='demon',
          tail_col='skin', wings='bat', wing_col='wing', walk=True, charge_col='#ffb02e'),
     dict(id='Dark_Dragon', s=1.25, head_fn=dragon_head, torso_fn=scale_torso, sleeve='scale', hand_col='scale', claws=True,
          legs='scale', boots='paw', moves='claws', stance='claws', tail='dragon', tail_col='scale', spike_col='#ff5a3d',

@@ -54,7 +54,7 @@ MELEE = [
     # 10: radiant champion: cosmic plate, wings of light, a great glowing sword
     dict(hairstyle='spiky', hair='#fff1a8', skin=SKIN_TONES[0], hat='helm_winged', hat_mat='cosmic', halo='#ffe27a',
          eyes='fierce', mouth='stern', torso='plate', armor='cosmic',
-         emblem='cosmos', pauldron='cosmic', pauldron_trim='gold', gauntlet='gold', sleeve='cosmic', legs='cosmic',
+         emblem='cosmos', pauldron='cosmic', pauldron_trim='gold', gauntlet='gold', sleeve='main', legs='deep',
          boots='gold', weapon='greatsword', blade_len=54, wmat='gold', guard_mat='cosmic', wglow='#fff1a0', wgem='#7fe3ff',
          cape=True, cape_trim='gold', cape_len=40, aura='#c38bff', aura_stars=True, wings='light',
          wing_col='#fff4c2', moves='heavy', stance='heavy', specials=True, charge_col='#fff1a0'),
@@ -104,7 +104,7 @@ RANGED = [
     # 10: cosmic gunner-sorcerer with a star cannon and a floating orb
     dict(hairstyle='short', hair='#f4f0ff', skin=SKIN_TONES[3], hat='hood', hood_mat='cosmic', hood_trim='gold',
          torso='plate', armor='cosmic', emblem='cosmos', pauldron='cosmic', pauldron_trim='gold', gauntlet='gold',
-         sleeve='cosmic', legs='cosmic', boots='gold', weapon='starcannon', wmat='cosmic', orb='#ff8af0',
+         sleeve='main', legs='deep', boots='gold', weapon='starcannon', wmat='gold', orb='#ff8af0',
          offhand='orb', orb2='#ffd86b', cape=True, cape_trim='gold', cape_len=38, aura='#c38bff', aura_stars=True,
          wings='light', wing_col='#e8d4ff', moves='gun', stance='gun', eyes='glow', eye_col='#ffe27a',
          specials=True, charge_col='#ff9af4'),
