@@ -174,14 +174,13 @@ def ice_block(p):
 
 @sprite('ice_blast', note='burst of the ice skill')
 def ice_blast(p):
+    p.glow(0, 0, 40, 40, '#c8f6ff', 0.7, inner='#ffffff')
     for i in range(8):
         a = i * 45 + 22.5
-        p.fill(poly([(0, 0), (6, 0), (34, 0), (6, 0)]).rotated(a), '#8fe3ff', hi=False)
-    for i in range(8):
-        a = math.radians(i * 45 + 22.5)
-        x, y = 26 * math.cos(a), 26 * math.sin(a)
-        p.fill(poly([(0, 6), (4, 0), (0, -14), (-4, 0)]).rotated(i * 45 + 22.5 - 90).moved(x, y), '#8fe3ff', hi=False, sw=2)
-    p.glow(0, 0, 24, 24, '#c8f6ff', 0.9, inner='#ffffff')
+        ln = 34 if i % 2 == 0 else 26
+        p.fill(poly([(6, 0), (ln * 0.55, 5), (ln, 0), (ln * 0.55, -5)]).rotated(a), '#8fe3ff', hi=False, sw=2)
+        p.flat(poly([(8, 0), (ln * 0.55, 2.2), (ln - 3, 0)]).rotated(a), '#f0fdff')
+    p.fill(star(0, 0, 10, 4, 6, 90), '#ffffff', shade=False, hi=False, sw=2)
 
 
 def boss_bullet(p, col, inner, kind):
@@ -233,11 +232,13 @@ def hs1(p):
     hit_spark(p, 6, '#ffd23f')
 
 
-@sprite('hit_spark_2', note='Attack_fx_2: orange slash burst')
+@sprite('hit_spark_2', note='Attack_fx_2: crossed slash marks')
 def hs2(p):
-    for i, a in enumerate((-30, 0, 30)):
-        p.fill(P().M(-24, -4).Q(0, 8, 24, -4).Q(0, 2, -24, -4).Z().rotated(a), '#ff9a3d', shade=False, hi=False, sw=2)
-    p.fill(circle(0, 0, 6), '#ffffff', shade=False, hi=False, sw=2)
+    for a, col in ((35, '#ff9a3d'), (-35, '#ffd23f')):
+        arc = P().M(-22, -6).Q(0, 10, 22, -6).Q(0, 3, -22, -6).Z().rotated(a)
+        p.fill(arc, col, shade=False, hi=False, sw=2.2)
+        p.flat(P().M(-16, -3).Q(0, 7, 16, -3).Q(0, 3.5, -16, -3).Z().rotated(a), '#fff6d8')
+    p.fill(star(0, 0, 8, 3, 4, 0), '#ffffff', shade=False, hi=False, sw=1.8)
 
 
 @sprite('hit_spark_3', note='Attack_fx_3: blue magic ring')
