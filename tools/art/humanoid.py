@@ -1077,10 +1077,13 @@ def add_biped_clips(rig, d, st):
     crouch = {'hip@': (0, -3), 'leg_r': 10, 'leg_l': -10, 'ChanPhai': -10, 'ChanTrai': 10}
     cheer_r = d.get('cheer_r', 160)
     up_weapon = d.get('weapon') not in ('crossbow', 'runecannon', 'starcannon', 'rock', None)
+    if d.get('weapon') in ('crossbow', 'runecannon', 'starcannon'):
+        # long guns stay at the hip, tipped up: raised overhead they would hide the face
+        cheer_r = S['arm_r'] + 12
     c.poses([(0, crouch, 'smooth'),
-             (0.25, {'root@': (0, 15), 'arm_r': cheer_r, 'TayPhai': wa(cheer_r, 100) if up_weapon else stn('TayPhai'),
+             (0.25, {'root@': (0, 15), 'arm_r': cheer_r, 'TayPhai': wa(cheer_r, 100) if up_weapon else stn('TayPhai', 24),
                      'arm_l': 150, 'body': 4, 'head': 8, 'leg_r': -14, 'leg_l': 18}, 'smooth'),
-             (0.45, {'root@': (0, 17), 'arm_r': cheer_r + 8, 'TayPhai': wa(cheer_r + 8, 96) if up_weapon else stn('TayPhai'),
+             (0.45, {'root@': (0, 17), 'arm_r': cheer_r + 8, 'TayPhai': wa(cheer_r + 8, 96) if up_weapon else stn('TayPhai', 28),
                      'arm_l': 158, 'body': 4, 'head': 10, 'leg_r': -10, 'leg_l': 14}, 'smooth'),
              (0.72, {'root@': (0, 0), 'hip@': (0, -3.5), 'arm_r': stn('arm_r', 40), 'arm_l': stn('arm_l', 50),
                      'leg_r': 10, 'leg_l': -10, 'ChanPhai': -10, 'ChanTrai': 10}, 'smooth'),
