@@ -46,41 +46,34 @@ class Builder {
 public:
     Graph graph;
 
-    // One shared ClassInfo per class layout, as a stream shares metadata between its records.
-    // `key` tells layouts of one class apart (a dictionary with and without its pairs).
-    std::shared_ptr<const ClassInfo> Class(const std::string& name, const std::string& library,
-                                           std::vector<MemberInfo> members, const std::string& key = {}) {
-        std::string id = key.empty() ? name : key;
-        auto it = classes_.find(id);
-        if (it != classes_.end()) return it->second;
+    // A layout made once for the process: every codec keeps its layouts in function-local
+    // constants, so encoding builds no member lists and no type names per object.
+    static std::shared_ptr<const ClassInfo> Layout(const std::string& name, const std::string& library,
+                                                   std::vector<MemberInfo> members) {
         auto info = std::make_shared<ClassInfo>();
         info->name = name;
         info->system = library == kCore;
         info->library = info->system ? std::string() : library;
         info->members = std::move(members);
-        classes_.emplace(id, info);
         return info;
     }
 
     Value AddClass(std::shared_ptr<const ClassInfo> info, std::vector<Value> values, bool inlineValue) {
-        Object o;
+        Object& o = graph.objects.emplace_back();
         o.kind = ObjectKind::Class;
         o.classInfo = std::move(info);
         o.values = std::move(values);
         o.inlineValue = inlineValue;
-        return Value::Ref(graph.Add(std::move(o)));
+        return Value::Ref(static_cast<uint32_t>(graph.objects.size() - 1));
     }
 
-    Value AddArray(TypeInfo element, std::vector<Value> values) {
-        Object o;
+    Value AddArray(const TypeInfo& element, std::vector<Value> values) {
+        Object& o = graph.objects.emplace_back();
         o.kind = ObjectKind::Array;
-        o.elementType = std::move(element);
+        o.elementType = element;
         o.values = std::move(values);
-        return Value::Ref(graph.Add(std::move(o)));
+        return Value::Ref(static_cast<uint32_t>(graph.objects.size() - 1));
     }
-
-private:
-    std::map<std::string, std::shared_ptr<const ClassInfo>> classes_;
 };
 
 // ---- reading graphs ------------------------------------------------------------------------------
@@ -231,8 +224,10 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static TypeInfo ArrayType() { return TypeInfo::Class(Name() + "[]", kGame); }
     static std::string Qualified() { return Name() + ", " + kGame; }
     static Value Encode(Builder& b, E v) {
-        auto info = b.Class(Name(), kGame, {{"value__", TypeInfo::Of(PrimitiveType::Int32)}});
-        return b.AddClass(info, {Value::Of(Primitive::Int32(static_cast<int32_t>(v)))}, true);
+        static const auto info =
+            Builder::Layout(Name(), kGame, {{"value__", TypeInfo::Of(PrimitiveType::Int32)}});
+        std::vector<Value> values(1, Value::Of(Primitive::Int32(static_cast<int32_t>(v))));
+        return b.AddClass(info, std::move(values), true);
     }
     static Value Spare(Builder& b) { return Encode(b, E{}); }
     static void Decode(const Graph& g, const Value& v, E& out, const std::string& path) {
@@ -273,11 +268,12 @@ struct Codec<std::vector<T>> {
         items.reserve(Capacity(list.size()));
         for (const T& e : list) items.push_back(Element::Encode(b, e));
         while (items.size() < Capacity(list.size())) items.push_back(Element::Spare(b));
-        Value array = b.AddArray(Element::Type(), std::move(items));
-        auto info = b.Class(Name(), kCore,
-                            {{"_items", Element::ArrayType()},
-                             {"_size", TypeInfo::Of(PrimitiveType::Int32)},
-                             {"_version", TypeInfo::Of(PrimitiveType::Int32)}});
+        static const TypeInfo elementType = Element::Type();
+        Value array = b.AddArray(elementType, std::move(items));
+        static const auto info = Builder::Layout(Name(), kCore,
+                                                 {{"_items", Element::ArrayType()},
+                                                  {"_size", TypeInfo::Of(PrimitiveType::Int32)},
+                                                  {"_version", TypeInfo::Of(PrimitiveType::Int32)}});
         int32_t size = static_cast<int32_t>(list.size());
         return b.AddClass(info, {array, Value::Of(Primitive::Int32(size)), Value::Of(Primitive::Int32(size))},
                           false);
@@ -381,27 +377,38 @@ struct Codec<std::map<K, V>> {
     static Value Spare(Builder&) { return Value::Null(); }
 
     static Value Encode(Builder& b, const std::map<K, V>& map) {
-        auto comparerInfo = b.Class(ComparerName<K>(), kCore, {});
+        static const auto comparerInfo = Builder::Layout(ComparerName<K>(), kCore, {});
         Value comparer = b.AddClass(comparerInfo, {}, false);
-        std::vector<MemberInfo> members = {{"Version", TypeInfo::Of(PrimitiveType::Int32)},
-                                           {"Comparer", TypeInfo::SystemClass(ComparerName<K>())},
-                                           {"HashSize", TypeInfo::Of(PrimitiveType::Int32)}};
+        auto members = [](bool pairs) {
+            std::vector<MemberInfo> m = {{"Version", TypeInfo::Of(PrimitiveType::Int32)},
+                                         {"Comparer", TypeInfo::SystemClass(ComparerName<K>())},
+                                         {"HashSize", TypeInfo::Of(PrimitiveType::Int32)}};
+            if (pairs) m.push_back({"KeyValuePairs", TypeInfo::SystemClass(PairName() + "[]")});
+            return m;
+        };
         int32_t count = static_cast<int32_t>(map.size());
         std::vector<Value> values = {Value::Of(Primitive::Int32(count)), comparer,
                                      Value::Of(Primitive::Int32(HashSize(map.size())))};
         // A map that never held an entry has no KeyValuePairs member at all.
         if (!map.empty()) {
-            auto pairInfo =
-                b.Class(PairName(), kCore, {{"key", Codec<K>::Type()}, {"value", Codec<V>::Type()}});
+            static const auto pairInfo =
+                Builder::Layout(PairName(), kCore, {{"key", Codec<K>::Type()}, {"value", Codec<V>::Type()}});
             std::vector<Value> pairs;
+            pairs.reserve(map.size());
             for (const auto& [k, v] : map) {
-                pairs.push_back(b.AddClass(pairInfo, {Codec<K>::Encode(b, k), Codec<V>::Encode(b, v)}, true));
+                std::vector<Value> pair;
+                pair.reserve(2);
+                pair.push_back(Codec<K>::Encode(b, k));
+                pair.push_back(Codec<V>::Encode(b, v));
+                pairs.push_back(b.AddClass(pairInfo, std::move(pair), true));
             }
-            members.push_back({"KeyValuePairs", TypeInfo::SystemClass(PairName() + "[]")});
-            values.push_back(b.AddArray(TypeInfo::SystemClass(PairName()), std::move(pairs)));
+            static const TypeInfo pairType = TypeInfo::SystemClass(PairName());
+            values.push_back(b.AddArray(pairType, std::move(pairs)));
         }
-        auto info = b.Class(Name(), kCore, std::move(members), Name() + (map.empty() ? "" : "+pairs"));
-        return b.AddClass(std::move(info), std::move(values), false);
+        // Two layouts: a map that never held an entry has no KeyValuePairs member.
+        static const auto emptyInfo = Builder::Layout(Name(), kCore, members(false));
+        static const auto pairsInfo = Builder::Layout(Name(), kCore, members(true));
+        return b.AddClass(map.empty() ? emptyInfo : pairsInfo, std::move(values), false);
     }
 
     static void Decode(const Graph& g, const Value& v, std::map<K, V>& out, const std::string& path) {
@@ -457,18 +464,27 @@ struct Codec<T, std::void_t<decltype(RecordTraits<T>::kName)>> {
     static Value Spare(Builder&) { return Value::Null(); }
 
     static Value Encode(Builder& b, const T& record) {
-        std::vector<MemberInfo> members;
+        static const auto info = [] {
+            std::vector<MemberInfo> members;
+            std::apply(
+                [&](const auto&... f) {
+                    (members.push_back({f.name, Codec<std::remove_cvref_t<decltype(std::declval<const T&>().*
+                                                                                   (f.member))>>::Type()}),
+                     ...);
+                },
+                RecordTraits<T>::Fields());
+            return Builder::Layout(Name(), kGame, std::move(members));
+        }();
         std::vector<Value> values;
+        values.reserve(std::tuple_size_v<decltype(RecordTraits<T>::Fields())>);
         std::apply(
             [&](const auto&... f) {
-                ((members.push_back(
-                      {f.name, Codec<std::remove_cvref_t<decltype(record.*(f.member))>>::Type()}),
-                  values.push_back(Codec<std::remove_cvref_t<decltype(record.*(f.member))>>::Encode(
-                      b, record.*(f.member)))),
+                (values.push_back(
+                     Codec<std::remove_cvref_t<decltype(record.*(f.member))>>::Encode(b, record.*(f.member))),
                  ...);
             },
             RecordTraits<T>::Fields());
-        return b.AddClass(b.Class(Name(), kGame, std::move(members)), std::move(values), false);
+        return b.AddClass(info, std::move(values), false);
     }
 
     static void Decode(const Graph& g, const Value& v, T& out, const std::string& path) {
@@ -646,6 +662,7 @@ std::string RecordTypeName() {
 template <class T>
 nrbf::Graph ToGraph(const T& record) {
     Builder b;
+    b.graph.objects.reserve(256);
     Value root = Codec<T>::Encode(b, record);
     b.graph.root = root.object;
     return std::move(b.graph);

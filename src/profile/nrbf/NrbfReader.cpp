@@ -1,5 +1,7 @@
 #include "profile/nrbf/NrbfReader.h"
 
+#include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -17,9 +19,52 @@ struct Failure {
 // Placeholder object index of a reference that is resolved once the whole stream is read.
 constexpr uint32_t kUnresolved = UINT32_MAX;
 
+// Object ids to values. Writers number objects from 1 upwards, so small ids live in a plain
+// vector and any other id in a map.
+// Ids kept in the vector: no stream holds more objects than bytes, and the bound keeps a hostile
+// id from costing more than a little memory.
+size_t DenseIds(size_t streamBytes) { return std::min<size_t>(streamBytes, 1u << 16); }
+
+template <class T>
+class IdTable {
+public:
+    explicit IdTable(size_t denseLimit) : denseLimit_(denseLimit) {}
+
+    // False when the id already has a value.
+    bool Add(int32_t id, T value) {
+        if (id > 0 && static_cast<size_t>(id) <= denseLimit_) {
+            size_t i = static_cast<size_t>(id);
+            if (i >= dense_.size())
+                dense_.resize(std::min(denseLimit_ + 1, std::max(i + 1, dense_.size() * 2)));
+            if (dense_[i]) return false;
+            dense_[i] = std::move(value);
+            return true;
+        }
+        return sparse_.emplace(id, std::move(value)).second;
+    }
+    // The value of an id, or null.
+    const T* Find(int32_t id) const {
+        if (id > 0 && static_cast<size_t>(id) < dense_.size()) {
+            const std::optional<T>& slot = dense_[static_cast<size_t>(id)];
+            return slot ? &*slot : nullptr;
+        }
+        auto it = sparse_.find(id);
+        return it == sparse_.end() ? nullptr : &it->second;
+    }
+
+private:
+    size_t denseLimit_;
+    std::vector<std::optional<T>> dense_;
+    std::unordered_map<int32_t, T> sparse_;
+};
+
 class StreamReader {
 public:
-    StreamReader(std::span<const uint8_t> in, const Limits& limits) : in_(in), limits_(limits) {}
+    StreamReader(std::span<const uint8_t> in, const Limits& limits)
+        : in_(in), limits_(limits), ids_(DenseIds(in.size())), metadata_(DenseIds(in.size())) {
+        // A record takes at least a few bytes; most streams of the game average 40 per object.
+        graph_.objects.reserve(std::min<size_t>(in.size() / 32 + 8, 1u << 16));
+    }
 
     Graph Run() {
         if (in_.empty()) Fail(0, "the stream is empty");
@@ -295,10 +340,11 @@ private:
         }
     }
 
-    uint32_t Register(int32_t id, size_t at, Object object) {
-        uint32_t index = graph_.Add(std::move(object));
-        if (!ids_.emplace(id, index).second)
-            Fail(at, "object id " + std::to_string(id) + " is defined twice");
+    // A new object of that kind under the id; the caller fills it in place.
+    uint32_t Register(int32_t id, size_t at, ObjectKind kind) {
+        graph_.objects.emplace_back().kind = kind;
+        uint32_t index = static_cast<uint32_t>(graph_.objects.size() - 1);
+        if (!ids_.Add(id, index)) Fail(at, "object id " + std::to_string(id) + " is defined twice");
         return index;
     }
 
@@ -398,22 +444,22 @@ private:
         switch (type) {
             case RecordType::BinaryObjectString: {
                 int32_t id = I32();
-                Object o;
-                o.kind = ObjectKind::String;
-                o.text = String();
-                return Register(id, at, std::move(o));
+                std::string text = String();
+                uint32_t index = Register(id, at, ObjectKind::String);
+                graph_.objects[index].text = std::move(text);
+                return index;
             }
             case RecordType::ClassWithId: {
                 int32_t id = I32();
                 size_t metaAt = pos_;
                 int32_t metadataId = I32();
-                auto it = metadata_.find(metadataId);
-                if (it == metadata_.end()) {
+                const std::shared_ptr<ClassInfo>* known = metadata_.Find(metadataId);
+                if (!known) {
                     Fail(metaAt, "ClassWithId refers to metadata of object " + std::to_string(metadataId) +
                                      ", which is not defined before it");
                 }
-                auto info = it->second;
-                metadata_.emplace(id, info);  // some writers point later ClassWithId records here
+                std::shared_ptr<ClassInfo> info = *known;
+                metadata_.Add(id, info);  // some writers point later ClassWithId records here
                 return ReadClassValues(id, at, std::move(info), depth);
             }
             case RecordType::SystemClassWithMembers:
@@ -430,10 +476,8 @@ private:
                     Fail(at, "array of " + std::to_string(count) + " " + ToString(element) +
                                  " values is longer than the rest of the stream");
                 }
-                Object o;
-                o.kind = ObjectKind::Array;
-                o.elementType = TypeInfo::Of(element);
-                uint32_t index = Register(id, at, std::move(o));
+                uint32_t index = Register(id, at, ObjectKind::Array);
+                graph_.objects[index].elementType = TypeInfo::Of(element);
                 CountValues(count, at);
                 std::vector<Value> values;
                 values.reserve(count);
@@ -466,7 +510,7 @@ private:
                 BinaryType binary = BinaryTypeByte();
                 // The array's index is only known after registering; element class libraries are
                 // fixed up through it, so register first with a placeholder element type.
-                uint32_t index = Register(id, at, Object{ObjectKind::Array, {}, {}, {}, {}, false});
+                uint32_t index = Register(id, at, ObjectKind::Array);
                 TypeInfo element = ReadAdditionalInfo(binary, nullptr, -1, index);
                 graph_.objects[index].elementType = element;
                 FillArray(index, at, element, count, depth);
@@ -478,10 +522,8 @@ private:
     }
 
     uint32_t ReadArrayElements(int32_t id, size_t at, TypeInfo element, size_t count, size_t depth) {
-        Object o;
-        o.kind = ObjectKind::Array;
-        o.elementType = std::move(element);
-        uint32_t index = Register(id, at, std::move(o));
+        uint32_t index = Register(id, at, ObjectKind::Array);
+        graph_.objects[index].elementType = std::move(element);
         FillArray(index, at, graph_.objects[index].elementType, count, depth);
         return index;
     }
@@ -545,16 +587,13 @@ private:
             size_t libAt = pos_;
             libFixes_.push_back({info, -1, kUnresolved, I32(), libAt});
         }
-        if (!metadata_.emplace(id, info).second)
-            Fail(at, "object id " + std::to_string(id) + " is defined twice");
+        if (!metadata_.Add(id, info)) Fail(at, "object id " + std::to_string(id) + " is defined twice");
         return ReadClassValues(id, at, info, depth);
     }
 
     uint32_t ReadClassValues(int32_t id, size_t at, std::shared_ptr<ClassInfo> info, size_t depth) {
-        Object o;
-        o.kind = ObjectKind::Class;
-        o.classInfo = info;
-        uint32_t index = Register(id, at, std::move(o));
+        uint32_t index = Register(id, at, ObjectKind::Class);
+        graph_.objects[index].classInfo = info;
         CountValues(info->members.size(), at);
         std::vector<Value> values;
         values.reserve(info->members.size());
@@ -578,16 +617,15 @@ private:
             }
         }
         for (auto& ref : refs_) {
-            auto it = ids_.find(ref.id);
-            if (it == ids_.end())
+            const uint32_t* target = ids_.Find(ref.id);
+            if (!target)
                 Fail(ref.offset,
                      "reference to object " + std::to_string(ref.id) + ", which is not in the stream");
-            graph_.objects[ref.owner].values[ref.slot].object = it->second;
+            graph_.objects[ref.owner].values[ref.slot].object = *target;
         }
-        auto root = ids_.find(rootId_);
-        if (root == ids_.end())
-            Fail(1, "the root object " + std::to_string(rootId_) + " is not in the stream");
-        graph_.root = root->second;
+        const uint32_t* root = ids_.Find(rootId_);
+        if (!root) Fail(1, "the root object " + std::to_string(rootId_) + " is not in the stream");
+        graph_.root = *root;
     }
 
     struct LibraryFix {
@@ -611,9 +649,9 @@ private:
     size_t values_ = 0;
     int32_t rootId_ = 0;
     Graph graph_;
-    std::unordered_map<int32_t, uint32_t> ids_;
+    IdTable<uint32_t> ids_;
     std::unordered_map<int32_t, std::string> libraries_;
-    std::unordered_map<int32_t, std::shared_ptr<ClassInfo>> metadata_;
+    IdTable<std::shared_ptr<ClassInfo>> metadata_;
     std::vector<LibraryFix> libFixes_;
     std::vector<ReferenceFix> refs_;
 };

@@ -4,6 +4,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 #include "profile/nrbf/RecordType.h"
 
@@ -16,7 +17,9 @@ constexpr size_t kMaxDepth = 64;
 class StreamWriter {
 public:
     explicit StreamWriter(const Graph& graph)
-        : graph_(graph), ids_(graph.objects.size(), 0), written_(graph.objects.size(), false) {}
+        : graph_(graph), ids_(graph.objects.size(), 0), written_(graph.objects.size(), false) {
+        out_.reserve(64 * graph.objects.size() + 256);
+    }
 
     std::vector<uint8_t> Run() {
         Check(graph_.root);
@@ -52,7 +55,9 @@ private:
     void U8(uint8_t b) { out_.push_back(b); }
     void Record(RecordType t) { U8(static_cast<uint8_t>(t)); }
     void LittleEndian(uint64_t v, size_t n) {
-        for (size_t i = 0; i < n; ++i) U8(static_cast<uint8_t>(v >> (8 * i)));
+        uint8_t bytes[8];
+        for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(v >> (8 * i));
+        out_.insert(out_.end(), bytes, bytes + n);
     }
     void I32(int32_t v) { LittleEndian(static_cast<uint32_t>(v), 4); }
     void String(const std::string& s) {
@@ -185,6 +190,14 @@ private:
             Bad("class " + info.name + " has " + std::to_string(info.members.size()) + " members but " +
                 std::to_string(o.values.size()) + " values");
         }
+        // A layout already written (the common case: graphs share one ClassInfo per class).
+        if (auto seen = byLayout_.find(&info); seen != byLayout_.end()) {
+            Record(RecordType::ClassWithId);
+            I32(id);
+            I32(seen->second);
+            WriteValues(o, info, depth);
+            return;
+        }
         for (const auto& m : info.members) EnsureLibrary(m.type);
         int32_t libraryId = info.system ? 0 : Library(info.library);
         std::string key = (info.system ? std::string() : info.library) + '\n' + info.name;
@@ -193,8 +206,10 @@ private:
             Record(RecordType::ClassWithId);
             I32(id);
             I32(meta->second.id);
+            byLayout_.emplace(&info, meta->second.id);
         } else {
             metadata_[key] = {&info, id};
+            byLayout_[&info] = id;
             Record(info.system ? RecordType::SystemClassWithMembersAndTypes
                                : RecordType::ClassWithMembersAndTypes);
             I32(id);
@@ -205,9 +220,12 @@ private:
             for (const auto& m : info.members) WriteAdditionalInfo(m.type);
             if (!info.system) I32(libraryId);
         }
-        for (size_t i = 0; i < info.members.size(); ++i) {
-            WriteSlot(info.members[i].type, o.values[i], depth, info.name + "." + info.members[i].name);
-        }
+        WriteValues(o, info, depth);
+    }
+
+    void WriteValues(const Object& o, const ClassInfo& info, size_t depth) {
+        for (size_t i = 0; i < info.members.size(); ++i)
+            WriteSlot(info.members[i].type, o.values[i], depth, Where{&info, i, 0});
     }
 
     void WriteArray(const Object& o, int32_t id, size_t depth) {
@@ -254,15 +272,26 @@ private:
                 i += run;
                 continue;
             }
-            WriteSlot(e, o.values[i], depth, "element " + std::to_string(i));
+            WriteSlot(e, o.values[i], depth, Where{nullptr, 0, i});
             ++i;
         }
     }
 
-    void WriteSlot(const TypeInfo& slot, const Value& v, size_t depth, const std::string& where) {
+    // Where a value sits, for messages: a member of a class, or an array element.
+    struct Where {
+        const ClassInfo* info;
+        size_t member;
+        size_t element;
+        std::string Text() const {
+            return info ? info->name + "." + info->members[member].name
+                        : "element " + std::to_string(element);
+        }
+    };
+
+    void WriteSlot(const TypeInfo& slot, const Value& v, size_t depth, const Where& where) {
         if (slot.binary == BinaryType::Primitive) {
             if (v.kind != Value::Kind::Primitive || v.primitive.type != slot.primitive) {
-                Bad(where + ": a " + ToString(slot.primitive) + " value is required");
+                Bad(where.Text() + ": a " + ToString(slot.primitive) + " value is required");
             }
             WritePrimitive(v.primitive);
             return;
@@ -273,7 +302,7 @@ private:
                 return;
             case Value::Kind::Primitive:
                 if (slot.binary != BinaryType::Object)
-                    Bad(where + ": a primitive in a " + Describe(slot) + " slot");
+                    Bad(where.Text() + ": a primitive in a " + Describe(slot) + " slot");
                 Record(RecordType::MemberPrimitiveTyped);
                 U8(static_cast<uint8_t>(v.primitive.type));
                 WritePrimitive(v.primitive);
@@ -304,6 +333,7 @@ private:
     int32_t nextId_ = 1;
     std::map<std::string, int32_t> libraries_;
     std::map<std::string, Meta> metadata_;
+    std::unordered_map<const ClassInfo*, int32_t> byLayout_;  // layouts written, by address
     std::deque<uint32_t> queue_;
 };
 
