@@ -1,0 +1,195 @@
+#include "battle/HeadlessBattle.h"
+
+#include <charconv>
+
+#include "battle/characters/BattleContext.h"
+#include "battle/characters/CharacterAnim.h"
+#include "battle/characters/MainCharacter.h"
+#include "battle/characters/UnitTemplates.h"
+#include "board/BoardLayout.h"
+#include "board/GridCreator.h"
+#include "board/ItemType.h"
+#include "board/Slot.h"
+#include "core/ContentPoolable.h"
+#include "core/EnumUtil.h"
+#include "core/GameEvent.h"
+#include "platform/Log.h"
+#include "platform/Time.h"
+
+namespace game {
+
+namespace {
+// Cell size of the battle board, and where its lowest row sits, so that every cell lies inside
+// the battlefield.
+constexpr float kCell = 1.5f;
+constexpr engine::Vec3 kBoardOrigin{0, 0.5f, 0};
+
+bool ParseInt(std::string_view s, int32_t& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+HeadlessBattle::HeadlessBattle() = default;
+
+HeadlessBattle::~HeadlessBattle() {
+    GameEvent::OnKillICE.RemoveListeners(this);
+    if (engine::Engine::TryCurrent()) {
+        ContentPoolable::KillEverything();
+        engine::Destroy(boardObject_.Get());
+        engine::Destroy(registryObject_.Get());
+    }
+    BattleContext::state = GameState::Prepare;
+}
+
+std::optional<DoiHinh> HeadlessBattle::ParseFormation(std::string_view text, std::string* error) {
+    DoiHinh f;
+    auto fail = [&](std::string_view part, const std::string& why) -> std::optional<DoiHinh> {
+        if (error) *error = "--formation: \"" + std::string(part) + "\": " + why;
+        return std::nullopt;
+    };
+    while (!text.empty()) {
+        size_t end = text.find(';');
+        std::string_view part = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (part.empty()) continue;
+        size_t at = part.find('@');
+        size_t comma = part.find(',', at == std::string_view::npos ? 0 : at);
+        if (at == std::string_view::npos || comma == std::string_view::npos)
+            return fail(part, "expected UNIT@COLUMN,ROW, for example Danh_Gan_3@2,0");
+        auto id = EnumUtil::Parse<ItemID>(part.substr(0, at));
+        if (!id || (!ItemType::IsMeele(*id) && !ItemType::IsRange(*id)))
+            return fail(part, "not a melee or ranged unit (Danh_Gan_1..10, Danh_Xa_1..10)");
+        int2 cell{0, 0};
+        if (!ParseInt(part.substr(at + 1, comma - at - 1), cell.x) || !ParseInt(part.substr(comma + 1), cell.y))
+            return fail(part, "the column and row must be whole numbers");
+        if (cell.x < 0 || cell.x >= BoardLayout::kWidth || cell.y < 0 || cell.y >= Slot::Area_Y)
+            return fail(part, "player cells are columns 0-4 and rows 0-2");
+        for (const int2& used : f.quanSlots)
+            if (used == cell) return fail(part, "that cell is taken already");
+        f.quanIDs.push_back(*id);
+        f.quanSlots.push_back(cell);
+    }
+    return f;
+}
+
+DoiHinh HeadlessBattle::DefaultFormation(int32_t level) {
+    DoiHinh f;
+    const auto& meeles = ItemType::meeles();
+    const auto& ranges = ItemType::ranges();
+    int32_t tier = std::min<int32_t>(level / 4, static_cast<int32_t>(meeles.size()) - 1);
+    for (int32_t c = 0; c < BoardLayout::kWidth; ++c) {
+        f.quanIDs.push_back(meeles[tier]);
+        f.quanSlots.push_back({c, 2});
+    }
+    int32_t rtier = std::min<int32_t>(tier, static_cast<int32_t>(ranges.size()) - 1);
+    for (int32_t c = 1; c < BoardLayout::kWidth; c += 2) {
+        f.quanIDs.push_back(ranges[rtier]);
+        f.quanSlots.push_back({c, 0});
+    }
+    return f;
+}
+
+bool HeadlessBattle::Build(int32_t level, const DoiHinh& player, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    const GridCreator& levels = GridCreator::Instance();
+    if (!GridCreator::InstanceError().empty()) return fail("The levels did not load: " + GridCreator::InstanceError());
+    const LevelData* data = levels.GetLevelData(level);
+    if (!data) return fail("--level: there is no level " + std::to_string(level));
+
+    ILiveContentPoolable::InitAll();
+    Slot::InitAll();
+    engine::SceneObject* registryObject = engine::SceneObject::Create("Content");
+    registryObject_ = engine::Ref<engine::SceneObject>(registryObject);
+    auto* registry = registryObject->AddComponent<ContentPoolable>();
+    templates_.push_back(Slot::MakeTemplate(ItemID::Slot_0, {kCell, kCell, 0}));
+    registry->Register(*templates_.back());
+    for (auto& t : UnitTemplates::RegisterAll(*registry)) templates_.push_back(std::move(t));
+
+    BoardLayout* board = BoardLayout::Build<BoardLayout>("Map Prefab", ItemID::Slot_0);
+    board->level = level;
+    board->transform().SetPosition(kBoardOrigin);
+    boardObject_ = engine::Ref<engine::SceneObject>(&board->gameObject());
+
+    auto place = [&](ItemID id, int2 cell) {
+        if (!MainCharacter::FindTemplate(id)) return fail("No unit template for " + EnumUtil::ToString(id));
+        if (!board->SpawnContent(id, cell, 1)) return fail("Cannot place " + EnumUtil::ToString(id));
+        return true;
+    };
+    for (size_t i = 0; i < data->doiHinh.quanIDs.size() && i < data->doiHinh.quanSlots.size(); ++i)
+        if (!place(data->doiHinh.quanIDs[i], data->doiHinh.quanSlots[i])) return false;
+    for (size_t i = 0; i < player.quanIDs.size() && i < player.quanSlots.size(); ++i)
+        if (!place(player.quanIDs[i], player.quanSlots[i])) return false;
+
+    // Both sides face each other before the start.
+    for (MainCharacter* u : board->GetUnits())
+        if (CharacterAnim* a = u->anim.Get())
+            a->SetDirection(u->characterSide == CharacterSide::Player ? Direction::Right : Direction::Left);
+
+    GameEvent::OnKillICE.RemoveListeners(this);
+    GameEvent::OnKillICE.AddListener(this, "battle", [this](MainCharacter& u) { OnUnitDied(u); });
+    BattleContext::state = GameState::Prepare;
+    return true;
+}
+
+void HeadlessBattle::Start() {
+    startTime_ = engine::Time::timeAsDouble();
+    BattleContext::state = GameState::Playing;
+    GameEvent::OnStartGame.Invoke();
+    // A side with nobody on it has lost at once.
+    if (Living(CharacterSide::Enemy).empty() || Living(CharacterSide::Player).empty()) {
+        winner_ = Living(CharacterSide::Enemy).empty() ? CharacterSide::Player : CharacterSide::Enemy;
+        endTime_ = startTime_;
+        BattleContext::state = *winner_ == CharacterSide::Player ? GameState::Win : GameState::Lose;
+        GameEvent::OnEndGame.Invoke(*winner_ == CharacterSide::Player);
+    }
+}
+
+double HeadlessBattle::elapsed() const {
+    if (startTime_ < 0) return 0;
+    return (endTime_ >= 0 ? endTime_ : engine::Time::timeAsDouble()) - startTime_;
+}
+
+std::vector<MainCharacter*> HeadlessBattle::Living(CharacterSide side) const {
+    return ILiveContent::GetAll<MainCharacter>(
+        [side](MainCharacter& u) { return u.characterSide == side && u.hp() > 0; });
+}
+
+bool HeadlessBattle::AnyOutOfBounds() const {
+    for (MainCharacter* u : ILiveContent::GetAll<MainCharacter>()) {
+        engine::Vec3 p = u->transform().position();
+        if (p.x < BattleContext::minX - 1e-4f || p.x > BattleContext::maxX + 1e-4f || p.y < BattleContext::minY - 1e-4f ||
+            p.y > BattleContext::maxY + 1e-4f)
+            return true;
+    }
+    return false;
+}
+
+BoardLayout* HeadlessBattle::board() const {
+    engine::SceneObject* o = boardObject_.Get();
+    return o ? o->GetComponent<BoardLayout>() : nullptr;
+}
+
+void HeadlessBattle::OnUnitDied(MainCharacter& unit) {
+    Death d;
+    d.time = elapsed();
+    d.id = unit.id;
+    d.side = unit.characterSide;
+    if (Slot* s = unit.slot.Get(); s && s->position()) d.cell = *s->position();
+    deaths_.push_back(d);
+    if (winner_) return;
+    for (CharacterSide side : {CharacterSide::Enemy, CharacterSide::Player}) {
+        if (!Living(side).empty()) continue;
+        winner_ = side == CharacterSide::Enemy ? CharacterSide::Player : CharacterSide::Enemy;
+        endTime_ = engine::Time::timeAsDouble();
+        bool isWin = *winner_ == CharacterSide::Player;
+        BattleContext::state = isWin ? GameState::Win : GameState::Lose;
+        GameEvent::OnEndGame.Invoke(isWin);
+        return;
+    }
+}
+
+}  // namespace game
