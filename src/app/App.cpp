@@ -79,6 +79,16 @@ void App::AddOptions() {
     contentCheck_ = content->add_subcommand("check", "Load every unit and level and run the authoring checks; "
                                                      "print each problem (exit 1 if there is any)");
     contentCheck_->add_option("--content-dir", contentDir_, "The content folder (default: the game's own)");
+
+    battle_ = cli_.add_subcommand("battle", "Run one level's battle headless and print each death and the winner");
+    battle_->add_option("--level", battleOptions_.level, "The level (as numbered in content/levels)")->required();
+    battle_->add_option("--formation", battleOptions_.formation,
+                        "Player units as UNIT@COLUMN,ROW;... on rows 0-2, e.g. \"Danh_Gan_3@2,0;Danh_Xa_2@4,1\" "
+                        "(default: a formation that grows with the level)");
+    battle_->add_option("--seed", battleOptions_.seed, "Seed of the battle's random numbers (default 1)");
+    battle_->add_option("--screenshot-every", battleScreenshots_, "Write a PNG every K frames into DIR")
+        ->expected(2)
+        ->type_name("K DIR");
 }
 
 std::optional<int> App::Parse(int argc, const char* const* argv) {
@@ -172,6 +182,21 @@ int App::FinishFrames() {
 int App::Run() {
     if (saveDump_->parsed()) return SaveDump(savePath_, std::cout, std::cerr);
     if (saveCheck_->parsed()) return SaveCheck(savePath_, std::cout, std::cerr);
+    if (battle_->parsed()) {
+        if (!battleScreenshots_.empty()) {
+            try {
+                battleOptions_.screenshotEvery = std::stoll(battleScreenshots_[0]);
+            } catch (const std::exception&) {
+                battleOptions_.screenshotEvery = 0;
+            }
+            if (battleOptions_.screenshotEvery <= 0) {
+                std::cerr << "--screenshot-every: K must be a whole number of frames above 0\n";
+                return 2;
+            }
+            battleOptions_.screenshotDir = battleScreenshots_[1];
+        }
+        return BattleCommand(battleOptions_, std::cout, std::cerr);
+    }
     if (contentCheck_->parsed())
         return ContentCheck::Command(contentDir_.empty() ? ContentLoader::Root() : std::filesystem::path(contentDir_), std::cout, std::cerr);
     g_stopSignal = 0;

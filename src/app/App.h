@@ -11,6 +11,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/BattleCommand.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -73,6 +75,9 @@ private:
     std::string savePath_;
     // `content check [--content-dir DIR]`: runs instead of the game.
     CLI::App* contentCheck_ = nullptr;
+    CLI::App* battle_ = nullptr;
+    BattleCommandOptions battleOptions_;
+    std::vector<std::string> battleScreenshots_;
     std::string contentDir_;
     std::unique_ptr<engine::Engine> engine_;
     engine::Image lastFrame_;

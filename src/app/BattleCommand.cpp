@@ -1,0 +1,120 @@
+#include "app/BattleCommand.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+
+#include "battle/HeadlessBattle.h"
+#include "battle/characters/MainCharacter.h"
+#include "core/EnumUtil.h"
+#include "platform/Engine.h"
+#include "platform/Time.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
+
+namespace game {
+
+namespace {
+
+const char* SideName(CharacterSide s) {
+    return s == CharacterSide::Player ? "player" : "enemy";
+}
+
+std::string Seconds(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f s", s);
+    return buf;
+}
+
+}  // namespace
+
+int BattleCommand(const BattleCommandOptions& o, std::ostream& out, std::ostream& err) {
+    std::string error;
+    std::optional<DoiHinh> player =
+        o.formation.empty() ? HeadlessBattle::DefaultFormation(o.level) : HeadlessBattle::ParseFormation(o.formation, &error);
+    if (!player) {
+        err << error << "\n";
+        return 2;
+    }
+    if (o.screenshotEvery > 0) {
+        std::error_code ec;
+        std::filesystem::create_directories(o.screenshotDir, ec);
+        if (ec) {
+            err << "--screenshot-every: cannot make the folder " << o.screenshotDir << ": " << ec.message() << "\n";
+            return 2;
+        }
+    }
+
+    engine::Engine eng(engine::EngineConfig{.headless = true, .seed = o.seed});
+    eng.AddSystem(std::make_unique<engine::PhysicsSystem>());
+    engine::RenderSystem* render = nullptr;
+    if (o.screenshotEvery > 0) {
+        engine::RenderConfig rc;
+        rc.display.headless = true;
+        rc.drawEveryFrame = false;
+        auto system = engine::RenderSystem::Create(rc, &error);
+        if (!system) {
+            err << "--screenshot-every: no drawing surface: " << error << "\n";
+            return 1;
+        }
+        render = &eng.AddSystem(std::move(system));
+        engine::SceneObject* cam = engine::SceneObject::Create("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->transform().SetPosition({3.0f, 4.2f, -10});
+        cam->AddComponent<engine::Camera>()->orthographicSize = 6.6f;
+    }
+
+    int code = 0;
+    {
+        HeadlessBattle battle;
+        if (!battle.Build(o.level, *player, &error)) {
+            err << error << "\n";
+            return 2;
+        }
+        out << "Level " << o.level << ": " << battle.Living(CharacterSide::Enemy).size() << " enemy units against "
+            << battle.Living(CharacterSide::Player).size() << " player units (seed " << o.seed << ")\n";
+        int64_t shots = 0;
+        auto picture = [&]() {
+            if (!render || engine::Time::frameCount() % o.screenshotEvery != 0) return;
+            render->DrawNow();
+            char name[64];
+            std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(engine::Time::frameCount()));
+            std::string why;
+            if (!render->SaveScreenshot(std::filesystem::path(o.screenshotDir) / name, &why)) {
+                err << "Frame not written: " << why << "\n";
+                code = 1;
+            }
+            ++shots;
+        };
+        eng.RunFrame();
+        battle.Start();
+        size_t printed = 0;
+        // With pictures the victory is filmed for a while after the decision.
+        const double celebrate = render ? 3.5 : 0;
+        double overAt = -1;
+        while (battle.elapsed() < o.maxGameSeconds && !eng.quitRequested()) {
+            eng.RunFrame();
+            picture();
+            for (; printed < battle.deaths().size(); ++printed) {
+                const auto& d = battle.deaths()[printed];
+                out << "  " << Seconds(d.time) << "  " << SideName(d.side) << " " << EnumUtil::ToString(d.id) << " ("
+                    << d.cell.x << "," << d.cell.y << ") died\n";
+            }
+            if (!battle.over()) continue;
+            if (overAt < 0) overAt = engine::Time::timeAsDouble();
+            if (engine::Time::timeAsDouble() - overAt >= celebrate) break;
+        }
+        if (battle.over()) {
+            out << "Winner: " << SideName(*battle.winner()) << " after " << Seconds(battle.elapsed())
+                << " of game time\n";
+        } else {
+            out << "No winner after " << Seconds(battle.elapsed()) << " of game time\n";
+            code = 1;
+        }
+        if (render) out << shots << " frames written to " << o.screenshotDir << "\n";
+    }
+    return code;
+}
+
+}  // namespace game

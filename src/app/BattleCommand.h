@@ -1,0 +1,24 @@
+#pragma once
+// `gridlegion battle`: one level's battle run headless, printing each death and the winner with
+// the battle's game time; optionally a PNG every K frames.
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace game {
+
+struct BattleCommandOptions {
+    int32_t level = 0;
+    std::string formation;  // empty: a default formation for the level
+    uint64_t seed = 1;
+    int64_t screenshotEvery = 0;  // 0: no pictures
+    std::string screenshotDir;
+    double maxGameSeconds = 600;  // a battle still running then is reported as undecided
+};
+
+// Exit code: 0 decided, 1 undecided or a picture could not be written, 2 bad options.
+int BattleCommand(const BattleCommandOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace game
