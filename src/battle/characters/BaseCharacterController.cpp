@@ -124,6 +124,9 @@ void BaseCharacterController::FinishTask(CharacterTask& task) {
 
 void BaseCharacterController::Run() {
     StopAllRoutines();
+    // A task cut off by the restart is finished like a pre-empted one, so it is not lost.
+    if (CharacterTask* task = curTask.Get()) FinishTask(*task);
+    curTask.Reset();
     if (isActiveAndEnabled()) StartRoutine(MainLoop());
 }
 

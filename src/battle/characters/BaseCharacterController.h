@@ -58,7 +58,8 @@ public:
     virtual void OnDoneTask(CharacterTask& task);
     void InitTask(ItemID /*id*/) {}
 
-    // Stops every routine of the scheduler and starts the main loop from StartTask.
+    // Stops every routine of the scheduler and starts the main loop from StartTask (a running
+    // task is finished first).
     void Run();
 
     BaseCharacterController() = default;
