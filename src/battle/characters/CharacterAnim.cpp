@@ -53,12 +53,8 @@ void CharacterAnim::SetDirection(Direction d) {
 }
 
 void CharacterAnim::SetTimeScale(float timeScale) {
+    timeScale_ = timeScale;
     if (engine::SkeletonAnimation* s = anim.Get()) s->timeScale = timeScale;
-}
-
-float CharacterAnim::timeScale() const {
-    const engine::SkeletonAnimation* s = anim.Get();
-    return s ? s->timeScale : 1.0f;
 }
 
 AnimInfo* CharacterAnim::GetAnimInfo(AnimID id, float timeScale) {

@@ -37,7 +37,7 @@ public:
     void SetDirection(Direction d);
     // The skeleton's playback speed.
     void SetTimeScale(float timeScale);
-    float timeScale() const;
+    float timeScale() const { return timeScale_; }
 
     // The unit's info for id (logged when missing) with timeScale set on every variant.
     AnimInfo* GetAnimInfo(AnimID id, float timeScale);
@@ -72,6 +72,7 @@ private:
     void StopIdleVariety();
 
     Direction direction_ = Direction::Right;
+    float timeScale_ = 1;
     engine::RoutineHandle idleRoutine_;
     int eventListener_ = 0;
 };
