@@ -31,8 +31,8 @@ std::string Seconds(double s) {
 
 int BattleCommand(const BattleCommandOptions& o, std::ostream& out, std::ostream& err) {
     std::string error;
-    std::optional<DoiHinh> player =
-        o.formation.empty() ? HeadlessBattle::DefaultFormation(o.level) : HeadlessBattle::ParseFormation(o.formation, &error);
+    std::optional<DoiHinh> player = o.formation.empty() ? HeadlessBattle::DefaultFormation(o.level)
+                                                        : HeadlessBattle::ParseFormation(o.formation, &error);
     if (!player) {
         err << error << "\n";
         return 2;
@@ -41,7 +41,8 @@ int BattleCommand(const BattleCommandOptions& o, std::ostream& out, std::ostream
         std::error_code ec;
         std::filesystem::create_directories(o.screenshotDir, ec);
         if (ec) {
-            err << "--screenshot-every: cannot make the folder " << o.screenshotDir << ": " << ec.message() << "\n";
+            err << "--screenshot-every: cannot make the folder " << o.screenshotDir << ": " << ec.message()
+                << "\n";
             return 2;
         }
     }
@@ -72,14 +73,16 @@ int BattleCommand(const BattleCommandOptions& o, std::ostream& out, std::ostream
             err << error << "\n";
             return 2;
         }
-        out << "Level " << o.level << ": " << battle.Living(CharacterSide::Enemy).size() << " enemy units against "
-            << battle.Living(CharacterSide::Player).size() << " player units (seed " << o.seed << ")\n";
+        out << "Level " << o.level << ": " << battle.Living(CharacterSide::Enemy).size()
+            << " enemy units against " << battle.Living(CharacterSide::Player).size()
+            << " player units (seed " << o.seed << ")\n";
         int64_t shots = 0;
         auto picture = [&]() {
             if (!render || engine::Time::frameCount() % o.screenshotEvery != 0) return;
             render->DrawNow();
             char name[64];
-            std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(engine::Time::frameCount()));
+            std::snprintf(name, sizeof name, "frame_%06lld.png",
+                          static_cast<long long>(engine::Time::frameCount()));
             std::string why;
             if (!render->SaveScreenshot(std::filesystem::path(o.screenshotDir) / name, &why)) {
                 err << "Frame not written: " << why << "\n";
@@ -98,8 +101,8 @@ int BattleCommand(const BattleCommandOptions& o, std::ostream& out, std::ostream
             picture();
             for (; printed < battle.deaths().size(); ++printed) {
                 const auto& d = battle.deaths()[printed];
-                out << "  " << Seconds(d.time) << "  " << SideName(d.side) << " " << EnumUtil::ToString(d.id) << " ("
-                    << d.cell.x << "," << d.cell.y << ") died\n";
+                out << "  " << Seconds(d.time) << "  " << SideName(d.side) << " " << EnumUtil::ToString(d.id)
+                    << " (" << d.cell.x << "," << d.cell.y << ") died\n";
             }
             if (!battle.over()) continue;
             if (overAt < 0) overAt = engine::Time::timeAsDouble();

@@ -4,11 +4,13 @@
 
 #include "battle/characters/BattleContext.h"
 #include "battle/characters/CharacterAnim.h"
+#include "battle/characters/CharacterDataManager.h"
 #include "battle/characters/MainCharacter.h"
 #include "battle/characters/UnitTemplates.h"
 #include "board/BoardLayout.h"
 #include "board/GridCreator.h"
 #include "board/ItemType.h"
+#include "board/MapManager.h"
 #include "board/Slot.h"
 #include "core/ContentPoolable.h"
 #include "core/EnumUtil.h"
@@ -61,7 +63,8 @@ std::optional<DoiHinh> HeadlessBattle::ParseFormation(std::string_view text, std
         if (!id || (!ItemType::IsMeele(*id) && !ItemType::IsRange(*id)))
             return fail(part, "not a melee or ranged unit (Danh_Gan_1..10, Danh_Xa_1..10)");
         int2 cell{0, 0};
-        if (!ParseInt(part.substr(at + 1, comma - at - 1), cell.x) || !ParseInt(part.substr(comma + 1), cell.y))
+        if (!ParseInt(part.substr(at + 1, comma - at - 1), cell.x) ||
+            !ParseInt(part.substr(comma + 1), cell.y))
             return fail(part, "the column and row must be whole numbers");
         if (cell.x < 0 || cell.x >= BoardLayout::kWidth || cell.y < 0 || cell.y >= Slot::Area_Y)
             return fail(part, "player cells are columns 0-4 and rows 0-2");
@@ -96,7 +99,8 @@ bool HeadlessBattle::Build(int32_t level, const DoiHinh& player, std::string* er
         return false;
     };
     const GridCreator& levels = GridCreator::Instance();
-    if (!GridCreator::InstanceError().empty()) return fail("The levels did not load: " + GridCreator::InstanceError());
+    if (!GridCreator::InstanceError().empty())
+        return fail("The levels did not load: " + GridCreator::InstanceError());
     const LevelData* data = levels.GetLevelData(level);
     if (!data) return fail("--level: there is no level " + std::to_string(level));
 
@@ -109,20 +113,15 @@ bool HeadlessBattle::Build(int32_t level, const DoiHinh& player, std::string* er
     registry->Register(*templates_.back());
     for (auto& t : UnitTemplates::RegisterAll(*registry)) templates_.push_back(std::move(t));
 
-    BoardLayout* board = BoardLayout::Build<BoardLayout>("Map Prefab", ItemID::Slot_0);
-    board->level = level;
+    for (size_t i = 0; i < player.quanIDs.size(); ++i)
+        if (!MainCharacter::FindTemplate(player.quanIDs[i]))
+            return fail("No unit template for " + EnumUtil::ToString(player.quanIDs[i]));
+    for (ItemID id : data->doiHinh.quanIDs)
+        if (!MainCharacter::FindTemplate(id)) return fail("No unit template for " + EnumUtil::ToString(id));
+    BoardLayout* board = MapManager::Spawn(level, levels, CharacterDataManager::Instance(), player);
+    if (!board) return fail("The board of level " + std::to_string(level) + " could not be built");
     board->transform().SetPosition(kBoardOrigin);
     boardObject_ = engine::Ref<engine::SceneObject>(&board->gameObject());
-
-    auto place = [&](ItemID id, int2 cell) {
-        if (!MainCharacter::FindTemplate(id)) return fail("No unit template for " + EnumUtil::ToString(id));
-        if (!board->SpawnContent(id, cell, 1)) return fail("Cannot place " + EnumUtil::ToString(id));
-        return true;
-    };
-    for (size_t i = 0; i < data->doiHinh.quanIDs.size() && i < data->doiHinh.quanSlots.size(); ++i)
-        if (!place(data->doiHinh.quanIDs[i], data->doiHinh.quanSlots[i])) return false;
-    for (size_t i = 0; i < player.quanIDs.size() && i < player.quanSlots.size(); ++i)
-        if (!place(player.quanIDs[i], player.quanSlots[i])) return false;
 
     // Both sides face each other before the start.
     for (MainCharacter* u : board->GetUnits())
@@ -161,8 +160,8 @@ std::vector<MainCharacter*> HeadlessBattle::Living(CharacterSide side) const {
 bool HeadlessBattle::AnyOutOfBounds() const {
     for (MainCharacter* u : ILiveContent::GetAll<MainCharacter>()) {
         engine::Vec3 p = u->transform().position();
-        if (p.x < BattleContext::minX - 1e-4f || p.x > BattleContext::maxX + 1e-4f || p.y < BattleContext::minY - 1e-4f ||
-            p.y > BattleContext::maxY + 1e-4f)
+        if (p.x < BattleContext::minX - 1e-4f || p.x > BattleContext::maxX + 1e-4f ||
+            p.y < BattleContext::minY - 1e-4f || p.y > BattleContext::maxY + 1e-4f)
             return true;
     }
     return false;

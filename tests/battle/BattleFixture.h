@@ -94,12 +94,13 @@ protected:
             i.animDatas = std::move(v);
             return i;
         };
-        d->animInfos = {info(AnimID::Idle, {Variant(AnimID::Idle, "idle", 1.0f), Variant(AnimID::Idle, "idle2", 1.5f)}),
-                        info(AnimID::Attack, {Variant(AnimID::Attack, "attack", 0.5f, 0.2f, attackRange)}),
-                        info(AnimID::Hit, {Variant(AnimID::Hit, "hit", 0.3f)}),
-                        info(AnimID::Die, {Variant(AnimID::Die, "die", 0.6f)}),
-                        info(AnimID::Victory, {Variant(AnimID::Victory, "victory", 1.0f)}),
-                        info(AnimID::Run, {Variant(AnimID::Run, "run", 0.5f)})};
+        d->animInfos = {
+            info(AnimID::Idle, {Variant(AnimID::Idle, "idle", 1.0f), Variant(AnimID::Idle, "idle2", 1.5f)}),
+            info(AnimID::Attack, {Variant(AnimID::Attack, "attack", 0.5f, 0.2f, attackRange)}),
+            info(AnimID::Hit, {Variant(AnimID::Hit, "hit", 0.3f)}),
+            info(AnimID::Die, {Variant(AnimID::Die, "die", 0.6f)}),
+            info(AnimID::Victory, {Variant(AnimID::Victory, "victory", 1.0f)}),
+            info(AnimID::Run, {Variant(AnimID::Run, "run", 0.5f)})};
         d->SetRoots();
         definitions_.push_back(std::move(d));
         return *definitions_.back();
@@ -116,7 +117,8 @@ protected:
         engine::SceneObject* bung = engine::SceneObject::Create("Bung", root.get());
         bung->transform().SetLocalPosition({0, 0.5f, 0});
         unit->boneBung = engine::Ref<engine::SceneObject>(bung);
-        auto* controller = engine::SceneObject::Create("Controller", root.get())->AddComponent<game::BaseCharacterController>();
+        auto* controller = engine::SceneObject::Create("Controller", root.get())
+                               ->AddComponent<game::BaseCharacterController>();
         auto* anim = engine::SceneObject::Create("Anim", root.get())->AddComponent<game::CharacterAnim>();
         addTasks(*engine::SceneObject::Create("Tasks", root.get()));
         unit->Validate();
@@ -135,7 +137,8 @@ protected:
     }
 
     // The standard triggers (hit, stun, die, end game) plus the given rotation.
-    static std::function<void(engine::SceneObject&)> WithTriggers(std::function<void(engine::SceneObject&)> rotation) {
+    static std::function<void(engine::SceneObject&)> WithTriggers(
+        std::function<void(engine::SceneObject&)> rotation) {
         return [rotation](engine::SceneObject& tasks) {
             if (rotation) rotation(tasks);
             Add<game::CharacterHitTask>(tasks, "Hit");

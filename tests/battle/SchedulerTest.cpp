@@ -23,11 +23,11 @@ protected:
     Probe ProbeUnit(int priority, int frames = -1, bool loop = true) {
         auto& def = Definition(ItemID::Danh_Gan_1);
         auto& tmpl = Template(def, WithTriggers([=](engine::SceneObject& tasks) {
-            auto& p = Add<ProbeTask>(tasks, "Probe");
-            p.priority = priority;
-            p.frames = frames;
-            p.loop = loop;
-        }));
+                                  auto& p = Add<ProbeTask>(tasks, "Probe");
+                                  p.priority = priority;
+                                  p.frames = frames;
+                                  p.loop = loop;
+                              }));
         game::MainCharacter& u = Spawn(tmpl, CharacterSide::Player, {1, 1, 0});
         return {&u, Task<ProbeTask>(u)};
     }
@@ -35,7 +35,7 @@ protected:
 
 TEST_F(SchedulerTest, Preemption_TriggerTakesOverOnlyWhenItsPriorityIsHigherOrTheHitRuleAllows) {
     struct Case {
-        int running;                   // priority of the running rotation task
+        int running;                    // priority of the running rotation task
         const std::type_info& trigger;  // trigger task type
         bool preempts;
     };
@@ -107,11 +107,8 @@ TEST_F(SchedulerTest, TriggerQueue_OnePerTypeAndOnlyTheHighestPriorityWaits) {
     const auto& stun = typeid(game::CharacterStunTask);
     const auto& win = typeid(game::CharacterEndGameTask);
     const Case cases[] = {
-        {{&hit, &hit}, {&hit}},
-        {{&hit, &die}, {&die}},
-        {{&die, &hit}, {&die}},
-        {{&hit, &stun, &hit}, {&stun}},
-        {{&stun, &die, &win}, {&win}},
+        {{&hit, &hit}, {&hit}},         {{&hit, &die}, {&die}},        {{&die, &hit}, {&die}},
+        {{&hit, &stun, &hit}, {&stun}}, {{&stun, &die, &win}, {&win}},
     };
     for (const Case& c : cases) {
         Probe p = ProbeUnit(TaskPriority::Win);  // nothing pre-empts it, so triggers stay queued
@@ -133,9 +130,9 @@ TEST_F(SchedulerTest, TriggerQueue_HitPendingDuringStartWaitRunsOnceTheWaitIsDon
     game::BattleContext::waitDuration = 0.5f;
     game::BattleContext::hasNonIceSkill = true;
     auto& tmpl = Template(def, WithTriggers([](engine::SceneObject& tasks) {
-        Add<game::CharacterWaitForStart>(tasks, "WaitForStart");
-        Add<ProbeTask>(tasks, "Probe").priority = TaskPriority::Attack;
-    }));
+                              Add<game::CharacterWaitForStart>(tasks, "WaitForStart");
+                              Add<ProbeTask>(tasks, "Probe").priority = TaskPriority::Attack;
+                          }));
     game::MainCharacter& u = Spawn(tmpl, CharacterSide::Player, {1, 1, 0});
     game::BaseCharacterController& ctl = Controller(u);
     auto* wait = Task<game::CharacterWaitForStart>(u);
@@ -173,11 +170,11 @@ TEST_F(SchedulerTest, Rotation_RunOnceTaskLeavesTheQueueAndEmptyQueueWaitsForATr
 TEST_F(SchedulerTest, Rotation_RateSkipsTurnsAndSkippedTaskGoesToTheBack) {
     auto& def = Definition(ItemID::Danh_Gan_1);
     auto& tmpl = Template(def, WithTriggers([](engine::SceneObject& tasks) {
-        auto& rare = Add<ProbeTask>(tasks, "Rare");
-        rare.frames = 0;
-        rare.rate = 0.3f;
-        Add<ProbeTask>(tasks, "Common").frames = 0;
-    }));
+                              auto& rare = Add<ProbeTask>(tasks, "Rare");
+                              rare.frames = 0;
+                              rare.rate = 0.3f;
+                              Add<ProbeTask>(tasks, "Common").frames = 0;
+                          }));
     game::MainCharacter& u = Spawn(tmpl, CharacterSide::Player, {1, 1, 0});
     auto probes = u.gameObject().GetComponentsInChildren<ProbeTask>(true);
     ASSERT_EQ(probes.size(), 2u);
@@ -191,9 +188,8 @@ TEST_F(SchedulerTest, Rotation_RateSkipsTurnsAndSkippedTaskGoesToTheBack) {
 
 TEST_F(SchedulerTest, Rotation_EveryRateZeroWaitsAFrameInsteadOfSpinning) {
     auto& def = Definition(ItemID::Danh_Gan_1);
-    auto& tmpl = Template(def, WithTriggers([](engine::SceneObject& tasks) {
-        Add<ProbeTask>(tasks, "Never").rate = 0;
-    }));
+    auto& tmpl = Template(
+        def, WithTriggers([](engine::SceneObject& tasks) { Add<ProbeTask>(tasks, "Never").rate = 0; }));
     game::MainCharacter& u = Spawn(tmpl, CharacterSide::Player, {1, 1, 0});
     u.ChangeState(BaseCharacter::State::Start);
     Frames(10);

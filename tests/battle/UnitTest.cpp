@@ -18,10 +18,10 @@ protected:
         def.GetAnimInfo(AnimID::Idle)->animDatas = {Variant(AnimID::Idle, "idle", idleLength)};
         const bool ranged = game::ItemType::IsRange(id);
         return Template(def, WithTriggers([ranged](engine::SceneObject& tasks) {
-            if (!ranged) Add<game::CharacterMoveTask>(tasks, "Move");
-            Add<game::CharacterAttackTask>(tasks, "Attack");
-            Add<game::CharacterIdleTask>(tasks, "Idle");
-        }));
+                            if (!ranged) Add<game::CharacterMoveTask>(tasks, "Move");
+                            Add<game::CharacterAttackTask>(tasks, "Attack");
+                            Add<game::CharacterIdleTask>(tasks, "Idle");
+                        }));
     }
     game::MainCharacter& Dummy(CharacterSide side, engine::Vec3 pos) {
         auto& def = Definition(ItemID::Chest_Monster);
@@ -134,8 +134,8 @@ TEST_F(UnitTest, RangedAttack_ClipOfOneSecondHittingAt02_FiresAt08AndIdlesAt20) 
     auto& def = Definition(ItemID::Danh_Xa_1, 20);
     def.GetAnimInfo(AnimID::Attack)->animDatas = {Variant(AnimID::Attack, "attack", 1.0f, 0.2f, 20)};
     auto& archer = Spawn(Template(def, WithTriggers([](engine::SceneObject& tasks) {
-                             Add<game::CharacterAttackTask>(tasks, "Attack");
-                         })),
+                                      Add<game::CharacterAttackTask>(tasks, "Attack");
+                                  })),
                          CharacterSide::Player, {2, 1, 0});
     game::MainCharacter& target = Dummy(CharacterSide::Enemy, {2, 6, 0});
     target.ChangeState(State::Start);
@@ -166,7 +166,8 @@ TEST_F(UnitTest, MeleeAttack_StrikesInRangeAndWalksBackWhenTheTargetStepsAway) {
     const int hpAfterFirst = target.hp();
     ASSERT_TRUE(RunUntil([&] { return target.hp() < hpAfterFirst; }, 5));
     EXPECT_LE(dist(), 1.3f);
-    EXPECT_NEAR(std::fabs(fighter.transform().position().x - target.transform().position().x), 0.8f, 0.5f + 1e-3f);
+    EXPECT_NEAR(std::fabs(fighter.transform().position().x - target.transform().position().x), 0.8f,
+                0.5f + 1e-3f);
 }
 
 TEST_F(UnitTest, NoOpponents_AttackAndMoveEndAtOnceAndTheUnitIdles) {

@@ -7,7 +7,8 @@
 
 namespace game {
 
-StraightShot* StraightShot::Fire(engine::Vec3 from, MainCharacter& target, std::function<void(MainCharacter&)> onHit) {
+StraightShot* StraightShot::Fire(engine::Vec3 from, MainCharacter& target,
+                                 std::function<void(MainCharacter&)> onHit) {
     engine::SceneObject* o = engine::SceneObject::Create("Shot");
     o->transform().SetPosition(from);
     auto* shot = o->AddComponent<StraightShot>();

@@ -19,7 +19,8 @@ public:
     std::function<void(MainCharacter&)> onHit;
 
     // A shot at `from` towards target; the object is a root of the active scene.
-    static StraightShot* Fire(engine::Vec3 from, MainCharacter& target, std::function<void(MainCharacter&)> onHit);
+    static StraightShot* Fire(engine::Vec3 from, MainCharacter& target,
+                              std::function<void(MainCharacter&)> onHit);
 
     void Update() override;
 };

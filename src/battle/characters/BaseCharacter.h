@@ -143,21 +143,21 @@ template <>
 struct EnumTraits<BaseCharacter::State> {
     using S = BaseCharacter::State;
     static constexpr EnumEntry<S> entries[] = {{S::None, "None"},
-                                              {S::MainLoop, "MainLoop"},
-                                              {S::Attack, "Attack"},
-                                              {S::Move, "Move"},
-                                              {S::SoloWin, "SoloWin"},
-                                              {S::Die, "Die"},
-                                              {S::AutoTarget, "AutoTarget"},
-                                              {S::FoundTarget, "FoundTarget"},
-                                              {S::NoTarget, "NoTarget"},
-                                              {S::Start, "Start"},
-                                              {S::EnemySetDestination, "EnemySetDestination"},
-                                              {S::Animation, "Animation"},
-                                              {S::Animation_Appear, "Animation_Appear"},
-                                              {S::Animation_Appear_Done, "Animation_Appear_Done"},
-                                              {S::Win, "Win"},
-                                              {S::Lose, "Lose"}};
+                                               {S::MainLoop, "MainLoop"},
+                                               {S::Attack, "Attack"},
+                                               {S::Move, "Move"},
+                                               {S::SoloWin, "SoloWin"},
+                                               {S::Die, "Die"},
+                                               {S::AutoTarget, "AutoTarget"},
+                                               {S::FoundTarget, "FoundTarget"},
+                                               {S::NoTarget, "NoTarget"},
+                                               {S::Start, "Start"},
+                                               {S::EnemySetDestination, "EnemySetDestination"},
+                                               {S::Animation, "Animation"},
+                                               {S::Animation_Appear, "Animation_Appear"},
+                                               {S::Animation_Appear_Done, "Animation_Appear_Done"},
+                                               {S::Win, "Win"},
+                                               {S::Lose, "Lose"}};
 };
 
 }  // namespace game

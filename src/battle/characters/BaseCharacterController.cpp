@@ -81,7 +81,8 @@ void BaseCharacterController::GetHit(MainCharacter*, int32_t, AnimDirection, Ite
 void BaseCharacterController::OnDie() {
     CharacterTask* t = dieTask.Get();
     if (!t) return;
-    if (auto* die = dynamic_cast<CharacterDieTask*>(t); die && root) die->SetAttackDirection(root->attackDirection);
+    if (auto* die = dynamic_cast<CharacterDieTask*>(t); die && root)
+        die->SetAttackDirection(root->attackDirection);
     AddTriggerTask(*t);
 }
 
@@ -105,7 +106,8 @@ void BaseCharacterController::AddTriggerTask(CharacterTask& task) {
     triggerTasks.emplace_back(&task);
     int highest = triggerTasks.front()->priority;
     for (const auto& r : triggerTasks) highest = std::max(highest, r->priority);
-    std::erase_if(triggerTasks, [highest](const engine::Ref<CharacterTask>& r) { return r->priority != highest; });
+    std::erase_if(triggerTasks,
+                  [highest](const engine::Ref<CharacterTask>& r) { return r->priority != highest; });
 }
 
 void BaseCharacterController::OnDoneTask(CharacterTask& task) {

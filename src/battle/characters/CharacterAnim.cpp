@@ -22,7 +22,9 @@ constexpr double kTrackNeverEnds = 2147483648.0;
 }  // namespace
 
 CharacterAnim::CharacterAnim(const CharacterAnim& other)
-    : engine::ComponentT<CharacterAnim, BaseCharacterModule>(other), anim(other.anim), direction_(other.direction_) {}
+    : engine::ComponentT<CharacterAnim, BaseCharacterModule>(other),
+      anim(other.anim),
+      direction_(other.direction_) {}
 
 void CharacterAnim::RemapRefs(const engine::RefRemap& remap) {
     BaseCharacterModule::RemapRefs(remap);
@@ -71,7 +73,8 @@ AnimData* CharacterAnim::GetAnimData(AnimID id, AnimDirection attackDirection, f
     std::vector<AnimData*> matching;
     for (AnimData& d : info->animDatas)
         if (d.direction == attackDirection) matching.push_back(&d);
-    if (matching.empty()) return &info->animDatas[engine::Random::Range(0, static_cast<int>(info->animDatas.size()))];
+    if (matching.empty())
+        return &info->animDatas[engine::Random::Range(0, static_cast<int>(info->animDatas.size()))];
     return matching[engine::Random::Range(0, static_cast<int>(matching.size()))];
 }
 
@@ -79,7 +82,8 @@ AnimData* CharacterAnim::PlayAnim(AnimData& animData, bool loop, float timeScale
     return Play(animData, loop, timeScale, playEffect, true);
 }
 
-AnimData* CharacterAnim::PlayAnimNoSetToSetupPose(AnimData& animData, bool loop, float timeScale, bool playEffect) {
+AnimData* CharacterAnim::PlayAnimNoSetToSetupPose(AnimData& animData, bool loop, float timeScale,
+                                                  bool playEffect) {
     return Play(animData, loop, timeScale, playEffect, false);
 }
 
@@ -94,13 +98,15 @@ AnimData* CharacterAnim::PlayAnim(AnimID id, bool loop, float timeScale, int ani
     return PlayAnim(info->animDatas[i], loop, timeScale, playEffect);
 }
 
-AnimData* CharacterAnim::Play(AnimData& animData, bool loop, float timeScale, bool playEffect, bool resetPose) {
+AnimData* CharacterAnim::Play(AnimData& animData, bool loop, float timeScale, bool playEffect,
+                              bool resetPose) {
     curAnimID = animData.id;
     if (resetPose) ClearTracks();
     animData.SetTimeScale(timeScale);
     SetTimeScale(timeScale);
     if (engine::SkeletonAnimation* s = anim.Get(); s && s->valid()) {
-        if (engine::TrackEntry* e = s->state()->SetAnimation(0, animData.anim.name, loop)) e->trackEnd = kTrackNeverEnds;
+        if (engine::TrackEntry* e = s->state()->SetAnimation(0, animData.anim.name, loop))
+            e->trackEnd = kTrackNeverEnds;
     }
     for (const AnimEffect& effect : animData.effects) PlayEffect(animData.id, playEffect, effect);
     return &animData;
@@ -119,7 +125,8 @@ void CharacterAnim::PlayEffect(AnimID id, bool playEffect, const AnimEffect& eff
 engine::Routine CharacterAnim::EffectRoutine(AnimID id, AnimEffect effect) {
     if (effect.delay > 0) co_await engine::WaitSeconds(effect.delay);
     if (!effect.fxItems.empty() && !effect.bone.empty()) {
-        const std::string& name = effect.fxItems[engine::Random::Range(0, static_cast<int>(effect.fxItems.size()))];
+        const std::string& name =
+            effect.fxItems[engine::Random::Range(0, static_cast<int>(effect.fxItems.size()))];
         // Effect templates come with the content; an unknown one shows nothing.
         if (Content::GetPrefab(name)) {
             engine::Vec3 pos = GetBonePos(effect.bone);
@@ -146,7 +153,8 @@ engine::Routine CharacterAnim::EffectRoutine(AnimID id, AnimEffect effect) {
         }
     }
     if (!BattleContext::BattleOver() && id != AnimID::Die && !effect.sounds.empty())
-        AudioAssistant::PlaySound(effect.sounds[engine::Random::Range(0, static_cast<int>(effect.sounds.size()))]);
+        AudioAssistant::PlaySound(
+            effect.sounds[engine::Random::Range(0, static_cast<int>(effect.sounds.size()))]);
 }
 
 engine::Vec3 CharacterAnim::GetBonePos(std::string_view boneName) const {

@@ -70,7 +70,8 @@ MainCharacter* CharacterTask::GetTarget() {
     MainCharacter* best = nullptr;
     float bestD = 0;
     for (MainCharacter* u : ILiveContent::GetAll<MainCharacter>()) {
-        if (u == self || u->characterSide == side || u->hp() <= 0 || !u->gameObject().activeInHierarchy()) continue;
+        if (u == self || u->characterSide == side || u->hp() <= 0 || !u->gameObject().activeInHierarchy())
+            continue;
         engine::Vec3 d = u->transform().position() - p;
         float dist = d.x * d.x + d.y * d.y + d.z * d.z;
         if (!best || dist < bestD) {

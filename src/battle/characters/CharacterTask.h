@@ -48,7 +48,9 @@ public:
     // Ends the task (also when it is pre-empted).
     virtual void Done();
     // Whether triggerTask may pre-empt this task.
-    virtual bool CanTrigger(const CharacterTask& triggerTask) const { return priority < triggerTask.priority; }
+    virtual bool CanTrigger(const CharacterTask& triggerTask) const {
+        return priority < triggerTask.priority;
+    }
     virtual bool CheckRate();
     virtual std::vector<MainCharacter*> GetAllTargetsInRange(float range);
     virtual MainCharacter* GetFirstTargetInRange(float attackRange);

@@ -83,7 +83,8 @@ engine::Generator<TaskYield> CharacterIdleTask::Doing() {
         if (AnimData* idle = a->GetAnimData(AnimID::Idle, d, 1)) a->PlayAnim(*idle, true, 1, true);
     } else if (a->curAnimID != AnimID::Idle) {
         // Units face left or right: they show the up-facing idle, left running once started.
-        if (AnimData* idle = a->GetAnimData(AnimID::Idle, AnimDirection::Len, 1)) a->PlayAnim(*idle, true, 1, true);
+        if (AnimData* idle = a->GetAnimData(AnimID::Idle, AnimDirection::Len, 1))
+            a->PlayAnim(*idle, true, 1, true);
     }
 }
 
@@ -147,13 +148,15 @@ engine::Generator<TaskYield> CharacterAttackTask::Doing() {
         if (!variant) co_return;
         dmg = variant->dmg;
         t = target.Get();
-        if (!t || Dist3(self->transform().position(), t->transform().position()) > variant->attackRange) co_return;
+        if (!t || Dist3(self->transform().position(), t->transform().position()) > variant->attackRange)
+            co_return;
         a->PlayAnim(*variant, false, ranged ? 0.5f : 1.0f, true);
         Item* charge = EmitEffect(self->data->tu_skill_fx);
         engine::Ref<Item> chargeRef(charge);
         if (charge) charge->transform().SetPosition(a->GetBonePos(boneTu.empty() ? boneTay : boneTu));
         const float hitAt = ranged ? 2 * variant->animEvent : variant->animEvent;
-        const float rest = ranged ? variant->duration - 2 * variant->animEvent : variant->duration - variant->animEvent;
+        const float rest =
+            ranged ? variant->duration - 2 * variant->animEvent : variant->duration - variant->animEvent;
         const bool fromLowHand = variant == firstVariant;
         const AnimDirection hitDirection = variant->direction;
         for (auto w = WaitFor(hitAt); w.KeepWaiting();) co_yield std::nullopt;

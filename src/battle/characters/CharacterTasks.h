@@ -14,7 +14,10 @@ class AnimData;
 // Keeps the unit idle while the player's battle skills play at the start.
 class CharacterWaitForStart : public engine::ComponentT<CharacterWaitForStart, CharacterTask> {
 public:
-    CharacterWaitForStart() { priority = TaskPriority::Wait; loop = false; }
+    CharacterWaitForStart() {
+        priority = TaskPriority::Wait;
+        loop = false;
+    }
     engine::Generator<TaskYield> Doing() override;
 };
 
@@ -47,16 +50,24 @@ public:
 
 class CharacterHitTask : public engine::ComponentT<CharacterHitTask, CharacterTask> {
 public:
-    CharacterHitTask() { priority = TaskPriority::Hit; loop = false; }
+    CharacterHitTask() {
+        priority = TaskPriority::Hit;
+        loop = false;
+    }
     engine::Generator<TaskYield> Doing() override;
     // A new hit restarts a running one.
-    bool CanTrigger(const CharacterTask& triggerTask) const override { return triggerTask.priority >= priority; }
+    bool CanTrigger(const CharacterTask& triggerTask) const override {
+        return triggerTask.priority >= priority;
+    }
 };
 
 class CharacterStunTask : public engine::ComponentT<CharacterStunTask, CharacterTask> {
 public:
     float stunDuration = 3;
-    CharacterStunTask() { priority = TaskPriority::Stun; loop = false; }
+    CharacterStunTask() {
+        priority = TaskPriority::Stun;
+        loop = false;
+    }
     void SetData(float duration) { stunDuration = duration; }
     engine::Generator<TaskYield> Doing() override;
     // Also restores normal speed, so a stun cut short by death leaves no slowed unit.
@@ -67,7 +78,10 @@ class CharacterDieTask : public engine::ComponentT<CharacterDieTask, CharacterTa
 public:
     AnimDirection attackDirection = AnimDirection::Len;
     const AnimData* animData = nullptr;
-    CharacterDieTask() { priority = TaskPriority::Die; loop = false; }
+    CharacterDieTask() {
+        priority = TaskPriority::Die;
+        loop = false;
+    }
     void SetAttackDirection(AnimDirection d) { attackDirection = d; }
     void Setup(MainCharacter& owner) override;
     engine::Generator<TaskYield> Doing() override;
@@ -80,7 +94,10 @@ private:
 
 class CharacterEndGameTask : public engine::ComponentT<CharacterEndGameTask, CharacterTask> {
 public:
-    CharacterEndGameTask() { priority = TaskPriority::Win; loop = false; }
+    CharacterEndGameTask() {
+        priority = TaskPriority::Win;
+        loop = false;
+    }
     engine::Generator<TaskYield> Doing() override;
 };
 

@@ -122,7 +122,8 @@ void MainCharacter::ChangeState(State newState, State oldState, BaseCharacter* /
     ChangeStateSelf(newState, oldState, transferData);
     int n = std::min<int>(subMachineCount, static_cast<int>(subMachines.size()));
     for (int i = 0; i < n; ++i)
-        if (BaseCharacterModule* m = subMachines[i].Get()) m->ChangeState(newState, oldState, this, transferData);
+        if (BaseCharacterModule* m = subMachines[i].Get())
+            m->ChangeState(newState, oldState, this, transferData);
 }
 
 void MainCharacter::OnHpChanged(const int32_t& value) {
@@ -134,8 +135,8 @@ void MainCharacter::GetHit(MainCharacter* reason, int32_t dmg, AnimDirection att
     if (!data || data->hp.Value() <= 0) return;
     data->hp -= dmg;
     if (reason) {
-        hitDirection = reason->transform().position().x > transform().position().x ? Direction::Right
-                                                                                    : Direction::Left;
+        hitDirection =
+            reason->transform().position().x > transform().position().x ? Direction::Right : Direction::Left;
     } else {
         CharacterAnim* a = anim.Get();
         hitDirection = DirectionUtil::Opposite(a ? a->direction() : Direction::Left);
@@ -185,7 +186,8 @@ void MainCharacter::OnEnable() {
     GameEvent::OnStartGame.AddListener(this, &MainCharacter::OnStartGame);
     GameEvent::OnEndGame.RemoveListener(this, &MainCharacter::OnEndGame);
     GameEvent::OnEndGame.AddListener(this, &MainCharacter::OnEndGame);
-    if (!collider2D) collider2D = engine::Ref<engine::BoxCollider2D>(gameObject().GetComponent<engine::BoxCollider2D>());
+    if (!collider2D)
+        collider2D = engine::Ref<engine::BoxCollider2D>(gameObject().GetComponent<engine::BoxCollider2D>());
     if (engine::BoxCollider2D* c = collider2D.Get()) c->SetEnabled(true);
 }
 

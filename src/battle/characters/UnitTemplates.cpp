@@ -62,7 +62,8 @@ std::unique_ptr<engine::SceneObject> UnitTemplates::Make(const CharacterData& de
     }
     unit->boneBung = engine::Ref<engine::SceneObject>(bung);
 
-    auto* controller = engine::SceneObject::Create("Controller", root.get())->AddComponent<BaseCharacterController>();
+    auto* controller =
+        engine::SceneObject::Create("Controller", root.get())->AddComponent<BaseCharacterController>();
     auto* anim = engine::SceneObject::Create("Anim", root.get())->AddComponent<CharacterAnim>();
 
     engine::SceneObject* tasks = engine::SceneObject::Create("Tasks", root.get());
