@@ -146,8 +146,7 @@ void Input::Advance() {
             if (s.position != before || s.down || s.up) break;
             continue;
         }
-        bool transition = e.kind != PointerKind::Move;
-        if (transition && (s.down || s.up)) break;  // one transition per frame
+        if (s.down || s.up) break;  // a transition ends the frame's intake
         if (e.kind == PointerKind::Down) {
             if (!s.held) {
                 s.down = s.held = true;

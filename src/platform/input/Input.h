@@ -8,7 +8,7 @@
 //   bot, headless runs). They are queued and applied at the start of the next frame, and at most
 //   one touch transition (down or up) and one transition per key is applied per frame: a tap
 //   injected at once is down in one frame and up in the next, as a person's tap would be. Moves
-//   queued before a transition are merged into that frame.
+//   queued before a transition are merged into its frame; events after it wait for the next.
 // - Game code that must not react to touches on the interface asks
 //   ui::UISystem::IsPointerOverUI() (platform/ui/UISystem.h) first.
 //

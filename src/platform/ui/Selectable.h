@@ -1,7 +1,7 @@
 #pragma once
 // Selectable: the base of touchable controls (Button, Toggle, Slider). While held with the
 // touch over it, the control and everything below it are drawn scaled to pressScale around its
-// pivot and darkened by pressedTint; a control that is not interactable is drawn with
+// centre and darkened by pressedTint (its touch area stays as it was); a control that is not interactable is drawn with
 // disabledTint. Canvas groups above with interactable off also make it ignore touches.
 
 #include "platform/Math.h"

@@ -85,6 +85,7 @@ void LayoutNode(SceneObject& obj) {
 
 struct UISystem::WalkState {
     Mat3 toScreen;
+    Mat3 hitToScreen;  // without press feedback: a pressed button keeps its touch area
     Color tint = Color::White();
     float alpha = 1;
     bool blocks = true;
@@ -150,14 +151,18 @@ void UISystem::Layout() {
 
 void UISystem::RebuildLayout(RectTransform& rt) { LayoutNode(rt.gameObject()); }
 
-void UISystem::Build() {
-    list_.Clear();
+void UISystem::Build() { Build(true); }
+
+void UISystem::Build(bool draw) {
+    drawing_ = draw;
+    if (draw) list_.Clear();
     targets_.clear();
     nextGroup_ = 0;
     nextSeq_ = 0;
     for (Canvas* c : RootCanvases()) {
         WalkState s;
         s.toScreen = c->CanvasToScreen();
+        s.hitToScreen = s.toScreen;
         s.layer = c->sortingLayer();
         s.order = c->sortingOrder;
         s.group = {kSortGroupBase + nextGroup_++, s.layer, s.order, 0};
@@ -179,7 +184,9 @@ void UISystem::Walk(SceneObject& obj, WalkState s, bool isRoot) {
     Mat3 parentToScreen = s.toScreen;
     if (!isRoot) {
         Vec3 lp = t.localPosition(), ls = t.localScale();
-        s.toScreen = s.toScreen * Mat3::TRS(lp.xy(), t.localRotation(), ls.xy());
+        Mat3 local = Mat3::TRS(lp.xy(), t.localRotation(), ls.xy());
+        s.toScreen = s.toScreen * local;
+        s.hitToScreen = s.hitToScreen * local;
         if (auto* canvas = obj.GetComponent<Canvas>(); canvas && canvas->enabled() && canvas->overrideSorting) {
             s.layer = canvas->sortingLayer();
             s.order = canvas->sortingOrder;
@@ -197,16 +204,21 @@ void UISystem::Walk(SceneObject& obj, WalkState s, bool isRoot) {
             s.blocks = s.blocks && g->blocksRaycasts;
         }
     }
-    if (auto* sel = obj.GetComponent<Selectable>(); sel && sel->enabled()) {
-        float k = sel->visualScale();
-        if (k != 1) s.toScreen = s.toScreen * Mat3::TRS({0, 0}, 0, {k, k});
-        s.tint = s.tint * sel->visualTint();
-    }
     auto* rt = obj.GetComponent<RectTransform>();
     Rect rect = rt ? rt->rect() : Rect{};
+    if (auto* sel = obj.GetComponent<Selectable>(); sel && sel->enabled()) {
+        float k = sel->visualScale();
+        if (k != 1) {
+            // Around the rectangle's centre, whatever the pivot.
+            Vec2 c = rect.Center();
+            s.toScreen = s.toScreen * Mat3{k, 0, 0, k, c.x * (1 - k), c.y * (1 - k)};
+        }
+        s.tint = s.tint * sel->visualTint();
+    }
 
     GraphicDraw draw;
     draw.list = &list_;
+    bool visible = drawing_ && s.alpha > 0;
     draw.toScreen = s.toScreen;
     draw.rect = rect;
     draw.tint = s.tint * Color(1, 1, 1, s.alpha);
@@ -217,7 +229,7 @@ void UISystem::Walk(SceneObject& obj, WalkState s, bool isRoot) {
     bool hit = false;
     for (Graphic* g : obj.GetComponents<Graphic>()) {
         if (!g->enabled()) continue;
-        if (s.alpha > 0) g->Draw(draw);
+        if (visible) g->Draw(draw);
         hit = hit || g->raycastTarget;
     }
     if (auto* sk = obj.GetComponent<SkeletonGraphic>(); sk && sk->enabled()) {
@@ -225,7 +237,7 @@ void UISystem::Walk(SceneObject& obj, WalkState s, bool isRoot) {
         Mat3 place = parentToScreen * Mat3::TRS(t.localPosition().xy(), 0, {1, 1});
         sk->screenRect = Bounds(place, rect);
         sk->pixelScale = std::sqrt(std::fabs(parentToScreen.Determinant()));
-        if (sprites_ && s.alpha > 0) {
+        if (sprites_ && visible) {
             std::vector<SkeletonDrawItem> items;
             sk->CollectScreenDrawItems(items);
             for (const SkeletonDrawItem& item : items) {
@@ -246,12 +258,13 @@ void UISystem::Walk(SceneObject& obj, WalkState s, bool isRoot) {
         hit = hit || sk->raycastTarget;
     }
     if (hit && s.blocks) {
-        Mat3 inv = std::fabs(s.toScreen.Determinant()) > 1e-12f ? s.toScreen.Inverse() : Mat3{};
+        const Mat3& m = s.hitToScreen;
+        Mat3 inv = std::fabs(m.Determinant()) > 1e-12f ? m.Inverse() : Mat3{};
         targets_.push_back({Ref<SceneObject>(obj), inv, rect, s.clip, s.layer, s.order, s.groupSeq, nextSeq_});
     }
     ++nextSeq_;
     if (auto* mask = obj.GetComponent<RectMask2D>(); mask && mask->enabled()) {
-        s.clip = Intersect(s.clip, Bounds(s.toScreen, rect));
+        s.clip = Intersect(s.clip, Bounds(s.hitToScreen, rect));
     }
     obj.ForEachChild([&](SceneObject& c) { Walk(c, s, false); });
 }
@@ -300,7 +313,9 @@ SceneObject* UISystem::ScrollHandlerOf(SceneObject* obj) {
 }
 
 void UISystem::BeginFrame() {
+    // Touch targets as the interface stands now, so changes made between frames count.
     Layout();
+    Build(false);
     RouteTouch();
 }
 

@@ -6,11 +6,11 @@
 //     auto& ui = eng.AddSystem(std::make_unique<engine::ui::UISystem>());
 //
 // Each frame:
-//   BeginFrame  layout, then the touch: the topmost raycast target under it (canvases by sorting
-//               layer and order, then hierarchy order; canvas groups that do not block are
-//               skipped; masks clip) decides which control gets down / up / click / drag.
-//   LateUpdate  layout again (after the game's changes), then the draw items and the touch
-//               targets for the next frame, in drawing order.
+//   BeginFrame  layout and touch targets, then the touch: the topmost raycast target under it
+//               (canvases by sorting layer and order, then hierarchy order; canvas groups that
+//               do not block are skipped; masks clip) decides which control gets down / up /
+//               click / drag.
+//   LateUpdate  layout again (after the game's changes), then the frame's draw items.
 // Whoever draws the frame appends drawList() to the frame's DrawList (AppendTo), so UI and world
 // items sort together by sorting layer and order. Each canvas is one sorting group; group ids
 // are taken from kSortGroupBase upwards.
@@ -97,6 +97,7 @@ private:
         uint32_t groupSeq, seq;
     };
     struct WalkState;
+    void Build(bool draw);
     void Walk(SceneObject& obj, WalkState state, bool isRoot);
     void RouteTouch();
     // The first object from obj upwards with a component that takes presses (drags).
@@ -112,6 +113,7 @@ private:
     std::vector<Target> targets_;  // topmost first
     uint32_t nextGroup_ = 0;
     uint32_t nextSeq_ = 0;
+    bool drawing_ = true;
 
     Ref<SceneObject> pressObject_;
     Ref<SceneObject> dragObject_;
