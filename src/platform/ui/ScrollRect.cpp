@@ -183,7 +183,11 @@ void ScrollRect::LateUpdate() {
         float next = pos;
         if (movementType == MovementType::Elastic && offset != 0) {
             next = SmoothDamp(pos, pos + offset, velocity_, elasticity, dt);
-            if (std::fabs(velocity_) < 1) velocity_ = 0;
+            if (std::fabs(velocity_) < 1) {
+                // Close enough: settle exactly on the end instead of creeping towards it.
+                velocity_ = 0;
+                if (std::fabs(offset) < 0.5f) next = pos + offset;
+            }
         } else if (inertia) {
             velocity_ *= std::pow(decelerationRate, dt);
             if (std::fabs(velocity_) < 1) velocity_ = 0;
