@@ -1,6 +1,7 @@
 #pragma once
 // Engine tag, layer and sorting-layer names used by the game, by identifier.
 
+#include <string>
 #include <string_view>
 
 #include "core/EnumUtil.h"
@@ -72,6 +73,18 @@ struct MySortingLayer {
     static constexpr int ForegroundEffectOrder = 100;
 
     static constexpr std::string_view Get(SortingLayerID id) { return detail::NameOf(id); }
+
+    // Sets the named sorting layer and the order on anything drawn with them (a canvas, a
+    // sprite renderer, a sorting group, a skeleton: their sortingLayerName and sortingOrder).
+    template <class Target>
+    static void SetSortingLayer(Target& target, std::string_view layer, int order) {
+        target.sortingLayerName = std::string(layer);
+        target.sortingOrder = order;
+    }
+    template <class Target>
+    static void SetSortingLayer(Target& target, SortingLayerID layer, int order) {
+        SetSortingLayer(target, Get(layer), order);
+    }
 };
 
 }  // namespace game
