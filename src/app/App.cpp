@@ -4,14 +4,17 @@
 #include <csignal>
 #include <iostream>
 
+#include "app/UIGallery.h"
 #include "audio/AudioAssistant.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/input/Input.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/tween/Tweens.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/UISystem.h"
 #include "board/ContentCheck.h"
 #include "board/ContentLoader.h"
 #include "profile/SaveTool.h"
@@ -61,6 +64,7 @@ void App::AddOptions() {
     cli_.add_option("--data-dir", options_.dataDir,
                     "Folder for saves, settings and logs (default: $XDG_DATA_HOME/grid-legion, "
                     "else ~/.local/share/grid-legion)");
+    cli_.add_flag("--ui-gallery", options_.uiGallery, "Show the interface gallery instead of the game");
     cli_.add_option("--screenshot", options_.screenshot,
                     "Write the last frame as a PNG file after the run (see --frames)");
     cli_.add_option("--seed", options_.seed,
@@ -130,6 +134,9 @@ void App::MakeEngine() {
         if (!options_.headless && wantsLastFrame()) system->display().SetKeepFrames(true);
         engine_->AddSystem(std::move(system));
     }
+    // Touches from the window (or injected), then the interface that routes them.
+    engine_->AddSystem(std::make_unique<engine::InputSystem>());
+    engine_->AddSystem(std::make_unique<engine::ui::UISystem>());
     engine_->AddSystem(std::make_unique<engine::TweenSystem>());
     // Headless runs record their sounds instead of playing them.
     engine_->AddSystem(engine::AudioSystem::Open(options_.headless ? engine::AudioBackend::Silent
@@ -142,13 +149,14 @@ void App::StartAudio() {
 }
 
 void App::RegisterScenes() {
+    UIGallery::Register();
     if (!engine::SceneManager::IsRegistered(kFirstScene)) {
         engine::SceneManager::Register(kFirstScene, [](engine::Scene&) {});
     }
 }
 
 void App::LoadFirstScene() {
-    engine::SceneManager::LoadScene(kFirstScene);
+    engine::SceneManager::LoadScene(options_.uiGallery ? UIGallery::kScene : kFirstScene);
 }
 
 int App::Loop() {

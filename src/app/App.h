@@ -29,6 +29,7 @@ struct AppOptions {
     std::string dataDir;
     std::optional<uint64_t> seed;
     std::string screenshot;  // PNG of the last frame, written after the run
+    bool uiGallery = false;  // open the interface gallery instead of the game
 };
 
 class App {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/Engine.h"
+#include "platform/render/RenderSystem.h"
 
 namespace engine {
 
@@ -189,6 +190,11 @@ void InputSystem::BeginFrame() {
         buffer_.clear();
         source_(buffer_);
         for (const DisplayEvent& e : buffer_) Input::Push(e);
+    } else if (RenderSystem* render = RenderSystem::Current()) {
+        // The render system pumps the window (and takes injected events) before us.
+        for (const DisplayEvent& e : render->events()) {
+            if (e.type != DisplayEventType::Quit) Input::Push(e);
+        }
     }
     Input::Advance();
 }

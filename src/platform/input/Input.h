@@ -80,9 +80,10 @@ public:
     static void Reset();
 };
 
-// Feeds Input once per frame, first thing (add it before systems that read input, the UI
-// included). With an event source (the window's event pump) it polls it every frame; a Quit
-// event asks the engine to stop. Headless runs use no source and inject instead.
+// Feeds Input once per frame (add it after the RenderSystem, which pumps the window, and before
+// systems that read input, the UI included). Without an event source it takes the
+// RenderSystem's events of the frame; with one it polls that instead, and a Quit event asks the
+// engine to stop. Injected events (Input::Inject*) join either way.
 class InputSystem : public System {
 public:
     using EventSource = std::function<void(std::vector<DisplayEvent>&)>;

@@ -4,6 +4,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Drawable.h"
 #include "platform/render/Screen.h"
@@ -60,6 +61,8 @@ namespace {
 void AddSkeleton(DrawList& list, const SkeletonAnimation& skeleton, const DrawContext& context,
                  std::vector<SkeletonDrawItem>& items) {
     const auto* graphic = dynamic_cast<const SkeletonGraphic*>(&skeleton);
+    // Under a UI canvas the canvas draws the picture in its own order.
+    if (graphic && graphic->canvasFrame == Time::frameCount()) return;
     items.clear();
     if (graphic) {
         graphic->CollectScreenDrawItems(items);

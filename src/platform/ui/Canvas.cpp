@@ -109,6 +109,11 @@ void Canvas::UpdatePlacement() {
     }
 }
 
+void Canvas::Draw(DrawList& list, const DrawContext&) const {
+    if (!isRootCanvas()) return;
+    if (UISystem* ui = UISystem::current()) ui->AppendCanvas(*this, list);
+}
+
 void Canvas::Awake() { rectTransform(); }
 
 void Canvas::OnEnable() { UISystem::RegisterCanvas(*this); }

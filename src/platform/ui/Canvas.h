@@ -11,6 +11,8 @@
 //   hierarchy order. A nested canvas with overrideSorting forms its own group; without it, it is
 //   part of its parent canvas.
 // - Touches go to canvases from the top of the drawing order down (see UISystem).
+// - The RenderSystem draws a root canvas where it meets it in the tree (the canvas is a
+//   Drawable); the UISystem has laid the tree out and made its items.
 // The canvas adds its RectTransform when it wakes and sets it (and its Transform) every frame.
 
 #include <optional>
@@ -18,6 +20,7 @@
 
 #include "platform/Math.h"
 #include "platform/render/CameraView.h"
+#include "platform/render/Drawable.h"
 #include "platform/scene/Component.h"
 
 namespace engine::ui {
@@ -26,7 +29,7 @@ class RectTransform;
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
 
-class Canvas : public ComponentT<Canvas> {
+class Canvas : public ComponentT<Canvas>, public Drawable {
 public:
     Canvas() = default;
     Canvas(const Canvas&) = default;
@@ -69,6 +72,9 @@ public:
 
     // Places a root canvas over the screen (the UISystem calls it every frame).
     void UpdatePlacement();
+
+    // The RenderSystem's call: a root canvas adds its whole tree's items (built by the UISystem).
+    void Draw(DrawList& list, const DrawContext& context) const override;
 
     void Awake() override;
     void OnEnable() override;

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Time.h"
 #include "platform/input/Input.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Screen.h"
 #include "platform/render/SortingLayers.h"
+#include "platform/render/Sprites.h"
 #include "platform/skeleton/SkeletonGraphic.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -98,6 +102,7 @@ struct UISystem::WalkState {
 UISystem::UISystem(UISystemConfig config) : config_(config) {
     current_ = this;
     Canvas::SetScreenSize(config_.screenSize);
+    sprites_ = [](std::string_view name) { return Sprites::Find(name); };
 }
 
 UISystem::~UISystem() {
@@ -106,6 +111,7 @@ UISystem::~UISystem() {
 
 void UISystem::SetScreenSize(Vec2 size) {
     config_.screenSize = size;
+    fixedScreen_ = true;
     Canvas::SetScreenSize(size);
 }
 
@@ -142,7 +148,7 @@ std::vector<Canvas*> UISystem::RootCanvases() const {
 }
 
 void UISystem::Layout() {
-    if (screenSource_) SetScreenSize(screenSource_());
+    if (!fixedScreen_) Canvas::SetScreenSize(RenderSystem::Current() ? Screen::size() : config_.screenSize);
     for (Canvas* c : RootCanvases()) {
         c->UpdatePlacement();
         LayoutNode(c->gameObject());
@@ -155,11 +161,16 @@ void UISystem::Build() { Build(true); }
 
 void UISystem::Build(bool draw) {
     drawing_ = draw;
-    if (draw) list_.Clear();
+    if (draw) {
+        list_.Clear();
+        ranges_.clear();
+        builtFrame_ = Time::frameCount();
+    }
     targets_.clear();
     nextGroup_ = 0;
     nextSeq_ = 0;
     for (Canvas* c : RootCanvases()) {
+        uint32_t begin = static_cast<uint32_t>(list_.size());
         WalkState s;
         s.toScreen = c->CanvasToScreen();
         s.hitToScreen = s.toScreen;
@@ -168,6 +179,7 @@ void UISystem::Build(bool draw) {
         s.group = {kSortGroupBase + nextGroup_++, s.layer, s.order, 0};
         s.groupSeq = nextSeq_;
         Walk(c->gameObject(), s, true);
+        if (draw) ranges_.push_back({Ref<Canvas>(c), begin, static_cast<uint32_t>(list_.size())});
     }
     // Topmost first: the renderer's order of groups, then drawing order inside them.
     std::stable_sort(targets_.begin(), targets_.end(), [](const Target& a, const Target& b) {
@@ -237,6 +249,7 @@ void UISystem::Walk(SceneObject& obj, WalkState s, bool isRoot) {
         Mat3 place = parentToScreen * Mat3::TRS(t.localPosition().xy(), 0, {1, 1});
         sk->screenRect = Bounds(place, rect);
         sk->pixelScale = std::sqrt(std::fabs(parentToScreen.Determinant()));
+        sk->canvasFrame = Time::frameCount();
         if (sprites_ && visible) {
             std::vector<SkeletonDrawItem> items;
             sk->CollectScreenDrawItems(items);
@@ -269,9 +282,32 @@ void UISystem::Walk(SceneObject& obj, WalkState s, bool isRoot) {
     obj.ForEachChild([&](SceneObject& c) { Walk(c, s, false); });
 }
 
-void UISystem::AppendTo(DrawList& out) const {
-    for (uint32_t i = 0; i < list_.size(); ++i) {
-        const DrawItem& item = list_.items()[i];
+void UISystem::EnsureBuilt() {
+    if (builtFrame_ == Time::frameCount()) return;
+    Layout();
+    Build(true);
+}
+
+const DrawList& UISystem::drawList() {
+    EnsureBuilt();
+    return list_;
+}
+
+void UISystem::AppendTo(DrawList& out) {
+    EnsureBuilt();
+    Append(list_, 0, static_cast<uint32_t>(list_.size()), out);
+}
+
+void UISystem::AppendCanvas(const Canvas& canvas, DrawList& out) {
+    EnsureBuilt();
+    for (const CanvasRange& r : ranges_) {
+        if (r.canvas.Get() == &canvas) Append(list_, r.begin, r.end, out);
+    }
+}
+
+void UISystem::Append(const DrawList& from, uint32_t begin, uint32_t end, DrawList& out) {
+    for (uint32_t i = begin; i < end; ++i) {
+        const DrawItem& item = from.items()[i];
         std::visit(
             [&](const auto& d) {
                 using T = std::decay_t<decltype(d)>;
@@ -320,8 +356,9 @@ void UISystem::BeginFrame() {
 }
 
 void UISystem::LateUpdate() {
+    // The draw items are made when the frame is drawn (or asked for).
     Layout();
-    Build();
+    builtFrame_ = -1;
 }
 
 void UISystem::RouteTouch() {

@@ -11,9 +11,12 @@
 //               do not block are skipped; masks clip) decides which control gets down / up /
 //               click / drag.
 //   LateUpdate  layout again (after the game's changes), then the frame's draw items.
-// Whoever draws the frame appends drawList() to the frame's DrawList (AppendTo), so UI and world
-// items sort together by sorting layer and order. Each canvas is one sorting group; group ids
-// are taken from kSortGroupBase upwards.
+// The RenderSystem draws each root canvas where it meets it in the tree (Canvas is a Drawable):
+// the canvas's items are made on the first draw of a frame, so headless runs that draw no frame
+// pay only for layout and touches. Each canvas is one sorting group (ids from kSortGroupBase up),
+// so interface and world items sort together by sorting layer and order. Interface skeleton
+// pictures (SkeletonGraphic) under a canvas are laid out and drawn in the canvas's order.
+// Without a RenderSystem, set the screen size yourself and draw drawList().
 //
 // Board input asks IsPointerOverUI() (or IsTouchOnUI() for the touch in progress) so that a
 // touch on the interface does not reach the world.
@@ -54,11 +57,10 @@ public:
     // The running UI system (the last one made), or nullptr.
     static UISystem* current() { return current_; }
 
-    // Where the logical screen size comes from each frame (for example the display).
-    void SetScreenSizeSource(std::function<Vec2()> source) { screenSource_ = std::move(source); }
+    // The logical screen size comes from the RenderSystem's display (Screen), else from the
+    // config; a fixed size set here wins over both.
     void SetScreenSize(Vec2 size);
-    // Sprites of interface skeleton pictures by name (their SkeletonGraphic is drawn in the
-    // canvas's order); without a lookup they are placed but not drawn here.
+    // Sprites of interface skeleton pictures by name (default: the shared Sprites atlas).
     void SetSpriteLookup(std::function<SpritePtr(std::string_view)> lookup) { sprites_ = std::move(lookup); }
 
     void BeginFrame() override;
@@ -66,12 +68,13 @@ public:
 
     // Runs the layout of every canvas now.
     void Layout();
-    // Builds the draw items and touch targets now (LateUpdate does it every frame).
+    // Builds the draw items and touch targets now.
     void Build();
-    // This frame's interface draw items.
-    const DrawList& drawList() const { return list_; }
-    // Appends them to a frame's draw list.
-    void AppendTo(DrawList& out) const;
+    // This frame's interface draw items (made now if they are not yet).
+    const DrawList& drawList();
+    // Appends them all, or one root canvas's, to a frame's draw list.
+    void AppendTo(DrawList& out);
+    void AppendCanvas(const Canvas& canvas, DrawList& out);
 
     // The object of the topmost touch target under the screen point, or nullptr.
     SceneObject* Raycast(Vec2 screen) const;
@@ -98,6 +101,8 @@ private:
     };
     struct WalkState;
     void Build(bool draw);
+    void EnsureBuilt();
+    static void Append(const DrawList& from, uint32_t begin, uint32_t end, DrawList& out);
     void Walk(SceneObject& obj, WalkState state, bool isRoot);
     void RouteTouch();
     // The first object from obj upwards with a component that takes presses (drags).
@@ -107,13 +112,19 @@ private:
     std::vector<Canvas*> RootCanvases() const;
 
     UISystemConfig config_;
-    std::function<Vec2()> screenSource_;
+    bool fixedScreen_ = false;
     std::function<SpritePtr(std::string_view)> sprites_;
     DrawList list_;
     std::vector<Target> targets_;  // topmost first
     uint32_t nextGroup_ = 0;
     uint32_t nextSeq_ = 0;
     bool drawing_ = true;
+    int64_t builtFrame_ = -1;  // frame whose draw items list_ holds (-1: stale)
+    struct CanvasRange {
+        Ref<Canvas> canvas;
+        uint32_t begin, end;
+    };
+    std::vector<CanvasRange> ranges_;
 
     Ref<SceneObject> pressObject_;
     Ref<SceneObject> dragObject_;
