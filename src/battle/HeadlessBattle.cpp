@@ -10,6 +10,7 @@
 #include "board/BoardLayout.h"
 #include "board/GridCreator.h"
 #include "board/ItemType.h"
+#include "board/LevelPrefab.h"
 #include "board/MapManager.h"
 #include "board/Slot.h"
 #include "core/ContentPoolable.h"
@@ -94,16 +95,31 @@ DoiHinh HeadlessBattle::DefaultFormation(int32_t level) {
 }
 
 bool HeadlessBattle::Build(int32_t level, const DoiHinh& player, std::string* error) {
-    auto fail = [&](std::string why) {
-        if (error) *error = std::move(why);
-        return false;
-    };
     const GridCreator& levels = GridCreator::Instance();
-    if (!GridCreator::InstanceError().empty())
-        return fail("The levels did not load: " + GridCreator::InstanceError());
+    if (!GridCreator::InstanceError().empty()) {
+        if (error) *error = "The levels did not load: " + GridCreator::InstanceError();
+        return false;
+    }
     const LevelData* data = levels.GetLevelData(level);
-    if (!data) return fail("--level: there is no level " + std::to_string(level));
+    if (!data) {
+        if (error) *error = "--level: there is no level " + std::to_string(level);
+        return false;
+    }
+    if (!Prepare(data->doiHinh, player, error)) return false;
+    return Finish(MapManager::Spawn(level, levels, CharacterDataManager::Instance(), player), error);
+}
 
+bool HeadlessBattle::Build(const LevelData& level, const DoiHinh& player, std::string* error) {
+    if (!Prepare(level.doiHinh, player, error)) return false;
+    LevelPrefab* map = BoardLayout::Build<LevelPrefab>("Map Prefab", ItemID::Slot_0);
+    map->levels = &GridCreator::Instance();
+    map->units = &CharacterDataManager::Instance();
+    map->level = level.level;
+    map->SpawnEnemyData(level, player);
+    return Finish(map, error);
+}
+
+bool HeadlessBattle::Prepare(const DoiHinh& enemy, const DoiHinh& player, std::string* error) {
     ILiveContentPoolable::InitAll();
     Slot::InitAll();
     engine::SceneObject* registryObject = engine::SceneObject::Create("Content");
@@ -112,22 +128,26 @@ bool HeadlessBattle::Build(int32_t level, const DoiHinh& player, std::string* er
     templates_.push_back(Slot::MakeTemplate(ItemID::Slot_0, {kCell, kCell, 0}));
     registry->Register(*templates_.back());
     for (auto& t : UnitTemplates::RegisterAll(*registry)) templates_.push_back(std::move(t));
+    for (const DoiHinh* side : {&enemy, &player})
+        for (ItemID id : side->quanIDs)
+            if (!MainCharacter::FindTemplate(id)) {
+                if (error) *error = "No unit template for " + EnumUtil::ToString(id);
+                return false;
+            }
+    return true;
+}
 
-    for (size_t i = 0; i < player.quanIDs.size(); ++i)
-        if (!MainCharacter::FindTemplate(player.quanIDs[i]))
-            return fail("No unit template for " + EnumUtil::ToString(player.quanIDs[i]));
-    for (ItemID id : data->doiHinh.quanIDs)
-        if (!MainCharacter::FindTemplate(id)) return fail("No unit template for " + EnumUtil::ToString(id));
-    BoardLayout* board = MapManager::Spawn(level, levels, CharacterDataManager::Instance(), player);
-    if (!board) return fail("The board of level " + std::to_string(level) + " could not be built");
+bool HeadlessBattle::Finish(BoardLayout* board, std::string* error) {
+    if (!board) {
+        if (error) *error = "The board could not be built";
+        return false;
+    }
     board->transform().SetPosition(kBoardOrigin);
     boardObject_ = engine::Ref<engine::SceneObject>(&board->gameObject());
-
     // Both sides face each other before the start.
     for (MainCharacter* u : board->GetUnits())
         if (CharacterAnim* a = u->anim.Get())
             a->SetDirection(u->characterSide == CharacterSide::Player ? Direction::Right : Direction::Left);
-
     GameEvent::OnKillICE.RemoveListeners(this);
     GameEvent::OnKillICE.AddListener(this, "battle", [this](MainCharacter& u) { OnUnitDied(u); });
     BattleContext::state = GameState::Prepare;

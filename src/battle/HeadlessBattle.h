@@ -20,6 +20,7 @@
 #include "board/CharacterSide.h"
 #include "board/DoiHinh.h"
 #include "board/ItemID.h"
+#include "board/LevelData.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
 
@@ -53,6 +54,8 @@ public:
     // Builds the board of that level (its number as in the level files) with both formations.
     // False with a message when the level or a unit is unknown.
     bool Build(int32_t level, const DoiHinh& player, std::string* error);
+    // The same for a level record made by the caller (for example a full enemy board).
+    bool Build(const LevelData& level, const DoiHinh& player, std::string* error);
     // Raises the game's start: every unit begins its tasks.
     void Start();
 
@@ -68,6 +71,8 @@ public:
     BoardLayout* board() const;
 
 private:
+    bool Prepare(const DoiHinh& enemy, const DoiHinh& player, std::string* error);
+    bool Finish(BoardLayout* board, std::string* error);
     void OnUnitDied(MainCharacter& unit);
 
     std::vector<std::unique_ptr<engine::SceneObject>> templates_;

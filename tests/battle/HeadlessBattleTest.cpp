@@ -61,7 +61,8 @@ protected:
 }  // namespace
 
 TEST_F(HeadlessBattleTest, SameSeedSameBattle) {
-    auto player = HeadlessBattle::ParseFormation("Danh_Gan_3@1,2;Danh_Gan_3@3,2;Danh_Xa_2@2,0;Danh_Xa_2@4,1", nullptr);
+    auto player =
+        HeadlessBattle::ParseFormation("Danh_Gan_3@1,2;Danh_Gan_3@3,2;Danh_Xa_2@2,0;Danh_Xa_2@4,1", nullptr);
     ASSERT_TRUE(player);
     Outcome a = Fight(6, *player, 11);
     Outcome b = Fight(6, *player, 11);
@@ -85,11 +86,13 @@ TEST_F(HeadlessBattleTest, EveryShippedLevelEndsWithASideWipedOutInsideTheField)
         Outcome o = Fight(level.level, HeadlessBattle::DefaultFormation(level.level), 1);
         ASSERT_TRUE(o.winner) << "still fighting after " << o.elapsed << " s";
         EXPECT_FALSE(o.leftTheField);
-        const CharacterSide loser = *o.winner == CharacterSide::Player ? CharacterSide::Enemy : CharacterSide::Player;
+        const CharacterSide loser =
+            *o.winner == CharacterSide::Player ? CharacterSide::Enemy : CharacterSide::Player;
         size_t lost = 0;
         for (const auto& d : o.deaths) lost += d.side == loser;
-        const size_t placed = loser == CharacterSide::Enemy ? level.doiHinh.quanIDs.size()
-                                                            : HeadlessBattle::DefaultFormation(level.level).quanIDs.size();
+        const size_t placed = loser == CharacterSide::Enemy
+                                  ? level.doiHinh.quanIDs.size()
+                                  : HeadlessBattle::DefaultFormation(level.level).quanIDs.size();
         EXPECT_EQ(lost, placed) << "every unit of the losing side died once";
     }
 }
