@@ -7,7 +7,6 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
-#include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Sprites.h"
 #include "platform/render/TextRenderer.h"
@@ -119,7 +118,7 @@ struct GalleryDriver : ComponentT<GalleryDriver> {
     }
 };
 
-void BuildWorld() {
+Camera* BuildWorld() {
     SceneObject* cam = SceneObject::Create("Main Camera");
     cam->SetTag("MainCamera");
     auto* camera = cam->AddComponent<Camera>();
@@ -177,6 +176,7 @@ void BuildWorld() {
     text->style.outlineColor = kInk;
     text->size = {4, 0.4f};
     text->sortingLayerName = "Foreground";
+    return camera;
 }
 
 }  // namespace
@@ -186,15 +186,12 @@ void UIGallery::Register() {
 }
 
 void UIGallery::Build(Scene&) {
-    BuildWorld();
-    CameraView camView;  // the main camera's (it is not enabled until the scene is loaded)
-    camView.orthographicSize = 4.875f;
-    camView.screenSize = Screen::size();
+    Camera* camera = BuildWorld();
 
     SceneObject* root = SceneObject::Create("Canvas");
     auto* canvas = root->AddComponent<Canvas>();
     canvas->renderMode = ui::RenderMode::ScreenSpaceCamera;
-    canvas->SetWorldCamera(camView);
+    canvas->SetWorldCamera(*camera);
 
     // ---- top bar: gold, level, settings ----
     RectTransform* bar = Box(root, "gold", {12, 14, 150, 46});
@@ -348,7 +345,7 @@ void UIGallery::Build(Scene&) {
     SceneObject* top = SceneObject::Create("Popup Canvas");
     auto* popupCanvas = top->AddComponent<Canvas>();
     popupCanvas->renderMode = ui::RenderMode::ScreenSpaceCamera;
-    popupCanvas->SetWorldCamera(camView);
+    popupCanvas->SetWorldCamera(*camera);
     popupCanvas->sortingOrder = 20;
     RectTransform* tip = Box(top, "tooltip", {262, 676, 176, 80});
     auto* anim = tip->gameObject().AddComponent<PopupAnimator>();

@@ -40,4 +40,10 @@ void GameObjectUtil::SetCanvasPos(Vec3 target, Vec3 offset, const engine::Camera
     tr.SetPosition({world.x, world.y, tr.position().z});
 }
 
+void GameObjectUtil::SetCanvasPos(const engine::Transform& target, Vec3 offset, const engine::Camera& camera,
+                                  const engine::ui::Canvas& canvas, engine::ui::RectTransform& rect,
+                                  bool& onScreen) {
+    SetCanvasPos(target.position(), offset, camera.view(), canvas, rect, onScreen);
+}
+
 }  // namespace game

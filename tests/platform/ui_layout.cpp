@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "UIFixture.h"
+#include "platform/render/Camera.h"
 
 using namespace uitest;
 
@@ -142,6 +143,19 @@ TEST_F(Layout, CameraCanvasElementsHaveWorldPositionsUnderTheCamera) {
     Vec2 s = canvas->WorldToScreen(corners[2]);
     EXPECT_NEAR(s.x, 150, 1e-3f);
     EXPECT_NEAR(s.y, 200, 1e-3f);
+
+    // Bound to a camera component, the canvas follows it as it moves and zooms.
+    auto* camera = SceneObject::Create("camera")->AddComponent<Camera>();
+    canvas->SetWorldCamera(*camera);
+    for (float size : {5.0f, 2.5f}) {
+        camera->orthographicSize = size;
+        camera->transform().SetPosition({-4, 7, 0});
+        Frames();
+        Vec3 c = icon->GetComponent<RectTransform>()->worldCorners()[0];
+        Vec2 want = camera->view().ScreenToWorld({100, 240});
+        EXPECT_NEAR(c.x, want.x, 1e-4f) << size;
+        EXPECT_NEAR(c.y, want.y, 1e-4f) << size;
+    }
 }
 
 TEST_F(Layout, GridPlacesCellsByConstraintAlignmentAndAxis) {

@@ -2,12 +2,33 @@
 
 #include <cmath>
 
+#include "platform/render/Camera.h"
 #include "platform/render/SortingLayers.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
 
 namespace engine::ui {
+
+void Canvas::SetWorldCamera(Camera& camera) {
+    cameraComponent_ = Ref<Camera>(camera);
+    worldCamera_ = camera.view();
+}
+
+void Canvas::SetWorldCamera(const CameraView& camera) {
+    cameraComponent_.Reset();
+    worldCamera_ = camera;
+}
+
+void Canvas::ClearWorldCamera() {
+    cameraComponent_.Reset();
+    worldCamera_.reset();
+}
+
+std::optional<CameraView> Canvas::worldCamera() const {
+    if (Camera* c = cameraComponent_.Get()) return c->view();
+    return worldCamera_;
+}
 
 Canvas& Canvas::rootCanvas() const {
     const Canvas* top = this;
@@ -34,8 +55,8 @@ int Canvas::sortingLayer() const { return SortingLayers::Resolve(sortingCanvas()
 
 Rect Canvas::pixelRect() const {
     const Canvas& root = rootCanvas();
-    if (root.renderMode == RenderMode::ScreenSpaceCamera && root.worldCamera_) {
-        return root.worldCamera_->PixelRect();
+    if (root.renderMode == RenderMode::ScreenSpaceCamera) {
+        if (auto cam = root.worldCamera()) return cam->PixelRect();
     }
     return {0, 0, screenSize_.x, screenSize_.y};
 }
@@ -59,16 +80,16 @@ Mat3 Canvas::CanvasToScreen() const {
 
 Vec2 Canvas::WorldToScreen(Vec3 world) const {
     const Canvas& root = rootCanvas();
-    if (root.renderMode == RenderMode::ScreenSpaceCamera && root.worldCamera_) {
-        return root.worldCamera_->WorldToScreen(world.xy());
+    if (root.renderMode == RenderMode::ScreenSpaceCamera) {
+        if (auto cam = root.worldCamera()) return cam->WorldToScreen(world.xy());
     }
     return {world.x, screenSize_.y - world.y};
 }
 
 Vec3 Canvas::ScreenToWorld(Vec2 screen) const {
     const Canvas& root = rootCanvas();
-    if (root.renderMode == RenderMode::ScreenSpaceCamera && root.worldCamera_) {
-        return Vec3(root.worldCamera_->ScreenToWorld(screen), root.transform().position().z);
+    if (root.renderMode == RenderMode::ScreenSpaceCamera) {
+        if (auto cam = root.worldCamera()) return Vec3(cam->ScreenToWorld(screen), root.transform().position().z);
     }
     return {screen.x, screenSize_.y - screen.y, 0};
 }
@@ -93,9 +114,11 @@ void Canvas::UpdatePlacement() {
 
     Vec3 pos;
     float worldScale;
-    if (renderMode == RenderMode::ScreenSpaceCamera && worldCamera_) {
-        pos = Vec3(worldCamera_->ScreenToWorld(r.Center()), planeDistance);
-        worldScale = k / worldCamera_->PixelsPerUnit();
+    std::optional<CameraView> cam = renderMode == RenderMode::ScreenSpaceCamera ? worldCamera() : std::nullopt;
+    if (cam) {
+        worldCamera_ = *cam;  // kept should the camera go away
+        pos = Vec3(cam->ScreenToWorld(r.Center()), planeDistance);
+        worldScale = k / cam->PixelsPerUnit();
     } else {
         pos = {r.x + r.w * 0.5f, screenSize_.y - (r.y + r.h * 0.5f), 0};
         worldScale = k;
@@ -113,6 +136,8 @@ void Canvas::Draw(DrawList& list, const DrawContext&) const {
     if (!isRootCanvas()) return;
     if (UISystem* ui = UISystem::current()) ui->AppendCanvas(*this, list);
 }
+
+void Canvas::RemapRefs(const RefRemap& remap) { remap.Remap(cameraComponent_); }
 
 void Canvas::Awake() { rectTransform(); }
 

@@ -23,6 +23,10 @@
 #include "platform/render/Drawable.h"
 #include "platform/scene/Component.h"
 
+namespace engine {
+class Camera;
+}
+
 namespace engine::ui {
 
 class RectTransform;
@@ -43,10 +47,12 @@ public:
     bool overrideSorting = false;
     float planeDistance = 100;  // the canvas object's z in camera mode
 
-    // The camera a ScreenSpaceCamera canvas covers (a copy; set it again when the camera moves).
-    void SetWorldCamera(const CameraView& camera) { worldCamera_ = camera; }
-    void ClearWorldCamera() { worldCamera_.reset(); }
-    const std::optional<CameraView>& worldCamera() const { return worldCamera_; }
+    // The camera a ScreenSpaceCamera canvas covers: a camera component (followed as it moves and
+    // zooms; once it is destroyed the canvas keeps its last view) or a fixed view.
+    void SetWorldCamera(Camera& camera);
+    void SetWorldCamera(const CameraView& camera);
+    void ClearWorldCamera();
+    std::optional<CameraView> worldCamera() const;
 
     // Logical screen size every canvas covers (the UISystem keeps it up to date).
     static Vec2 screenSize() { return screenSize_; }
@@ -76,12 +82,14 @@ public:
     // The RenderSystem's call: a root canvas adds its whole tree's items (built by the UISystem).
     void Draw(DrawList& list, const DrawContext& context) const override;
 
+    void RemapRefs(const RefRemap& remap) override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
 private:
     std::optional<CameraView> worldCamera_;
+    Ref<Camera> cameraComponent_;
     static inline Vec2 screenSize_{450, 975};
 };
 
