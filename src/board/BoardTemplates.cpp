@@ -1,0 +1,55 @@
+#include "board/BoardTemplates.h"
+
+#include <memory>
+#include <string>
+
+#include "core/Content.h"
+#include "core/ContentPoolable.h"
+#include "core/EnumUtil.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace game {
+
+namespace {
+
+struct Look {
+    ItemID id;
+    const char* sprite;
+    const char* layer;
+    int order;
+    float liveTime;  // 0: stays until killed
+};
+
+constexpr Look kLooks[] = {
+    {ItemID::CanMerge_fx, "fx/can_merge_ring", "Character", -1, 0},
+    {ItemID::Merge_fx_meele, "fx/merge_burst_melee", "Foreground", 0, 0.6f},
+    {ItemID::Merge_fx_range, "fx/merge_burst_ranged", "Foreground", 0, 0.6f},
+    {ItemID::mapBG_1, "board/mapBG_1", "Background", 0, 0},
+    {ItemID::mapBG_2, "board/mapBG_2", "Background", 0, 0},
+    {ItemID::mapBG_3, "board/mapBG_3", "Background", 0, 0},
+    {ItemID::mapBG_4, "board/mapBG_4", "Background", 0, 0},
+    {ItemID::mapBg_5, "board/mapBg_5", "Background", 0, 0},
+    {ItemID::mapBg_6, "board/mapBg_6", "Background", 0, 0},
+    {ItemID::mapBG_Noel, "board/mapBG_Noel", "Background", 0, 0},
+};
+
+}  // namespace
+
+void RegisterBoardTemplates(Content& registry) {
+    for (const Look& look : kLooks) {
+        ItemID id = look.id;
+        if (Content::GetPrefab<Item>([id](Item& i) { return i.id == id; })) continue;
+        auto root = engine::SceneObject::CreateDetached(EnumUtil::ToString(id));
+        Item* item = root->AddComponent<Item>();
+        item->id = id;
+        item->autoKill = look.liveTime > 0;
+        item->liveTime = look.liveTime;
+        auto* renderer = root->AddComponent<engine::SpriteRenderer>();
+        renderer->SetSprite(look.sprite);
+        renderer->sortingLayerName = look.layer;
+        renderer->sortingOrder = look.order;
+        registry.Register(Content::KeepTemplate(std::move(root)));
+    }
+}
+
+}  // namespace game
