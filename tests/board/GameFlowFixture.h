@@ -84,6 +84,8 @@ protected:
     game::GameManager& StartLevel(const game::DoiHinh& player) {
         game::User::Instance().doiHinh() = player;
         gm = engine::SceneObject::Create("GameManager")->AddComponent<game::GameManager>();
+        gm->bonusLevelOverride = bonusOverride;
+        gm->theme = theme;
         Frame();
         return *gm;
     }
@@ -123,6 +125,13 @@ protected:
         return stray;
     }
 
+    // Frames covering that many game seconds.
+    void Seconds(float s) {
+        for (int i = 0; i < static_cast<int>(s * 60) + 2; ++i) Frame();
+    }
+
+    int32_t bonusOverride = -1;
+    game::Theme theme = game::Theme::Normal;
     engine::Camera* camera = nullptr;
     game::GameManager* gm = nullptr;
     fs::path dir_;

@@ -105,3 +105,165 @@ TEST_F(GameFlowTest, CanMergeMarksStandUnderEveryUnitWithAnIdenticalPartner) {
 
 }  // namespace
 }  // namespace boardtest
+
+namespace boardtest {
+namespace {
+
+using namespace game;
+using ID = ItemID;
+
+// Puts the health of every unit of a side at 0 (but the listed positions) and reports one death.
+void Kill(BoardLayout& board, CharacterSide side, std::vector<int2> spare = {}) {
+    for (MainCharacter* u : board.GetUnits(side))
+        if (std::find(spare.begin(), spare.end(), *u->slot->position()) == spare.end()) u->data->hp = 0;
+    GameEvent::OnCharacterDie.Invoke(side);
+}
+
+TEST_F(GameFlowTest, ALossPaysItsFixedRewardAndKeepsTheLevel) {
+    User::Instance().SetItem(ID::PlayingLevel, 2);
+    StartLevel(Formation({{ID::Danh_Gan_1, {2, 0}}, {ID::Danh_Xa_1, {4, 0}}}));
+    int started = 0;
+    GameEvent::OnStartGame.AddListener(this, "count", [&] { ++started; });
+    gm->StartBattle();
+    EXPECT_EQ(gm->state(), GameState::Playing);
+    EXPECT_EQ(started, 1);
+
+    Kill(board(), CharacterSide::Player, {{4, 0}});
+    EXPECT_EQ(gm->state(), GameState::Playing);  // one player unit still stands
+    Kill(board(), CharacterSide::Player);
+    EXPECT_EQ(gm->state(), GameState::Lose);
+    EXPECT_FALSE(GameManager::isWinning);
+    Seconds(GameManager::kDelayShowPopup);
+    EXPECT_EQ(gm->reward, 2 * 200 + 1000);
+    EXPECT_EQ(User::Instance().Item(ID::Gold), 512 + 1400);
+    EXPECT_EQ(User::Instance().Item(ID::PlayingLevel), 2);
+    EXPECT_TRUE(ILiveContent::GetAll<MainCharacter>().empty());  // the board was cleaned
+}
+
+TEST_F(GameFlowTest, AWinAtTheLastLevelOfAMapAdvancesTheMapAndResetsTheMarks) {
+    User::Instance().SetItem(ID::PlayingLevel, 6);
+    StartLevel(Formation({{ID::Danh_Gan_1, {2, 0}}}));
+    ASSERT_EQ(gm->soLevelsInMap, 7);
+    EXPECT_EQ(gm->levelNotes[6].sprite, NoteSprite::Playing);
+    EXPECT_EQ(gm->levelNotes[5].sprite, NoteSprite::Completed);
+    bool ended = false;
+    GameEvent::OnEndGame.AddListener(this, "end", [&](bool win) { ended = win; });
+    gm->StartBattle();
+    Kill(board(), CharacterSide::Enemy);
+    EXPECT_EQ(gm->state(), GameState::Win);
+    EXPECT_TRUE(ended);
+    Seconds(GameManager::kDelayShowPopup);
+
+    User& user = User::Instance();
+    EXPECT_EQ(user.Item(ID::PlayingLevel), 7);
+    EXPECT_EQ(user.MapIndex(), 1);
+    EXPECT_EQ(user.SpriteBossIndex(), 1);
+    int32_t base = 7 * 500 + 800;
+    EXPECT_TRUE(gm->reward >= base && gm->reward <= base + 400 && gm->reward % 100 == 0) << gm->reward;
+    EXPECT_EQ(user.Item(ID::Gold), 512 + gm->reward);
+    EXPECT_EQ(gm->levelNotes[0].sprite, NoteSprite::Playing);
+    for (int i = 1; i < 7; ++i) EXPECT_NE(gm->levelNotes[i].sprite, NoteSprite::Completed) << i;
+}
+
+TEST_F(GameFlowTest, BossLevelsOfTheMapShowTheirStrongestUnitOnTheirMark) {
+    StartLevel(Formation({{ID::Danh_Gan_1, {2, 0}}}));
+    // Level 4 is the first boss level: mark 4 of the first map.
+    const LevelData* boss = GridCreator::Instance().GetLevelData(4);
+    ASSERT_NE(boss, nullptr);
+    EXPECT_EQ(gm->levelNotes[4].sprite, NoteSprite::Boss);
+    EXPECT_EQ(gm->levelNotes[4].bossIcon, FindStrongestID(boss->doiHinh.quanIDs, CharacterDataManager::Instance()));
+    EXPECT_EQ(gm->levelNotes[1].sprite, NoteSprite::Playing);
+    EXPECT_EQ(gm->levelNotes[0].sprite, NoteSprite::Completed);
+}
+
+TEST_F(GameFlowTest, LinkingThreeTwinsOnABonusBoardMergesThemAllAndStartsTheBattle) {
+    LevelBonusData bonus{9999, false, {}};
+    for (auto [id, pos] : Board{{ID::Danh_Gan_1, {0, 0}}, {ID::Danh_Gan_1, {2, 1}}, {ID::Danh_Gan_1, {4, 2}},
+                                {ID::Danh_Xa_1, {1, 0}}, {ID::Zombie, {2, 4}}}) {
+        bonus.levelBonusDoiHinh.quanIDs.push_back(id);
+        bonus.levelBonusDoiHinh.quanSlots.push_back(pos);
+    }
+    auto& bonuses = GridCreator::Instance().levelBonusDatas;
+    bonuses.push_back(bonus);
+    GameManager::isPlayLevelBonus = true;
+    bonusOverride = 9999;
+    StartLevel({});
+    bonuses.pop_back();
+    ASSERT_TRUE(gm->isLevelBonus);
+    EXPECT_FALSE(GameManager::isPlayLevelBonus);
+    int merged = 0;
+    GameEvent::OnMerge.AddListener(this, "count", [&](MainCharacter&) { ++merged; });
+
+    Drag({0, 0}, {4, 2});
+
+    const ID third = GridCreator::Instance().meelesMergeOrder[2];
+    EXPECT_EQ(OnBoard(CharacterSide::Player), (Board{{ID::Danh_Xa_1, {1, 0}}, {third, {4, 2}}}));
+    EXPECT_EQ(merged, 3);
+    EXPECT_FLOAT_EQ(SlotAt({4, 2})->content()->transform().localScale().x, 1.2f);
+    EXPECT_EQ(gm->mergeLine->positionCount(), 0u);
+    EXPECT_EQ(StrayUnits(), 0);
+    EXPECT_EQ(gm->state(), GameState::Prepare);
+    Seconds(GameManager::kDelayBonusStart);
+    EXPECT_EQ(gm->state(), GameState::Playing);
+}
+
+TEST_F(GameFlowTest, ALineOfOneUnitMergesNothing) {
+    LevelBonusData bonus{9998, false, {{ID::Danh_Gan_1, ID::Danh_Gan_1}, {{0, 0}, {4, 2}}}};
+    auto& bonuses = GridCreator::Instance().levelBonusDatas;
+    bonuses.push_back(bonus);
+    GameManager::isPlayLevelBonus = true;
+    bonusOverride = 9998;
+    StartLevel({});
+    bonuses.pop_back();
+    Drag({0, 0}, {1, 1});
+    EXPECT_EQ(OnBoard(CharacterSide::Player), (Board{{ID::Danh_Gan_1, {0, 0}}, {ID::Danh_Gan_1, {4, 2}}}));
+    EXPECT_FALSE(gm->mergeLine->gameObject().activeSelf());
+    Seconds(1);
+    EXPECT_EQ(gm->state(), GameState::Prepare);
+}
+
+TEST_F(GameFlowTest, TheBackgroundFollowsTheMapIndexAndTheTheme) {
+    struct Case {
+        int32_t mapIndex;
+        Theme theme;
+        ID want;  // None: no background
+    } cases[] = {{0, Theme::Normal, ID::mapBG_1}, {0, Theme::Noel, ID::mapBG_Noel}, {1, Theme::Noel, ID::mapBG_1},
+                 {4, Theme::Normal, ID::mapBg_5}, {5, Theme::Noel, ID::mapBg_6},    {6, Theme::Normal, ID::None}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mapIndex);
+        User::Instance().SetMapIndex(c.mapIndex);
+        theme = c.theme;
+        StartLevel(Formation({}));
+        std::vector<Item*> backgrounds = ILiveContent::GetAll<Item>([](Item& i) {
+            return i.id == ID::mapBG_1 || i.id == ID::mapBG_2 || i.id == ID::mapBG_3 || i.id == ID::mapBG_4 ||
+                   i.id == ID::mapBg_5 || i.id == ID::mapBg_6 || i.id == ID::mapBG_Noel;
+        });
+        if (c.want == ID::None) {
+            EXPECT_TRUE(backgrounds.empty());
+        } else {
+            ASSERT_EQ(backgrounds.size(), 1u);
+            EXPECT_EQ(backgrounds[0]->id, c.want);
+            EXPECT_EQ(backgrounds[0]->transform().position(), GameManager::kBackgroundPosition);
+        }
+        GameEvent::ClearDelegates();
+        engine::Destroy(&gm->gameObject());
+        engine::Destroy(&board().gameObject());
+        ContentPoolable::KillEverything();
+        Frame();
+    }
+}
+
+TEST(GameManagerScreen, LongAndTabletScreensByRoundedRatio) {
+    struct Case {
+        float w, h;
+        bool isLong, isTablet;
+    } cases[] = {{1080, 2520, true, false}, {1536, 2048, false, true}, {450, 975, false, false},
+                 {1080, 1920, false, false}, {750, 1000, false, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(GameManager::IsLongScene(c.w, c.h), c.isLong) << c.w << "x" << c.h;
+        EXPECT_EQ(GameManager::IsTablet(c.w, c.h), c.isTablet) << c.w << "x" << c.h;
+    }
+}
+
+}  // namespace
+}  // namespace boardtest
