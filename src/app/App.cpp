@@ -17,6 +17,9 @@
 #include "platform/ui/UISystem.h"
 #include "board/ContentCheck.h"
 #include "board/ContentLoader.h"
+#include "board/GameSceneSetup.h"
+#include "platform/input/Input.h"
+#include "profile/User.h"
 #include "profile/SaveTool.h"
 
 namespace game {
@@ -124,6 +127,7 @@ void App::MakeEngine() {
     }
     engine_ = std::make_unique<engine::Engine>(config);
     engine_->AddSystem(std::make_unique<StopOnSignal>(*engine_));
+    engine_->AddSystem(std::make_unique<engine::InputSystem>());
     engine_->AddSystem(std::make_unique<engine::PhysicsSystem>());
     // A window in normal runs, an off-screen software surface headless. Headless runs draw only
     // when a picture is wanted, so long bot runs do not pay for frames nobody sees.
@@ -143,6 +147,10 @@ void App::MakeEngine() {
                                                                    : engine::AudioBackend::Mixer));
 }
 
+void App::StartProfile() {
+    User::Instance().Init();
+}
+
 void App::StartAudio() {
     // Kept across scene loads; Init is safe to call again from a scene.
     if (AudioAssistant* audio = AudioAssistant::Create()) audio->Init();
@@ -151,7 +159,7 @@ void App::StartAudio() {
 void App::RegisterScenes() {
     UIGallery::Register();
     if (!engine::SceneManager::IsRegistered(kFirstScene)) {
-        engine::SceneManager::Register(kFirstScene, [](engine::Scene&) {});
+        engine::SceneManager::Register(kFirstScene, GameSceneSetup::Build);
     }
 }
 
@@ -220,6 +228,7 @@ int App::Run() {
         std::signal(SIGTERM, previousTerm);
         return 1;
     }
+    StartProfile();
     StartAudio();
     RegisterScenes();
     LoadFirstScene();

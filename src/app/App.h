@@ -61,6 +61,7 @@ private:
     void AddOptions();
     void Prepare();
     void MakeEngine();
+    void StartProfile();
     void StartAudio();
     void RegisterScenes();
     void LoadFirstScene();

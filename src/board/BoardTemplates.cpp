@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/Content.h"
 #include "core/ContentPoolable.h"
@@ -33,6 +34,10 @@ constexpr Look kLooks[] = {
     {ItemID::mapBG_Noel, "board/mapBG_Noel", "Background", 0, 0},
 };
 
+// From the background's place (3.3, 3.9) to the centre of its art: the art's columns (100 px
+// apart from x = 70) fall on the slot columns and its row gap on the board's middle.
+constexpr engine::Vec3 kBackgroundArtOffset{-1.5f, -1.5f, 0};
+
 }  // namespace
 
 void RegisterBoardTemplates(Content& registry) {
@@ -44,7 +49,14 @@ void RegisterBoardTemplates(Content& registry) {
         item->id = id;
         item->autoKill = look.liveTime > 0;
         item->liveTime = look.liveTime;
-        auto* renderer = root->AddComponent<engine::SpriteRenderer>();
+        // The backgrounds are drawn so that their painted cells sit under the board's slots.
+        bool background = std::string_view(look.layer) == "Background";
+        engine::SceneObject* drawn = root.get();
+        if (background) {
+            drawn = engine::SceneObject::Create("Art", root.get());
+            drawn->transform().SetLocalPosition(kBackgroundArtOffset);
+        }
+        auto* renderer = drawn->AddComponent<engine::SpriteRenderer>();
         renderer->SetSprite(look.sprite);
         renderer->sortingLayerName = look.layer;
         renderer->sortingOrder = look.order;

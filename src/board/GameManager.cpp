@@ -120,9 +120,9 @@ void GameManager::Start() {
     EnemyLayer = engine::Layers::NameToLayer("Enemy");
     if (engine::Camera* cam = camera()) {
         if (IsLongScene())
-            cam->orthographicSize = kLongSceneCameraSize;
+            cam->orthographicSize = longSceneCameraSize;
         else if (IsTablet())
-            cam->orthographicSize = kTabletCameraSize;
+            cam->orthographicSize = tabletCameraSize;
     }
     ILiveContentPoolable::InitAll();
 

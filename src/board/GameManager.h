@@ -37,6 +37,7 @@ class LineRenderer;
 
 namespace game {
 
+class BoardLayout;
 class LevelPrefab;
 class LevelBonusPrefab;
 class MainCharacter;
@@ -67,8 +68,6 @@ public:
     static constexpr engine::Vec3 kMapPosition{-0.2f, -0.5f, 0};
     static constexpr engine::Vec3 kBonusMapPosition{-0.2f, -0.85f, 0};
     static constexpr engine::Vec3 kBackgroundPosition{3.3f, 3.9f, 0};
-    static constexpr float kLongSceneCameraSize = 12;
-    static constexpr float kTabletCameraSize = 9;
     // Seconds from the last death to the reward, and from a bonus merge to the battle.
     static constexpr float kDelayShowPopup = 3.5f;
     static constexpr float kDelayBonusStart = 0.5f;
@@ -115,6 +114,9 @@ public:
     std::vector<LevelNote> levelNotes = std::vector<LevelNote>(kDefaultLevelsInMap);
     // The scene theme (picks the background set).
     Theme theme = Theme::Normal;
+    // Camera sizes on long (width / height 0.429) and tablet (0.75) screens.
+    float longSceneCameraSize = 12;
+    float tabletCameraSize = 9;
     // The bonus level to play instead of PlayingLevel (a debug override); -1 for none.
     int32_t bonusLevelOverride = -1;
     Screen screen;
@@ -162,7 +164,7 @@ public:
     static bool IsTablet(float width, float height);
 
     // The layout in play (normal or bonus board), or null.
-    class BoardLayout* board() const;
+    BoardLayout* board() const;
     // The touch's world point at z = 0 through the main camera.
     engine::Vec3 TouchWorldPoint() const;
 

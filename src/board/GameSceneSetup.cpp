@@ -1,0 +1,81 @@
+#include "board/GameSceneSetup.h"
+
+#include <memory>
+#include <vector>
+
+#include "battle/characters/CharacterDataManager.h"
+#include "battle/characters/MainCharacter.h"
+#include "board/BoardLayout.h"
+#include "board/BoardTemplates.h"
+#include "board/GameManager.h"
+#include "board/InputManager.h"
+#include "board/Slot.h"
+#include "core/Content.h"
+#include "core/ContentPoolable.h"
+#include "core/GameEvent.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+
+namespace game {
+
+namespace {
+
+// Templates live for the process; every load of the scene registers them with its new registry.
+std::vector<engine::SceneObject*>& Templates() {
+    static std::vector<engine::SceneObject*> all = [] {
+        std::vector<engine::SceneObject*> t;
+        t.push_back(&Content::KeepTemplate(Slot::MakeTemplate(ItemID::Slot_0)));
+        for (const auto& d : CharacterDataManager::Instance().definitions()) {
+            auto tmpl = engine::SceneObject::CreateDetached(EnumUtil::ToString(d->id));
+            tmpl->AddComponent<MainCharacter>()->id = d->id;
+            t.push_back(&Content::KeepTemplate(std::move(tmpl)));
+        }
+        return t;
+    }();
+    return all;
+}
+
+// Starts the battle from the keyboard while the board is being arranged.
+class BattleStartKey : public engine::ComponentT<BattleStartKey> {
+public:
+    void Update() override {
+        if (!engine::Input::KeyDown("Space") && !engine::Input::KeyDown("Return")) return;
+        GameManager* gm = GameManager::Instance();
+        if (!gm || gm->state() != GameState::Prepare || gm->isLevelBonus) return;
+        if (gm->board() && gm->board()->GetUnits(CharacterSide::Player).empty()) return;
+        if (gm->screen.OnStart)
+            gm->screen.OnStart();
+        else
+            gm->StartBattle();
+    }
+};
+
+}  // namespace
+
+void GameSceneSetup::Build(engine::Scene&) {
+    GameEvent::ClearDelegates();
+    auto* registry = engine::SceneObject::Create("Content")->AddComponent<ContentPoolable>();
+    for (engine::SceneObject* t : Templates()) registry->Register(*t);
+    RegisterBoardTemplates(*registry);
+
+    engine::SceneObject* cam = engine::SceneObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    // Centred on the board and its background (see BoardTemplates).
+    cam->transform().SetPosition({1.8f, 2.4f, -10});
+    auto* camera = cam->AddComponent<engine::Camera>();
+    camera->orthographicSize = kCameraSize;
+
+    engine::SceneObject* managers = engine::SceneObject::Create("Managers");
+    managers->AddComponent<GameEvent>();
+    managers->AddComponent<InputManager>();
+    managers->AddComponent<BattleStartKey>();
+    GameManager* gm = managers->AddComponent<GameManager>();
+    gm->mainCamera = engine::Ref<engine::Camera>(camera);
+    // Our cells are one unit wide, half the scale the long and tablet sizes were set for.
+    gm->longSceneCameraSize = 6;
+    gm->tabletCameraSize = 4.5f;
+}
+
+}  // namespace game
