@@ -36,15 +36,17 @@ namespace {
 constexpr float kBodyHeight = 0.45f;
 
 engine::Vec3 BodyPoint(const MainCharacter& unit) {
+    if (engine::SceneObject* bung = unit.boneBung.Get()) {
+        engine::Vec3 b = bung->transform().position();
+        b.z = 0;
+        return b;
+    }
     engine::Vec3 p = unit.transform().position();
     p.y += kBodyHeight * unit.transform().lossyScale().y;
     p.z = 0;
     return p;
 }
 
-int32_t CurrentHp(const MainCharacter& unit) {
-    return unit.data ? unit.data->hp.Value() : 0;
-}
 
 // The width / height ratio rounded to `digits` decimals, ties to even, as an integer.
 int64_t RoundedRatio(float width, float height, int digits) {
@@ -558,7 +560,7 @@ engine::Routine GameManager::OnStart() {
 void GameManager::OnCharacterDie(CharacterSide side) {
     if (state_ != GameState::Playing) return;
     for (MainCharacter* unit : ILiveContent::GetAll<MainCharacter>())
-        if (unit->characterSide == side && CurrentHp(*unit) > 0) return;
+        if (unit->characterSide == side && unit->hp() > 0) return;
     SetState(side == CharacterSide::Player ? GameState::Lose : GameState::Win);
 }
 

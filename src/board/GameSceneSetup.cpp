@@ -5,6 +5,7 @@
 
 #include "battle/characters/CharacterDataManager.h"
 #include "battle/characters/MainCharacter.h"
+#include "battle/characters/UnitTemplates.h"
 #include "board/BoardLayout.h"
 #include "board/BoardTemplates.h"
 #include "board/GameManager.h"
@@ -28,8 +29,12 @@ std::vector<engine::SceneObject*>& Templates() {
         std::vector<engine::SceneObject*> t;
         t.push_back(&Content::KeepTemplate(Slot::MakeTemplate(ItemID::Slot_0)));
         for (const auto& d : CharacterDataManager::Instance().definitions()) {
-            auto tmpl = engine::SceneObject::CreateDetached(EnumUtil::ToString(d->id));
-            tmpl->AddComponent<MainCharacter>()->id = d->id;
+            std::unique_ptr<engine::SceneObject> tmpl = UnitTemplates::Make(*d);
+            if (!tmpl) {
+                // A definition without art still stands on the board and fights.
+                tmpl = engine::SceneObject::CreateDetached(EnumUtil::ToString(d->id));
+                tmpl->AddComponent<MainCharacter>()->id = d->id;
+            }
             t.push_back(&Content::KeepTemplate(std::move(tmpl)));
         }
         return t;
