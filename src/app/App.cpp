@@ -18,7 +18,6 @@
 #include "board/ContentCheck.h"
 #include "board/ContentLoader.h"
 #include "board/GameSceneSetup.h"
-#include "platform/input/Input.h"
 #include "profile/User.h"
 #include "profile/SaveTool.h"
 
@@ -127,7 +126,6 @@ void App::MakeEngine() {
     }
     engine_ = std::make_unique<engine::Engine>(config);
     engine_->AddSystem(std::make_unique<StopOnSignal>(*engine_));
-    engine_->AddSystem(std::make_unique<engine::InputSystem>());
     engine_->AddSystem(std::make_unique<engine::PhysicsSystem>());
     // A window in normal runs, an off-screen software surface headless. Headless runs draw only
     // when a picture is wanted, so long bot runs do not pay for frames nobody sees.
