@@ -16,6 +16,7 @@
 #include "core/EnumUtil.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/scene/SceneObject.h"
 
 namespace boardtest {
@@ -26,6 +27,8 @@ protected:
         engine::Log::SetStderr(false);
         log_ = std::make_unique<engine::Log::Capture>();
         engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{});
+        // Slots carry colliders; without the physics system they log an error.
+        engine_->AddSystem(std::make_unique<engine::PhysicsSystem>());
         game::ILiveContentPoolable::InitAll();
         game::Slot::InitAll();
         registry = engine::SceneObject::Create("Content")->AddComponent<game::ContentPoolable>();
