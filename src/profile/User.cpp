@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "battle/characters/CharacterDataManager.h"
 #include "board/ContentLoader.h"
 #include "board/GridCreator.h"
 #include "board/ItemType.h"
@@ -47,6 +48,10 @@ int64_t Diff(int64_t a, int64_t b) {
     return a - b;
 }
 
+const CharacterData* Definition(const UserHero& hero, const CharacterDataManager* units) {
+    return (units ? *units : CharacterDataManager::Instance()).Find(hero.id);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- asset
@@ -60,6 +65,8 @@ User& User::Instance() {
         } catch (const std::exception& e) {
             engine::Log::Error(e.what());
         }
+        // Upgrade costs are checked against the player's amounts.
+        UpgradeRequire::SetAmountSource([u](ItemID id) { return u->Item(id); });
         return u;
     }();
     return *user;
@@ -342,6 +349,46 @@ GL_HERO_SETTER(EnemyLevelUpCount, enemyLevelUpCount)
 GL_HERO_SETTER(UpStarCount, upStarCount)
 GL_HERO_SETTER(CurMaxLevel, curMaxLevel)
 #undef GL_HERO_SETTER
+
+UpgradeType User::GetUpgradeType(const UserHero& hero) {
+    if (!hero.unlocked) return UpgradeType::Unlock;
+    if (hero.curMaxLevel >= hero.level + 1) return UpgradeType::Level;
+    if (hero.level + 1 >= AllMaxLevel) return UpgradeType::None;
+    return UpgradeType::Evolve;
+}
+
+bool User::CanUpLevel(const UserHero& hero, const CharacterDataManager* units) const {
+    if (!hero.unlocked) return false;
+    const CharacterData* def = Definition(hero, units);
+    if (!def) return false;
+    std::optional<UpgradeRequire> cost = def->GetUpgradeRequire(hero.level + 1, UpgradeType::Level);
+    return cost && cost->IsEnough([this](ItemID id) { return Item(id); });
+}
+
+bool User::CanEvolve(const UserHero& hero, const CharacterDataManager* units) const {
+    if (!hero.unlocked || !ItemType::IsHero(hero.id) || hero.level < hero.curMaxLevel) return false;
+    const CharacterData* def = Definition(hero, units);
+    if (!def) return false;
+    std::optional<UpgradeRequire> cost = def->GetUpgradeRequire(hero.curMaxLevel, UpgradeType::Evolve);
+    const int32_t* gold = cost ? cost->Find(ItemID::Gold) : nullptr;
+    return gold && Item(hero.id) >= *gold;
+}
+
+int32_t User::Star(const UserHero& hero, const CharacterDataManager* units) {
+    const CharacterData* def = Definition(hero, units);
+    return def ? def->star + hero.upStarCount : 0;
+}
+
+int32_t User::SkinIdx(const UserHero& hero, const CharacterDataManager* units) {
+    const CharacterData* def = Definition(hero, units);
+    int32_t skins = def ? static_cast<int32_t>(def->spineData.skins.size()) : 0;
+    return std::max(0, std::min(hero.upStarCount, skins - 1));
+}
+
+int32_t User::EnemyLevelUp(const UserHero& hero, const CharacterDataManager* units) {
+    const CharacterData* def = Definition(hero, units);
+    return def ? def->enemyLvUpPerLevel * hero.enemyLevelUpCount : 0;
+}
 
 // ---------------------------------------------------------------- skills
 

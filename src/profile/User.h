@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "battle/characters/UpgradeData.h"
 #include "board/DoiHinh.h"
 #include "board/ItemID.h"
 #include "board/ItemValue.h"
@@ -29,6 +30,7 @@
 namespace game {
 
 class GridCreator;
+class CharacterDataManager;
 
 // Where the profile reports gold changes and user properties (the analytics manager).
 class UserAnalytics {
@@ -169,6 +171,21 @@ public:
     void SetEnemyLevelUpCount(UserHero& hero, int32_t v);
     void SetUpStarCount(UserHero& hero, int32_t v);
     void SetCurMaxLevel(UserHero& hero, int32_t v);
+
+    // Values from the hero's definition (in units, the process's definitions by default).
+    // Unlock when not owned; Level while below the cap; None at the last level; else Evolve.
+    static UpgradeType GetUpgradeType(const UserHero& hero);
+    // Owned, a level-up cost exists for the next level and the player holds all of it.
+    bool CanUpLevel(const UserHero& hero, const CharacterDataManager* units = nullptr) const;
+    // Owned, a hero (the hero list is empty in this game, so always false), at its cap, with an evolve
+    // cost for the cap and at least its gold held under the hero's own identifier.
+    bool CanEvolve(const UserHero& hero, const CharacterDataManager* units = nullptr) const;
+    // The definition's star plus the evolutions done (0 without a definition).
+    static int32_t Star(const UserHero& hero, const CharacterDataManager* units = nullptr);
+    // The skin shown: the evolutions done, at most the last skin of the hero's skeleton.
+    static int32_t SkinIdx(const UserHero& hero, const CharacterDataManager* units = nullptr);
+    // The definition's enemy level-up per level times the hero's multiplier.
+    static int32_t EnemyLevelUp(const UserHero& hero, const CharacterDataManager* units = nullptr);
 
     // ---- skills ----
     UserSkill* GetSkill(ItemID id);

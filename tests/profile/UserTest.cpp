@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "UserFixture.h"
+#include "battle/characters/CharacterDataManager.h"
 #include "profile/SkillInfo.h"
 
 namespace usertest {
@@ -451,6 +452,73 @@ TEST(UserAsset, DefaultItemsLoadOrNameTheirFault) {
         }
     }
     fs::remove(f);
+}
+
+}  // namespace
+}  // namespace usertest
+
+namespace usertest {
+namespace {
+
+TEST_F(UserTest, HeroValuesFromTheDefinition) {
+    CharacterDataManager units;
+    auto def = std::make_unique<CharacterData>();
+    def->id = ItemID::Danh_Gan_4;
+    def->star = 1;
+    def->enemyLvUpPerLevel = 3;
+    def->spineData.skins = {"a", "b", "c"};
+    def->baseGoldLevelUp = 1000;
+    def->addGoldLevelup = 100;
+    const CharacterData& d = units.Add(std::move(def), CharacterDataManager::List::Meele);
+    user.Init(levels);
+
+    struct Case {
+        bool unlocked;
+        int32_t level, curMaxLevel;
+        UpgradeType type;
+    };
+    for (const Case& c : {Case{false, 1, 5, UpgradeType::Unlock}, Case{true, 1, 5, UpgradeType::Level},
+                          Case{true, 4, 5, UpgradeType::Level}, Case{true, 5, 5, UpgradeType::Evolve},
+                          Case{true, 8, 8, UpgradeType::Evolve}, Case{true, 9, 9, UpgradeType::None},
+                          Case{true, 10, 10, UpgradeType::None}}) {
+        UserHero h{ItemID::Danh_Gan_4, c.unlocked, 0, c.level, c.curMaxLevel, 0, 1};
+        EXPECT_EQ(User::GetUpgradeType(h), c.type) << c.unlocked << " " << c.level << "/" << c.curMaxLevel;
+    }
+
+    // Levelling up needs the whole cost of the next level.
+    UserHero& h = *user.GetHero(ItemID::Danh_Gan_4);
+    user.SetUnlocked(h, true);
+    h.level = 3;
+    int32_t gold = *d.GetUpgradeRequire(4, UpgradeType::Level)->Find(ItemID::Gold);
+    ASSERT_GT(gold, 0);
+    user.SetItem(ItemID::Gold, gold - 1);
+    EXPECT_FALSE(user.CanUpLevel(h, &units));
+    user.SetItem(ItemID::Gold, gold);
+    EXPECT_TRUE(user.CanUpLevel(h, &units));
+    h.unlocked = false;
+    EXPECT_FALSE(user.CanUpLevel(h, &units));
+    h.unlocked = true;
+    EXPECT_FALSE(user.CanUpLevel(*user.GetHero(ItemID::Danh_Gan_5), &units));  // no definition
+
+    // No unit of this game is a hero, so none evolves, whatever is held.
+    h.level = h.curMaxLevel = 5;
+    user.SetItem(ItemID::Danh_Gan_4, 1'000'000);
+    user.SetItem(ItemID::Ads, 100);
+    EXPECT_FALSE(user.CanEvolve(h, &units));
+
+    struct Skin {
+        int32_t upStarCount, skin, star;
+    };
+    for (const Skin& c : {Skin{0, 0, 1}, Skin{1, 1, 2}, Skin{2, 2, 3}, Skin{5, 2, 6}}) {
+        h.upStarCount = c.upStarCount;
+        EXPECT_EQ(User::SkinIdx(h, &units), c.skin) << c.upStarCount;
+        EXPECT_EQ(User::Star(h, &units), c.star) << c.upStarCount;
+    }
+    h.enemyLevelUpCount = 2;
+    EXPECT_EQ(User::EnemyLevelUp(h, &units), 6);
+    UserHero unknown{ItemID::Danh_Xa_9};
+    EXPECT_EQ(User::Star(unknown, &units), 0);
+    EXPECT_EQ(User::SkinIdx(unknown, &units), 0);
 }
 
 }  // namespace
