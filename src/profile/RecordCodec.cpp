@@ -78,7 +78,29 @@ public:
 
 // ---- reading graphs ------------------------------------------------------------------------------
 
-const char* KindName(const Value& v, const Graph& g) {
+// The graph being decoded. One object may be referred to from many places, so where a field sits
+// in a class layout is looked up once per layout instead of once per reference: a wide class
+// shared by a long list then costs no more than a list of small objects.
+class Source {
+public:
+    explicit Source(const Graph& graph) : objects(graph.objects) {}
+
+    const std::vector<Object>& objects;
+
+    // The value of a named member, or nullptr when the class has no such member. `name` is a
+    // string constant: the lookup is kept by its address.
+    const Value* Member(const Object& o, const char* name) const {
+        auto key = std::make_pair(o.classInfo.get(), name);
+        auto it = slots_.find(key);
+        if (it == slots_.end()) it = slots_.emplace(key, o.classInfo->Find(name)).first;
+        return it->second < 0 ? nullptr : &o.values[static_cast<size_t>(it->second)];
+    }
+
+private:
+    mutable std::map<std::pair<const ClassInfo*, const char*>, int> slots_;
+};
+
+const char* KindName(const Value& v, const Source& g) {
     if (v.kind == Value::Kind::Null) return "null";
     if (v.kind == Value::Kind::Primitive) return nrbf::ToString(v.primitive.type);
     switch (g.objects[v.object].kind) {
@@ -92,32 +114,26 @@ const char* KindName(const Value& v, const Graph& g) {
     return "?";
 }
 
-const Primitive& PrimitiveOf(const Graph& g, const Value& v, const std::string& path, const char* expected) {
+const Primitive& PrimitiveOf(const Source& g, const Value& v, const std::string& path, const char* expected) {
     if (v.kind != Value::Kind::Primitive)
         Fail(path, std::string("expected ") + expected + ", found " + KindName(v, g));
     return v.primitive;
 }
 
 // The class object a value refers to; `base` is the class name, or the base of a generic name.
-const Object& ClassObject(const Graph& g, const Value& v, const std::string& path, const std::string& base) {
+const Object& ClassObject(const Source& g, const Value& v, const std::string& path, const std::string& base) {
     if (v.kind != Value::Kind::Object || g.objects[v.object].kind != ObjectKind::Class) {
         Fail(path, "expected " + nrbf::ShortTypeName(base) + ", found " + KindName(v, g));
     }
     const Object& o = g.objects[v.object];
-    if (nrbf::ParseTypeName(o.classInfo->name).base != base) {
+    if (!nrbf::HasTypeBase(o.classInfo->name, base)) {
         Fail(path,
              "expected " + nrbf::ShortTypeName(base) + ", found " + nrbf::ShortTypeName(o.classInfo->name));
     }
     return o;
 }
 
-// The value of a named member, or nullptr when the class has no such member.
-const Value* Member(const Object& o, const std::string& name) {
-    int i = o.classInfo->Find(name);
-    return i < 0 ? nullptr : &o.values[static_cast<size_t>(i)];
-}
-
-int64_t Integer(const Graph& g, const Value& v, const std::string& path, int64_t lo, int64_t hi,
+int64_t Integer(const Source& g, const Value& v, const std::string& path, int64_t lo, int64_t hi,
                 const char* type) {
     const Primitive& p = PrimitiveOf(g, v, path, type);
     if (!nrbf::IsIntegral(p.type))
@@ -161,7 +177,7 @@ struct Codec<int32_t> : PrimitiveCodec<int32_t> {
     static constexpr PrimitiveType kType = PrimitiveType::Int32;
     static std::string Qualified() { return "System.Int32, " + kCore; }
     static Value Encode(Builder&, int32_t v) { return Value::Of(Primitive::Int32(v)); }
-    static void Decode(const Graph& g, const Value& v, int32_t& out, const std::string& path) {
+    static void Decode(const Source& g, const Value& v, int32_t& out, const std::string& path) {
         out = static_cast<int32_t>(Integer(g, v, path, INT32_MIN, INT32_MAX, "Int32"));
     }
 };
@@ -171,7 +187,7 @@ struct Codec<int64_t> : PrimitiveCodec<int64_t> {
     static constexpr PrimitiveType kType = PrimitiveType::Int64;
     static std::string Qualified() { return "System.Int64, " + kCore; }
     static Value Encode(Builder&, int64_t v) { return Value::Of(Primitive::Int64(v)); }
-    static void Decode(const Graph& g, const Value& v, int64_t& out, const std::string& path) {
+    static void Decode(const Source& g, const Value& v, int64_t& out, const std::string& path) {
         out = Integer(g, v, path, INT64_MIN, INT64_MAX, "Int64");
     }
 };
@@ -181,7 +197,7 @@ struct Codec<bool> : PrimitiveCodec<bool> {
     static constexpr PrimitiveType kType = PrimitiveType::Boolean;
     static std::string Qualified() { return "System.Boolean, " + kCore; }
     static Value Encode(Builder&, bool v) { return Value::Of(Primitive::Boolean(v)); }
-    static void Decode(const Graph& g, const Value& v, bool& out, const std::string& path) {
+    static void Decode(const Source& g, const Value& v, bool& out, const std::string& path) {
         const Primitive& p = PrimitiveOf(g, v, path, "Boolean");
         if (p.type != PrimitiveType::Boolean)
             Fail(path, std::string("expected Boolean, found ") + nrbf::ToString(p.type));
@@ -194,7 +210,7 @@ struct Codec<double> : PrimitiveCodec<double> {
     static constexpr PrimitiveType kType = PrimitiveType::Double;
     static std::string Qualified() { return "System.Double, " + kCore; }
     static Value Encode(Builder&, double v) { return Value::Of(Primitive::Double(v)); }
-    static void Decode(const Graph& g, const Value& v, double& out, const std::string& path) {
+    static void Decode(const Source& g, const Value& v, double& out, const std::string& path) {
         const Primitive& p = PrimitiveOf(g, v, path, "Double");
         if (p.type != PrimitiveType::Double && p.type != PrimitiveType::Single) {
             Fail(path, std::string("expected Double, found ") + nrbf::ToString(p.type));
@@ -208,7 +224,7 @@ struct Codec<float> : PrimitiveCodec<float> {
     static constexpr PrimitiveType kType = PrimitiveType::Single;
     static std::string Qualified() { return "System.Single, " + kCore; }
     static Value Encode(Builder&, float v) { return Value::Of(Primitive::Single(v)); }
-    static void Decode(const Graph& g, const Value& v, float& out, const std::string& path) {
+    static void Decode(const Source& g, const Value& v, float& out, const std::string& path) {
         const Primitive& p = PrimitiveOf(g, v, path, "Single");
         if (p.type != PrimitiveType::Single)
             Fail(path, std::string("expected Single, found ") + nrbf::ToString(p.type));
@@ -230,13 +246,13 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
         return b.AddClass(info, std::move(values), true);
     }
     static Value Spare(Builder& b) { return Encode(b, E{}); }
-    static void Decode(const Graph& g, const Value& v, E& out, const std::string& path) {
+    static void Decode(const Source& g, const Value& v, E& out, const std::string& path) {
         if (v.kind == Value::Kind::Primitive) {  // a bare number is accepted as well
             out = static_cast<E>(Integer(g, v, path, INT32_MIN, INT32_MAX, "Int32"));
             return;
         }
         const Object& o = ClassObject(g, v, path, Name());
-        const Value* inner = Member(o, "value__");
+        const Value* inner = g.Member(o, "value__");
         if (!inner) Fail(path, "the " + Name() + " value has no value__");
         out = static_cast<E>(Integer(g, *inner, path + ".value__", INT32_MIN, INT32_MAX, "Int32"));
     }
@@ -280,12 +296,12 @@ struct Codec<std::vector<T>> {
     }
     static Value Spare(Builder&) { return Value::Null(); }
 
-    static void Decode(const Graph& g, const Value& v, std::vector<T>& out, const std::string& path) {
+    static void Decode(const Source& g, const Value& v, std::vector<T>& out, const std::string& path) {
         out.clear();
         if (v.IsNull()) return;
         const Object& o = ClassObject(g, v, path, kList);
-        const Value* sizeValue = Member(o, "_size");
-        const Value* itemsValue = Member(o, "_items");
+        const Value* sizeValue = g.Member(o, "_size");
+        const Value* itemsValue = g.Member(o, "_items");
         if (!sizeValue || !itemsValue) Fail(path, "the list has no _items or _size");
         int32_t size = 0;
         Codec<int32_t>::Decode(g, *sizeValue, size, path + "._size");
@@ -411,11 +427,11 @@ struct Codec<std::map<K, V>> {
         return b.AddClass(map.empty() ? emptyInfo : pairsInfo, std::move(values), false);
     }
 
-    static void Decode(const Graph& g, const Value& v, std::map<K, V>& out, const std::string& path) {
+    static void Decode(const Source& g, const Value& v, std::map<K, V>& out, const std::string& path) {
         out.clear();
         if (v.IsNull()) return;
         const Object& o = ClassObject(g, v, path, kDictionary);
-        const Value* pairsValue = Member(o, "KeyValuePairs");
+        const Value* pairsValue = g.Member(o, "KeyValuePairs");
         if (!pairsValue || pairsValue->IsNull()) return;
         if (pairsValue->kind != Value::Kind::Object ||
             g.objects[pairsValue->object].kind != ObjectKind::Array) {
@@ -426,8 +442,8 @@ struct Codec<std::map<K, V>> {
         for (size_t i = 0; i < pairs.values.size(); ++i) {
             std::string at = path + "[" + std::to_string(i) + "]";
             const Object& pair = ClassObject(g, pairs.values[i], at, kKeyValuePair);
-            const Value* key = Member(pair, "key");
-            const Value* value = Member(pair, "value");
+            const Value* key = g.Member(pair, "key");
+            const Value* value = g.Member(pair, "value");
             if (!key || !value) Fail(at, "the pair has no key or value");
             K k{};
             V val{};
@@ -487,7 +503,7 @@ struct Codec<T, std::void_t<decltype(RecordTraits<T>::kName)>> {
         return b.AddClass(info, std::move(values), false);
     }
 
-    static void Decode(const Graph& g, const Value& v, T& out, const std::string& path) {
+    static void Decode(const Source& g, const Value& v, T& out, const std::string& path) {
         out = T{};
         if (v.IsNull()) return;  // an absent nested record reads as a new one
         const Object& o = ClassObject(g, v, path, Name());
@@ -495,7 +511,7 @@ struct Codec<T, std::void_t<decltype(RecordTraits<T>::kName)>> {
             [&](const auto&... f) {
                 (
                     [&] {
-                        if (const Value* m = Member(o, f.name)) {
+                        if (const Value* m = g.Member(o, f.name)) {
                             Codec<std::remove_cvref_t<decltype(out.*(f.member))>>::Decode(
                                 g, *m, out.*(f.member), path + "." + f.name);
                         }
@@ -691,7 +707,7 @@ Decoded<T> FromGraph(const nrbf::Graph& graph) {
     }
     try {
         T value{};
-        Codec<T>::Decode(graph, Value::Ref(graph.root), value, nrbf::ShortTypeName(want));
+        Codec<T>::Decode(Source(graph), Value::Ref(graph.root), value, nrbf::ShortTypeName(want));
         result.value = std::move(value);
     } catch (const MappingError& e) {
         result.error = e.message;

@@ -162,7 +162,20 @@ TypeName ParseTypeName(const std::string& name) {
     return t;
 }
 
-std::string ShortTypeName(const std::string& name) {
+bool HasTypeBase(const std::string& name, std::string_view base) {
+    if (name.compare(0, base.size(), base) != 0) return false;
+    if (name.size() == base.size()) return true;
+    return name.compare(base.size(), 2, "[[") == 0 && name.back() == ']';
+}
+
+namespace {
+
+// Hostile names nest their arguments thousands deep; past this depth the short form says "...",
+// so a message costs a few passes over the name instead of one per level.
+constexpr int kMaxShortDepth = 8;
+
+std::string ShortTypeName(const std::string& name, int depth) {
+    if (depth > kMaxShortDepth) return "...";
     TypeName t = ParseTypeName(name);
     std::string base = t.base;
     size_t dot = base.rfind('.');
@@ -173,9 +186,15 @@ std::string ShortTypeName(const std::string& name) {
     std::string s = base + "<";
     for (size_t i = 0; i < t.arguments.size(); ++i) {
         if (i) s += ", ";
-        s += ShortTypeName(t.arguments[i]);
+        s += ShortTypeName(t.arguments[i], depth + 1);
     }
     return s + ">";
+}
+
+}  // namespace
+
+std::string ShortTypeName(const std::string& name) {
+    return ShortTypeName(name, 0);
 }
 
 }  // namespace game::nrbf

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace game::nrbf {
@@ -137,6 +138,9 @@ struct TypeName {
     std::vector<std::string> arguments;
 };
 TypeName ParseTypeName(const std::string& name);
+// Whether ParseTypeName(name).base is `base`, in time bounded by the base, however long the name.
+// The base must hold no '['.
+bool HasTypeBase(const std::string& name, std::string_view base);
 // Short readable form: "List<UserHero>", "Dictionary<ItemID, Int32>", "UserData".
 std::string ShortTypeName(const std::string& name);
 

@@ -15,10 +15,12 @@
 
 namespace game::nrbf {
 
+// A record file holds a few thousand records and values; the record and value limits keep the
+// graph of a hostile stream to tens of megabytes (a 5-byte run of nulls stands for 65536 values).
 struct Limits {
     size_t maxBytes = 16u << 20;       // stream size
-    size_t maxRecords = 1u << 20;      // records of every kind
-    size_t maxValues = 1u << 20;       // member values plus array elements, nulls included
+    size_t maxRecords = 1u << 18;      // records of every kind
+    size_t maxValues = 1u << 18;       // member values plus array elements, nulls included
     size_t maxStringBytes = 1u << 20;  // one string, class name or member name
     size_t maxArrayLength = 1u << 16;  // elements of one array
     size_t maxMembers = 4096;          // members of one class
