@@ -21,7 +21,12 @@ namespace fs = std::filesystem;
 
 // What each input must give: part of the error, or "" for a record. Every file in the folder
 // needs its line here, so a new input states what it should do.
-const std::map<std::string, std::string> kExpected = {};
+const std::map<std::string, std::string> kExpected = {
+    // A class name nesting generic arguments 6000 deep: naming it took a minute.
+    {"nested-type-name", "the root is a A<A<A<A<A<A<A<A<A<...>>>>>>>>>, which is none of the game's records"},
+    // 228 bytes of null runs held 64 MB of values.
+    {"null-runs-64mb", "more than 262144 values"},
+};
 
 std::vector<uint8_t> ReadFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

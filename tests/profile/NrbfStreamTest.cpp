@@ -283,13 +283,6 @@ TEST(NrbfStream, LimitsBoundNestingAndAmplification) {
     tight.maxValues = 1000;
     r = nrbf::Read(nulls.bytes, tight);
     EXPECT_NE(r.error.find("more than 1000 values"), std::string::npos) << r.error;
-    // Without a limit of its own, 228 bytes of null runs held 64 MB of values.
-    Stream runs;
-    runs.Header(1);
-    for (int i = 0; i < 15; ++i) runs.U8(16).I32(i + 1).I32(1 << 16).U8(14).I32(1 << 16);
-    runs.End();
-    r = nrbf::Read(runs.bytes);
-    EXPECT_NE(r.error.find("more than 262144 values"), std::string::npos) << r.error;
 
     // ClassWithId repeats a wide class cheaply; the record budget stops it.
     Stream wide;
@@ -302,7 +295,7 @@ TEST(NrbfStream, LimitsBoundNestingAndAmplification) {
     EXPECT_NE(r.error.find("more than 1000 records"), std::string::npos) << r.error;
 }
 
-TEST(NrbfStream, SharedWideObjectsAndDeepNamesDecodeQuickly) {
+TEST(NrbfStream, SharedWideObjectDecodesQuickly) {
     // 65536 list elements referring to one UserHero of 4000 members: the field lookups of a
     // layout are done once, not once per reference (it took seconds before).
     const std::string list = "System.Collections.Generic.List`1[[UserHero]]";
@@ -321,20 +314,6 @@ TEST(NrbfStream, SharedWideObjectsAndDeepNamesDecodeQuickly) {
     Decoded<UserData> d = DecodeRecord<UserData>(wide.bytes);
     ASSERT_TRUE(d.ok()) << d.error;
     EXPECT_EQ(d.value->heroes.size(), size_t{count});
-
-    // A class name nesting generic arguments 200000 deep (a megabyte): naming it in a message
-    // stops after a few levels instead of recursing once per level.
-    std::string name;
-    for (int i = 0; i < 200000; ++i) name += "A[[";
-    name += "A";
-    for (int i = 0; i < 200000; ++i) name += "]]";
-    Stream deep;
-    deep.Header(1).Library(2, "L").Class(1, name, {}).I32(2).End();
-    DecodedAny any = DecodeAnyRecord(deep.bytes);
-    EXPECT_FALSE(any.ok());
-    EXPECT_NE(any.error.find("the root is a A<A<A<A<A<A<A<A<A<...>>>>>>>>>, which is none"),
-              std::string::npos)
-        << any.error.substr(0, 200);
 }
 
 TEST(NrbfStream, EveryTruncationFailsCleanly) {
