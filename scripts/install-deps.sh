@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core librsvg2-bin
   mono-mcs mono-runtime
+  clang libclang-rt-14-dev
 )
 
 missing=()
