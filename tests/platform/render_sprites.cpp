@@ -209,3 +209,50 @@ TEST(RenderSprites, PixelSpritesAndTheirImages) {
     EXPECT_EQ(copy->width(), 2);
     EXPECT_EQ(copy->Pixel(1, 1), kGreen);
 }
+
+TEST(RenderSprites, LazyFolderRasterisesOneSubFolderOnFirstLookUp) {
+    TempDir dir;
+    dir.Write("ui/a.svg", kHalfRed);
+    dir.Write("ui/b.svg", kHalfRed);
+    dir.Write("units/hero/body.svg", kHalfRed);
+    dir.Write("units/hero/broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\"><rect></svg>");
+    AtlasOptions options;
+    options.lazy = true;
+    SpriteAtlas lazy(options);
+    AtlasLoadResult listed = lazy.LoadFolder(dir.path);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed.loaded, 4);
+    EXPECT_EQ(lazy.pendingCount(), 4);
+    EXPECT_TRUE(lazy.Contains("units/hero/body"));
+    EXPECT_FALSE(lazy.Contains("units/hero/arm"));
+    EXPECT_EQ(lazy.Names(), (std::vector<std::string>{"ui/a", "ui/b", "units/hero/body", "units/hero/broken"}));
+    EXPECT_TRUE(lazy.pages().empty());
+
+    // The first look-up rasterises its folder and nothing else.
+    SpritePtr a = lazy.Find("ui/a");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(lazy.pendingCount(), 2);
+    EXPECT_EQ(a->texture, lazy.TryFind("ui/b")->texture);  // packed together
+
+    // A broken file is named when its folder is drawn; its neighbours still load.
+    {
+        Log::Capture log;
+        EXPECT_TRUE(lazy.TryFind("units/hero/body"));
+        EXPECT_TRUE(log.ContainsError((dir.path / "units/hero/broken.svg").string()));
+        EXPECT_FALSE(lazy.TryFind("units/hero/broken"));
+        EXPECT_EQ(lazy.pendingCount(), 0);
+    }
+
+    // Same sprites and pixels as loading everything at once.
+    SpriteAtlas eager;
+    Log::Capture quiet;
+    eager.LoadFolder(dir.path);
+    for (const char* name : {"ui/a", "ui/b", "units/hero/body"}) {
+        SpritePtr l = lazy.TryFind(name), e = eager.TryFind(name);
+        ASSERT_TRUE(l && e) << name;
+        EXPECT_EQ(l->pixelSize, e->pixelSize) << name;
+        EXPECT_EQ(l->pivot, e->pivot) << name;
+        EXPECT_EQ(l->border, e->border) << name;
+        EXPECT_EQ(SpriteToImage(*l)->bytes(), SpriteToImage(*e)->bytes()) << name;
+    }
+}

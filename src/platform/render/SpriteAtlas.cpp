@@ -285,7 +285,8 @@ AtlasLoadResult SpriteAtlas::LoadFolder(const std::filesystem::path& root) {
     }
     std::sort(files.begin(), files.end());
     std::sort(settingsFiles.begin(), settingsFiles.end());
-    std::map<std::string, Settings, std::less<>> settings;
+    auto settingsShared = std::make_shared<SettingsMap>();
+    SettingsMap& settings = *settingsShared;
     for (const fs::path& file : settingsFiles) {
         std::ifstream in(file);
         nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
@@ -332,6 +333,25 @@ AtlasLoadResult SpriteAtlas::LoadFolder(const std::filesystem::path& root) {
     }
     if (!options_.cacheDir.empty()) fs::create_directories(options_.cacheDir, ec);
     for (const std::string& e : result.errors) Log::Error("Sprite load failed: ", e);
+    if (options_.lazy) {
+        auto start = std::chrono::steady_clock::now();
+        std::lock_guard lock(mutex_);
+        // One group per folder: a screen that draws one unit rasterises that unit's parts only.
+        std::map<std::string, size_t> groupOf;
+        for (Source& src : sources) {
+            if (!options_.cacheDir.empty()) src.cacheFile = CachePath(src);
+            std::string folder = fs::path(src.name).parent_path().generic_string();
+            auto [it, added] = groupOf.try_emplace(folder, groups_.size());
+            if (added) groups_.push_back({{}, settingsShared, root, options_.cacheDir});
+            sprites_.erase(src.name);
+            pending_[src.name] = it->second;
+            ++result.loaded;
+            groups_[it->second].sources.push_back(src);
+        }
+        if (!options_.cacheDir.empty()) RemoveStaleCache(sources);
+        result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return result;
+    }
     AtlasLoadResult loaded = Load(sources, settings);
     // Name the files on disk in the errors.
     for (std::string& e : loaded.errors) e = (root / e).string();
@@ -354,8 +374,7 @@ AtlasLoadResult SpriteAtlas::LoadSvgs(const std::vector<std::pair<std::string, s
     return Load(sources, {});
 }
 
-AtlasLoadResult SpriteAtlas::Load(std::vector<Source>& sources,
-                                  const std::map<std::string, Settings, std::less<>>& settings) {
+AtlasLoadResult SpriteAtlas::Load(std::vector<Source>& sources, const SettingsMap& settings) const {
     auto start = std::chrono::steady_clock::now();
     AtlasLoadResult result;
     std::vector<Raster> rasters(sources.size());
@@ -366,7 +385,10 @@ AtlasLoadResult SpriteAtlas::Load(std::vector<Source>& sources,
             Raster& r = rasters[i];
             r.name = src.name;
             std::filesystem::path cached;
-            if (!src.file.empty() && !options_.cacheDir.empty()) {
+            if (!src.file.empty() && !src.cacheFile.empty()) {
+                cached = src.cacheFile;
+                if (ReadCache(cached, r)) continue;
+            } else if (!src.file.empty() && !options_.cacheDir.empty()) {
                 cached = CachePath(src);
                 src.cacheFile = cached;
                 if (ReadCache(cached, r)) continue;
@@ -393,14 +415,17 @@ AtlasLoadResult SpriteAtlas::Load(std::vector<Source>& sources,
     for (std::thread& t : threads) t.join();
 
     std::vector<Raster> good;
-    for (Raster& r : rasters) {
+    for (size_t i = 0; i < rasters.size(); ++i) {
+        Raster& r = rasters[i];
         if (r.error.empty()) {
             good.push_back(std::move(r));
         } else {
             result.ok = false;
-            result.errors.push_back(r.name + ".svg: " + r.error);
+            const auto& file = sources[i].file;
+            result.errors.push_back((file.empty() ? r.name + ".svg" : file.string()) + ": " + r.error);
         }
     }
+    std::lock_guard lock(mutex_);
     Pack(good);
     for (Raster& r : good) {
         auto s = std::make_shared<Sprite>();
@@ -419,6 +444,7 @@ AtlasLoadResult SpriteAtlas::Load(std::vector<Source>& sources,
                             1 - it->second.pivotPixels->y / s->pixelSize.y};
             }
         }
+        pending_.erase(s->name);
         sprites_[s->name] = std::move(s);
     }
     result.loaded = static_cast<int>(good.size());
@@ -427,7 +453,7 @@ AtlasLoadResult SpriteAtlas::Load(std::vector<Source>& sources,
     return result;
 }
 
-void SpriteAtlas::Pack(std::vector<Raster>& rasters) {
+void SpriteAtlas::Pack(std::vector<Raster>& rasters) const {
     // Shelf packing, tallest first, into new pages; a picture larger than a page gets its own.
     std::vector<Raster*> order;
     for (Raster& r : rasters) order.push_back(&r);
@@ -501,19 +527,61 @@ void SpriteAtlas::Pack(std::vector<Raster>& rasters) {
     }
 }
 
+void SpriteAtlas::Realise(size_t group) const {
+    PendingGroup& g = groups_[group];
+    if (g.done) return;
+    g.done = true;
+    std::vector<Source> sources = std::move(g.sources);
+    // Names replaced since they were listed (Add, a later load) are not rasterised over.
+    std::erase_if(sources, [&](const Source& s) {
+        auto it = pending_.find(s.name);
+        return it == pending_.end() || it->second != group;
+    });
+    for (const Source& s : sources) pending_.erase(s.name);
+    if (sources.empty()) return;
+    AtlasLoadResult loaded = Load(sources, *g.settings);
+    Log::Info("Sprites: ", loaded.loaded, " from ", (g.root / sources.front().name).parent_path().string(),
+              " in ", static_cast<int>(loaded.seconds * 1000), " ms");
+}
+
+void SpriteAtlas::LoadPending() {
+    std::lock_guard lock(mutex_);
+    for (size_t i = 0; i < groups_.size(); ++i) Realise(i);
+}
+
+int SpriteAtlas::pendingCount() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(pending_.size());
+}
+
+std::vector<std::shared_ptr<Image>> SpriteAtlas::pages() const {
+    std::lock_guard lock(mutex_);
+    return pages_;
+}
+
+bool SpriteAtlas::Contains(std::string_view name) const {
+    std::lock_guard lock(mutex_);
+    return sprites_.find(name) != sprites_.end() || pending_.find(name) != pending_.end();
+}
+
 void SpriteAtlas::Add(SpritePtr sprite) {
     if (!sprite) return;
+    std::lock_guard lock(mutex_);
     reportedMissing_.erase(sprite->name);
+    pending_.erase(sprite->name);
     sprites_[sprite->name] = std::move(sprite);
 }
 
 SpritePtr SpriteAtlas::TryFind(std::string_view name) const {
+    std::lock_guard lock(mutex_);
+    if (auto p = pending_.find(name); p != pending_.end()) Realise(p->second);
     auto it = sprites_.find(name);
     return it == sprites_.end() ? nullptr : it->second;
 }
 
 SpritePtr SpriteAtlas::Find(std::string_view name) const {
     SpritePtr s = TryFind(name);
+    std::lock_guard lock(mutex_);
     if (!s && reportedMissing_.insert(std::string(name)).second) {
         Log::Error("Missing sprite \"", name, "\": nothing is drawn for it");
     }
@@ -521,8 +589,11 @@ SpritePtr SpriteAtlas::Find(std::string_view name) const {
 }
 
 std::vector<std::string> SpriteAtlas::Names() const {
+    std::lock_guard lock(mutex_);
     std::vector<std::string> out;
     for (const auto& [name, s] : sprites_) out.push_back(name);
+    for (const auto& [name, g] : pending_) out.push_back(name);
+    std::sort(out.begin(), out.end());
     return out;
 }
 

@@ -12,10 +12,16 @@
 //                                                                 top-left (other keys are ignored)
 // Each file is rasterised at rasterScale times its authored size (crisper when drawn scaled) and
 // drawn back at authored size.
+//
+// Lazy folders (AtlasOptions::lazy): LoadFolder only lists the files; the SVGs of one sub-folder
+// ("units/Danh_Gan_1", "ui", ...) are rasterised and packed together the first time a sprite of
+// that folder is looked up, so start-up pays only for what a screen draws. A file that fails then
+// is logged ("Sprite load failed: <file>: <reason>") and its sprite stays missing.
 
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -34,13 +40,14 @@ struct AtlasOptions {
     // Rasterised files are kept here (one folder per loaded folder) and reused while the SVG's
     // size and time stamp are unchanged; empty = no cache.
     std::filesystem::path cacheDir;
+    bool lazy = false;  // LoadFolder defers rasterising to the first look-up of each sub-folder
 };
 
 // Outcome of loading: ok, or one line per failed file ("path: reason").
 struct AtlasLoadResult {
     bool ok = true;
     std::vector<std::string> errors;
-    int loaded = 0;
+    int loaded = 0;  // sprites added (lazy: files listed, rasterised later)
     double seconds = 0;
     explicit operator bool() const { return ok; }
 };
@@ -49,8 +56,9 @@ class SpriteAtlas {
 public:
     explicit SpriteAtlas(AtlasOptions options = {});
 
-    // Rasterises every .svg under root (recursively) and packs the sprites into new pages. Files
-    // that fail are named in the result; the others are still added.
+    // Rasterises every .svg under root (recursively) and packs the sprites into new pages (lazy:
+    // lists them for rasterising on first look-up). Files that fail are named in the result; the
+    // others are still added.
     AtlasLoadResult LoadFolder(const std::filesystem::path& root);
     // Rasterises and adds the given SVG documents ({name, svg text}); names in errors.
     AtlasLoadResult LoadSvgs(const std::vector<std::pair<std::string, std::string>>& namedSvgs);
@@ -58,14 +66,24 @@ public:
     // Adds (or replaces) a sprite made elsewhere, e.g. from raw pixels.
     void Add(SpritePtr sprite);
 
-    // The sprite, or nullptr after one log line naming it (once per missing name).
+    // The sprite, or nullptr after one log line naming it (once per missing name). Rasterises
+    // the sprite's folder first when it is still pending.
     SpritePtr Find(std::string_view name) const;
-    // The sprite or nullptr, silently.
+    // The sprite or nullptr, silently (rasterising a pending folder too).
     SpritePtr TryFind(std::string_view name) const;
-    bool Contains(std::string_view name) const { return TryFind(name) != nullptr; }
+    // Whether the name is a sprite, loaded or pending (rasterises nothing).
+    bool Contains(std::string_view name) const;
+    // Every sprite name, loaded or pending.
     std::vector<std::string> Names() const;
-    const std::vector<std::shared_ptr<Image>>& pages() const { return pages_; }
+    // Rasterises every pending folder now.
+    void LoadPending();
+    // Files listed but not rasterised yet.
+    int pendingCount() const;
+    // Pages made so far (pending folders have none yet).
+    std::vector<std::shared_ptr<Image>> pages() const;
     const AtlasOptions& options() const { return options_; }
+    // Where later loads keep rasterised files ("" = no cache).
+    void SetCacheDir(std::filesystem::path dir) { options_.cacheDir = std::move(dir); }
 
 private:
     struct Raster;
@@ -76,17 +94,31 @@ private:
         std::filesystem::path file;       // on disk, when loaded from a folder
         std::filesystem::path cacheFile;  // set when a cache is used
     };
-    AtlasLoadResult Load(std::vector<Source>& sources,
-                         const std::map<std::string, Settings, std::less<>>& settings);
+    using SettingsMap = std::map<std::string, Settings, std::less<>>;
+    // Files of one folder waiting for their first look-up.
+    struct PendingGroup {
+        std::vector<Source> sources;
+        std::shared_ptr<const SettingsMap> settings;
+        std::filesystem::path root;  // to name the files in errors
+        std::filesystem::path cacheDir;
+        bool done = false;
+    };
+    AtlasLoadResult Load(std::vector<Source>& sources, const SettingsMap& settings) const;
+    // Rasterises one pending group (lock held).
+    void Realise(size_t group) const;
     std::filesystem::path CachePath(const Source& source) const;
     static bool ReadCache(const std::filesystem::path& file, Raster& r);
     static void WriteCache(const std::filesystem::path& file, const Raster& r);
     void RemoveStaleCache(const std::vector<Source>& sources) const;
-    void Pack(std::vector<Raster>& rasters);
+    void Pack(std::vector<Raster>& rasters) const;
 
     AtlasOptions options_;
-    std::vector<std::shared_ptr<Image>> pages_;
-    std::map<std::string, SpritePtr, std::less<>> sprites_;
+    // Look-ups may rasterise (lazy folders), so the sprite tables change under const calls.
+    mutable std::recursive_mutex mutex_;
+    mutable std::vector<std::shared_ptr<Image>> pages_;
+    mutable std::map<std::string, SpritePtr, std::less<>> sprites_;
+    mutable std::vector<PendingGroup> groups_;
+    mutable std::map<std::string, size_t, std::less<>> pending_;  // name -> index in groups_
     mutable std::set<std::string, std::less<>> reportedMissing_;
 };
 

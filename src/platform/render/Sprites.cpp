@@ -9,8 +9,15 @@ namespace engine {
 namespace {
 
 // Leaked on purpose: sprites may be released by objects destroyed during static teardown.
+AtlasOptions LazyOptions() {
+    AtlasOptions options;
+    options.lazy = true;
+    return options;
+}
+
 struct State {
-    SpriteAtlas atlas;
+    // Lazy: start-up only lists the art; each folder is rasterised when first drawn.
+    SpriteAtlas atlas{LazyOptions()};
     std::map<std::filesystem::path, AtlasLoadResult> loaded;
 };
 
@@ -30,12 +37,9 @@ const AtlasLoadResult& Sprites::LoadFolder(const std::filesystem::path& folder,
     State& s = Shared();
     std::filesystem::path key = folder.lexically_normal();
     if (auto it = s.loaded.find(key); it != s.loaded.end()) return it->second;
-    AtlasOptions options = s.atlas.options();
-    options.cacheDir = cacheDir;
-    SpriteAtlas loader(options);
-    AtlasLoadResult result = loader.LoadFolder(folder);
-    for (const std::string& name : loader.Names()) s.atlas.Add(loader.TryFind(name));
-    Log::Info("Sprites: ", result.loaded, " from ", folder.string(), " in ",
+    s.atlas.SetCacheDir(cacheDir);
+    AtlasLoadResult result = s.atlas.LoadFolder(folder);
+    Log::Info("Sprites: ", result.loaded, " listed in ", folder.string(), " in ",
               static_cast<int>(result.seconds * 1000), " ms");
     return s.loaded.emplace(key, std::move(result)).first->second;
 }

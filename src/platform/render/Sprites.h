@@ -14,6 +14,7 @@ class Sprites {
 public:
     // Loads a folder of SVG files into the shared atlas once; loading the same folder again
     // returns the first result without work. cacheDir: where rasterised files are kept ("" = none).
+    // The files are listed now and rasterised a folder at a time on first look-up.
     static const AtlasLoadResult& LoadFolder(const std::filesystem::path& folder,
                                              const std::filesystem::path& cacheDir = {});
     // The content folder's art (GL_CONTENT_DIR/art).
