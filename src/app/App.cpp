@@ -71,6 +71,12 @@ void App::AddOptions() {
                     "Write the last frame as a PNG file after the run (see --frames)");
     cli_.add_option("--seed", options_.seed,
                     "Seed for the engine's random numbers (headless default: 1; windowed: the clock)");
+    cli_.add_flag("--unit-gallery", options_.gallery.gallery,
+                  "Show every unit in a grid, playing its idle, with its name");
+    cli_.add_option("--unit", options_.gallery.unit, "Show one unit large (an id such as Danh_Gan_1)");
+    cli_.add_option("--anim", options_.gallery.anim,
+                    "With --unit: the animation to play, a kind (Attack, Run, Hit, Die, Victory, ...) or a clip name");
+    cli_.add_option("--skin", options_.gallery.skin, "Skin of the shown units, counted from 0 (default 1)");
 
     CLI::App* save = cli_.add_subcommand("save", "Inspect the record files without starting the game");
     save->require_subcommand(1);
@@ -105,6 +111,13 @@ std::optional<int> App::Parse(int argc, const char* const* argv) {
         int code = cli_.exit(e, std::cout, std::cerr);
         return code == 0 ? 0 : 2;
     }
+    if (options_.gallery.wanted() || !options_.gallery.anim.empty() || options_.gallery.skin) {
+        std::string error = UnitGallery::Check(options_.gallery, CharacterDataManager::Instance());
+        if (!error.empty()) {
+            std::cerr << error << "\nRun with --help for more information.\n";
+            return 2;
+        }
+    }
     return std::nullopt;
 }
 
@@ -132,6 +145,11 @@ void App::MakeEngine() {
     engine::RenderConfig render;
     render.display.headless = options_.headless;
     render.drawEveryFrame = !options_.headless;
+    if (options_.headless && options_.gallery.wanted()) {
+        // Twice the logical size, so the art can be checked in the picture.
+        render.display.outputWidth = render.display.width * 2;
+        render.display.outputHeight = render.display.height * 2;
+    }
     if (auto system = engine::RenderSystem::Create(render, &displayError_)) {
         if (!options_.headless && wantsLastFrame()) system->display().SetKeepFrames(true);
         engine_->AddSystem(std::move(system));
@@ -156,13 +174,17 @@ void App::StartAudio() {
 
 void App::RegisterScenes() {
     UIGallery::Register();
+    if (options_.gallery.wanted()) UnitGallery::Register(options_.gallery);
     if (!engine::SceneManager::IsRegistered(kFirstScene)) {
         engine::SceneManager::Register(kFirstScene, GameSceneSetup::Build);
     }
 }
 
 void App::LoadFirstScene() {
-    engine::SceneManager::LoadScene(options_.uiGallery ? UIGallery::kScene : kFirstScene);
+    const char* first = options_.uiGallery        ? UIGallery::kScene
+                        : options_.gallery.wanted() ? UnitGallery::kScene
+                                                    : kFirstScene;
+    engine::SceneManager::LoadScene(first);
 }
 
 int App::Loop() {

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "app/UnitGallery.h"
 #include "platform/Engine.h"
 #include "platform/render/Image.h"
 
@@ -30,6 +31,7 @@ struct AppOptions {
     std::optional<uint64_t> seed;
     std::string screenshot;  // PNG of the last frame, written after the run
     bool uiGallery = false;  // open the interface gallery instead of the game
+    GalleryOptions gallery;  // --unit-gallery, --unit, --anim, --skin
 };
 
 class App {

@@ -216,22 +216,25 @@ TEST(RenderSprites, LazyFolderRasterisesOneSubFolderOnFirstLookUp) {
     dir.Write("ui/b.svg", kHalfRed);
     dir.Write("units/hero/body.svg", kHalfRed);
     dir.Write("units/hero/broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\"><rect></svg>");
+    // A large picture waits for its own first look-up.
+    dir.Write("ui/big.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"600px\" height=\"900px\"><rect "
+                            "width=\"600\" height=\"900\" fill=\"#00ff00\"/></svg>");
     AtlasOptions options;
     options.lazy = true;
     SpriteAtlas lazy(options);
     AtlasLoadResult listed = lazy.LoadFolder(dir.path);
     ASSERT_TRUE(listed);
-    EXPECT_EQ(listed.loaded, 4);
-    EXPECT_EQ(lazy.pendingCount(), 4);
+    EXPECT_EQ(listed.loaded, 5);
+    EXPECT_EQ(lazy.pendingCount(), 5);
     EXPECT_TRUE(lazy.Contains("units/hero/body"));
     EXPECT_FALSE(lazy.Contains("units/hero/arm"));
-    EXPECT_EQ(lazy.Names(), (std::vector<std::string>{"ui/a", "ui/b", "units/hero/body", "units/hero/broken"}));
+    EXPECT_EQ(lazy.Names(), (std::vector<std::string>{"ui/a", "ui/b", "ui/big", "units/hero/body", "units/hero/broken"}));
     EXPECT_TRUE(lazy.pages().empty());
 
     // The first look-up rasterises its folder and nothing else.
     SpritePtr a = lazy.Find("ui/a");
     ASSERT_TRUE(a);
-    EXPECT_EQ(lazy.pendingCount(), 2);
+    EXPECT_EQ(lazy.pendingCount(), 3);
     EXPECT_EQ(a->texture, lazy.TryFind("ui/b")->texture);  // packed together
 
     // A broken file is named when its folder is drawn; its neighbours still load.
@@ -240,6 +243,8 @@ TEST(RenderSprites, LazyFolderRasterisesOneSubFolderOnFirstLookUp) {
         EXPECT_TRUE(lazy.TryFind("units/hero/body"));
         EXPECT_TRUE(log.ContainsError((dir.path / "units/hero/broken.svg").string()));
         EXPECT_FALSE(lazy.TryFind("units/hero/broken"));
+        EXPECT_EQ(lazy.pendingCount(), 1);
+        EXPECT_TRUE(lazy.TryFind("ui/big"));
         EXPECT_EQ(lazy.pendingCount(), 0);
     }
 
@@ -247,7 +252,7 @@ TEST(RenderSprites, LazyFolderRasterisesOneSubFolderOnFirstLookUp) {
     SpriteAtlas eager;
     Log::Capture quiet;
     eager.LoadFolder(dir.path);
-    for (const char* name : {"ui/a", "ui/b", "units/hero/body"}) {
+    for (const char* name : {"ui/a", "ui/b", "ui/big", "units/hero/body"}) {
         SpritePtr l = lazy.TryFind(name), e = eager.TryFind(name);
         ASSERT_TRUE(l && e) << name;
         EXPECT_EQ(l->pixelSize, e->pixelSize) << name;

@@ -158,6 +158,31 @@ void RasteriseInto(const AtlasOptions& options, const std::string& svg, auto& r)
 
 }  // namespace
 
+namespace {
+
+// The raster area of a file from its root tag's width and height (or viewBox), read from the
+// file's first bytes; 0 when they do not say.
+double HeaderRasterArea(const std::filesystem::path& file, const AtlasOptions& options) {
+    char head[2048];
+    std::ifstream in(file, std::ios::binary);
+    in.read(head, sizeof head);
+    std::string_view text(head, static_cast<size_t>(in.gcount()));
+    std::vector<float> w = ParseNumbers(RootAttribute(text, "width"));
+    std::vector<float> h = ParseNumbers(RootAttribute(text, "height"));
+    if (w.size() != 1 || h.size() != 1) {
+        std::vector<float> box = ParseNumbers(RootAttribute(text, "viewBox"));
+        if (box.size() != 4) return 0;
+        w = {box[2]};
+        h = {box[3]};
+    }
+    double side = std::max(w[0], h[0]);
+    if (!(side > 0)) return 0;
+    double scale = std::min<double>(options.rasterScale, options.maxRasterSize / side);
+    return w[0] * scale * h[0] * scale;
+}
+
+}  // namespace
+
 // ---- Disk cache ---------------------------------------------------------------------------
 
 namespace {
@@ -337,10 +362,14 @@ AtlasLoadResult SpriteAtlas::LoadFolder(const std::filesystem::path& root) {
         auto start = std::chrono::steady_clock::now();
         std::lock_guard lock(mutex_);
         // One group per folder: a screen that draws one unit rasterises that unit's parts only.
+        // A large picture (a background) is a group of its own, so using one map does not pay
+        // for the others.
+        constexpr double kOwnGroupArea = 512.0 * 512.0;
         std::map<std::string, size_t> groupOf;
         for (Source& src : sources) {
             if (!options_.cacheDir.empty()) src.cacheFile = CachePath(src);
             std::string folder = fs::path(src.name).parent_path().generic_string();
+            if (HeaderRasterArea(src.file, options_) > kOwnGroupArea) folder = src.name + ".svg";
             auto [it, added] = groupOf.try_emplace(folder, groups_.size());
             if (added) groups_.push_back({{}, settingsShared, root, options_.cacheDir});
             sprites_.erase(src.name);
