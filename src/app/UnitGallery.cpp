@@ -100,11 +100,11 @@ engine::Rect PoseBounds(engine::SkeletonGraphic& graphic) {
 }
 
 // Scales and places the picture so its pose fills `area` (screen pixels), centred.
-void FitInto(engine::SkeletonGraphic& graphic, engine::Rect area) {
+void FitInto(engine::SkeletonGraphic& graphic, engine::Rect area, float maxPixelScale) {
     if (!graphic.skeleton()) return;
     engine::Rect b = PoseBounds(graphic);
     float ppu = graphic.skeleton()->data().pixelsPerUnit();
-    float k = std::min(area.w / std::max(b.w, 1e-3f), area.h / std::max(b.h, 1e-3f));
+    float k = std::min({area.w / std::max(b.w, 1e-3f), area.h / std::max(b.h, 1e-3f), maxPixelScale * ppu});
     graphic.pixelScale = k / ppu;
     // A zero-size rectangle puts the skeleton's origin at its corner.
     float cx = area.x + area.w / 2, cy = area.y + area.h / 2;
@@ -133,7 +133,8 @@ void BuildGallery(const GalleryOptions& options, engine::Scene&) {
         std::string clip = kind ? SpineGraphicUtils::ClipName(*unit, *kind, 0) : options.anim;
         // Fitted to the set-up pose, so every clip of a unit shows at the same scale.
         g->ClearTracks();
-        FitInto(*g, {W * 0.1f, H * 0.22f, W * 0.8f, H * 0.5f});
+        // Sprites are rasterised at twice their art size: larger than about that shows blocks.
+        FitInto(*g, {W * 0.1f, H * 0.22f, W * 0.8f, H * 0.5f}, 2.5f);
         if (!clip.empty()) g->state()->SetAnimation(0, clip, true);
         const auto& skins = ScreenSpine(*unit).skins;
         std::string skinName = skins.empty() ? "default" : skins[skin];
@@ -157,7 +158,7 @@ void BuildGallery(const GalleryOptions& options, engine::Scene&) {
             SpineGraphicUtils::Spawn(unit, DefaultSkin(unit, options.skin), AnimID::Idle, 0, &root->transform(), false);
         if (g) {
             g->ClearTracks();
-            FitInto(*g, {x + cellW * 0.1f, y + cellH * 0.08f, cellW * 0.8f, cellH * 0.84f - nameH});
+            FitInto(*g, {x + cellW * 0.1f, y + cellH * 0.08f, cellW * 0.8f, cellH * 0.84f - nameH}, 2.5f);
             std::string clip = SpineGraphicUtils::ClipName(unit, AnimID::Idle, 0);
             if (!clip.empty()) g->state()->SetAnimation(0, clip, true);
         }
