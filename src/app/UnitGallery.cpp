@@ -99,10 +99,31 @@ engine::Rect PoseBounds(engine::SkeletonGraphic& graphic) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// Scales and places the picture so its pose fills `area` (screen pixels), centred.
-void FitInto(engine::SkeletonGraphic& graphic, engine::Rect area, float maxPixelScale) {
-    if (!graphic.skeleton()) return;
+engine::Rect Union(engine::Rect a, engine::Rect b) {
+    float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+}
+
+// The bounds of the set-up pose and of the clip sampled over its length.
+engine::Rect ClipBounds(engine::SkeletonGraphic& graphic, const std::string& clip) {
+    graphic.ClearTracks();
     engine::Rect b = PoseBounds(graphic);
+    const engine::Animation* animation = graphic.skeleton()->data().FindAnimation(clip);
+    if (!animation) return b;
+    graphic.state()->SetAnimation(0, *animation, false);
+    const int samples = 12;
+    for (int i = 0; i < samples; ++i) {
+        graphic.Advance(animation->duration / samples);
+        b = Union(b, PoseBounds(graphic));
+    }
+    graphic.ClearTracks();
+    return b;
+}
+
+// Scales and places the picture so that bounds b (skeleton units) fill `area` (screen pixels),
+// centred.
+void FitInto(engine::SkeletonGraphic& graphic, engine::Rect b, engine::Rect area, float maxPixelScale) {
+    if (!graphic.skeleton()) return;
     float ppu = graphic.skeleton()->data().pixelsPerUnit();
     float k = std::min({area.w / std::max(b.w, 1e-3f), area.h / std::max(b.h, 1e-3f), maxPixelScale * ppu});
     graphic.pixelScale = k / ppu;
@@ -131,10 +152,9 @@ void BuildGallery(const GalleryOptions& options, engine::Scene&) {
             SpineGraphicUtils::Spawn(*unit, skin, kind.value_or(AnimID::Idle), 0, &root->transform(), false);
         if (!g) return;
         std::string clip = kind ? SpineGraphicUtils::ClipName(*unit, *kind, 0) : options.anim;
-        // Fitted to the set-up pose, so every clip of a unit shows at the same scale.
-        g->ClearTracks();
-        // Sprites are rasterised at twice their art size: larger than about that shows blocks.
-        FitInto(*g, {W * 0.1f, H * 0.22f, W * 0.8f, H * 0.5f}, 2.5f);
+        // Fitted to the whole clip, so a raised weapon stays in the picture. Sprites are
+        // rasterised at twice their art size: larger than about that shows blocks.
+        FitInto(*g, ClipBounds(*g, clip), {W * 0.1f, H * 0.22f, W * 0.8f, H * 0.5f}, 2.5f);
         if (!clip.empty()) g->state()->SetAnimation(0, clip, true);
         const auto& skins = ScreenSpine(*unit).skins;
         std::string skinName = skins.empty() ? "default" : skins[skin];
@@ -157,9 +177,10 @@ void BuildGallery(const GalleryOptions& options, engine::Scene&) {
         engine::SkeletonGraphic* g =
             SpineGraphicUtils::Spawn(unit, DefaultSkin(unit, options.skin), AnimID::Idle, 0, &root->transform(), false);
         if (g) {
-            g->ClearTracks();
-            FitInto(*g, {x + cellW * 0.1f, y + cellH * 0.08f, cellW * 0.8f, cellH * 0.84f - nameH}, 2.5f);
             std::string clip = SpineGraphicUtils::ClipName(unit, AnimID::Idle, 0);
+            g->ClearTracks();
+            FitInto(*g, PoseBounds(*g), {x + cellW * 0.1f, y + cellH * 0.08f, cellW * 0.8f, cellH * 0.84f - nameH},
+                    2.5f);
             if (!clip.empty()) g->state()->SetAnimation(0, clip, true);
         }
         board->labels.push_back({unit.characterName, {x, y + cellH - nameH - 2, cellW, nameH}, 10});
