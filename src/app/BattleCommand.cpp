@@ -1,11 +1,14 @@
 #include "app/BattleCommand.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
 
 #include "battle/HeadlessBattle.h"
 #include "battle/characters/MainCharacter.h"
+#include "board/BoardLayout.h"
+#include "board/Slot.h"
 #include "core/EnumUtil.h"
 #include "platform/Engine.h"
 #include "platform/Time.h"
@@ -25,6 +28,26 @@ std::string Seconds(double s) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f s", s);
     return buf;
+}
+
+// A camera over the whole board with a cell of margin around it.
+void FrameTheBoard(const BoardLayout& board) {
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    for (const auto& ref : board.allSlots)
+        if (const Slot* s = ref.Get()) {
+            engine::Vec3 p = s->transform().position();
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        }
+    if (minX > maxX) minX = maxX = minY = maxY = 0;
+    const float cell = (maxX - minX) / (BoardLayout::kWidth - 1);
+    engine::SceneObject* cam = engine::SceneObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform().SetPosition({(minX + maxX) / 2, (minY + maxY) / 2 + cell * 0.3f, -10});
+    auto* camera = cam->AddComponent<engine::Camera>();
+    const float halfWidth = (maxX - minX) / 2 + cell;
+    const float halfHeight = (maxY - minY) / 2 + cell * 1.5f;
+    camera->orthographicSize = std::max(halfHeight, halfWidth / camera->aspect());
 }
 
 }  // namespace
@@ -60,10 +83,6 @@ int BattleCommand(const BattleCommandOptions& o, std::ostream& out, std::ostream
             return 1;
         }
         render = &eng.AddSystem(std::move(system));
-        engine::SceneObject* cam = engine::SceneObject::Create("Main Camera");
-        cam->SetTag("MainCamera");
-        cam->transform().SetPosition({3.0f, 4.2f, -10});
-        cam->AddComponent<engine::Camera>()->orthographicSize = 6.6f;
     }
 
     int code = 0;
@@ -73,6 +92,7 @@ int BattleCommand(const BattleCommandOptions& o, std::ostream& out, std::ostream
             err << error << "\n";
             return 2;
         }
+        if (render) FrameTheBoard(*battle.board());
         out << "Level " << o.level << ": " << battle.Living(CharacterSide::Enemy).size()
             << " enemy units against " << battle.Living(CharacterSide::Player).size()
             << " player units (seed " << o.seed << ")\n";

@@ -1,16 +1,32 @@
 #include "battle/attacks/StraightShot.h"
 
+#include <cctype>
 #include <cmath>
+#include <string>
 
 #include "battle/characters/MainCharacter.h"
+#include "core/EnumUtil.h"
 #include "platform/Time.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Sprites.h"
 
 namespace game {
 
-StraightShot* StraightShot::Fire(engine::Vec3 from, MainCharacter& target,
+StraightShot* StraightShot::Fire(ItemID bulletID, engine::Vec3 from, MainCharacter& target,
                                  std::function<void(MainCharacter&)> onHit) {
     engine::SceneObject* o = engine::SceneObject::Create("Shot");
     o->transform().SetPosition(from);
+    std::string sprite = "fx/" + EnumUtil::ToString(bulletID);
+    for (char& c : sprite) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // Projectiles of their own come later; until then any unknown bullet flies as an arrow.
+    engine::SpritePtr look = engine::Sprites::TryFind(sprite);
+    if (!look) look = engine::Sprites::TryFind("fx/arrow");
+    if (look) {
+        auto* r = o->AddComponent<engine::SpriteRenderer>();
+        r->sprite = look;
+        r->sortingLayerName = "Character";
+        r->sortingOrder = 400;  // over the units
+    }
     auto* shot = o->AddComponent<StraightShot>();
     shot->target = engine::Ref<MainCharacter>(&target);
     shot->onHit = std::move(onHit);

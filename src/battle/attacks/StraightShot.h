@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "board/ItemID.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 
@@ -18,8 +19,9 @@ public:
     engine::Ref<MainCharacter> target;
     std::function<void(MainCharacter&)> onHit;
 
-    // A shot at `from` towards target; the object is a root of the active scene.
-    static StraightShot* Fire(engine::Vec3 from, MainCharacter& target,
+    // A shot at `from` towards target; the object is a root of the active scene. It shows the
+    // loaded effect sprite named after bulletID ("fx/arrow" for Arrow; the arrow for others).
+    static StraightShot* Fire(ItemID bulletID, engine::Vec3 from, MainCharacter& target,
                               std::function<void(MainCharacter&)> onHit);
 
     void Update() override;

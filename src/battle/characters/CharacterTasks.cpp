@@ -171,7 +171,7 @@ engine::Generator<TaskYield> CharacterAttackTask::Doing() {
         } else {
             engine::Vec3 from = a->GetBonePos(fromLowHand ? boneTayXuong : boneTay);
             engine::Ref<CharacterAttackTask> task(this);
-            StraightShot::Fire(from, *t, [task](MainCharacter& hit) {
+            StraightShot::Fire(self->data->bulletID, from, *t, [task](MainCharacter& hit) {
                 if (CharacterAttackTask* owner = task.Get()) owner->OnHit(hit);
             });
             AudioAssistant::PlaySound("Shoot");
