@@ -5,6 +5,7 @@
 #include <map>
 
 #include "audio/AudioAssistant.h"
+#include "battle/characters/BattleContext.h"
 #include "battle/characters/CharacterDataManager.h"
 #include "battle/characters/MainCharacter.h"
 #include "board/GridCreator.h"
@@ -84,6 +85,7 @@ void ReportLevel(const char* what, int32_t level, std::optional<int64_t> seconds
 
 void GameManager::SetState(GameState s) {
     state_ = s;
+    BattleContext::state = s;
     switch (s) {
         case GameState::Prepare:
             // Added on every entry; removed only when the battle starts (the handlers tolerate
@@ -173,6 +175,7 @@ void GameManager::Start() {
         map = engine::Ref<LevelPrefab>(layout);
     }
     engine::Physics2D::SyncTransforms();
+    FitBattlefield();
     EmitBackground();
 
     ShowCanMergeFx();
@@ -267,6 +270,29 @@ void GameManager::EmitBackground() {
     if (index < 0 || index >= kMapCount) return;
     ItemID id = kMapBackgrounds[index][theme == Theme::Noel ? 1 : 0];
     if (Item* bg = EmitExact(id, kBackgroundPosition)) bg->transform().SetLocalScale({1, 1, 1});
+}
+
+void GameManager::FitBattlefield() {
+    BoardLayout* layout = board();
+    if (!layout || layout->allSlots.empty()) return;
+    float left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
+    for (const auto& ref : layout->allSlots) {
+        Slot* s = ref.Get();
+        if (!s) continue;
+        engine::Vec3 p = s->transform().position();
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y);
+        top = std::max(top, p.y);
+    }
+    minX = left - kBattlefieldMarginX;
+    maxX = right + kBattlefieldMarginX;
+    minY = bottom + Slot::kContentOffsetY - kBattlefieldMarginY;
+    maxY = top + kBattlefieldMarginY;
+    BattleContext::minX = minX;
+    BattleContext::maxX = maxX;
+    BattleContext::minY = minY;
+    BattleContext::maxY = maxY;
 }
 
 void GameManager::ClearMergeLine() {
@@ -545,6 +571,7 @@ void GameManager::ShowCanMergeFx() {
 
 void GameManager::StartBattle() {
     KillCanMergeFx();
+    BattleContext::waitDuration = 1;
     SetState(GameState::Playing);
     GameEvent::OnStartGame.Invoke();
 }

@@ -95,8 +95,11 @@ public:
     int EnemyLayer = -1;
     engine::Ref<LevelPrefab> map;
     engine::Ref<LevelBonusPrefab> levelBonusPrefab;
-    // The area in which units may move in battle.
+    // The area in which units may move in battle; fitted to the board when it is built (the
+    // board's cells plus these margins), and handed to the units.
     float minX = -0.6f, maxX = 7, minY = 0, maxY = 9;
+    static constexpr float kBattlefieldMarginX = 0.4f;
+    static constexpr float kBattlefieldMarginY = 0.5f;
     int32_t soLevelsInMap = kDefaultLevelsInMap;
     std::chrono::system_clock::time_point startTime;
     bool isLevelBonus = false;
@@ -190,6 +193,7 @@ private:
     void EmitMergeFx(MainCharacter& unit);
     void PlayUnitSound(MainCharacter& unit);
     void EmitBackground();
+    void FitBattlefield();
     void ClearMergeLine();
     bool InMergeList(const Slot& slot) const;
 

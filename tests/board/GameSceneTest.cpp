@@ -83,6 +83,13 @@ TEST_F(GameSceneTest, APlayerArrangesStartsWatchesAndGetsTheNextLevel) {
     const DoiHinh& saved = User::Instance().doiHinh();
     EXPECT_EQ(saved.quanIDs, (std::vector<ItemID>{ItemID::Danh_Xa_1, ItemID::Danh_Gan_1}));
 
+    // Every unit starts inside the field the units may move in (else the first step yanks it).
+    for (MainCharacter* u : gm->board()->GetUnits()) {
+        engine::Vec3 p = u->transform().position();
+        EXPECT_TRUE(p.x >= gm->minX && p.x <= gm->maxX && p.y >= gm->minY && p.y <= gm->maxY)
+            << EnumUtil::ToString(u->id) << " at " << p.x << "," << p.y;
+    }
+
     engine::Input::InjectKeyPress("Space");
     ASSERT_TRUE(engine_->RunUntil([&] { return gm->state() == GameState::Playing; }, 5));
     ASSERT_TRUE(engine_->RunUntil(
