@@ -1,5 +1,6 @@
 #include "battle/characters/CharacterAnim.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/AudioAssistant.h"
@@ -184,10 +185,11 @@ void CharacterAnim::Init() {
         if (eventListener_) s->state()->RemoveListener(eventListener_);
         eventListener_ = s->state()->OnEvent(
             [this](const engine::TrackEntry&, const engine::EventKey& e) { OnHandleEvent.Invoke(e.name); });
-        if (dataSave) {
-            size_t skins = dataSave->spineData.skins.size();
-            s->skeleton()->SetSkin(skins == 3 && noelTheme ? 2 : 1);
-        }
+        // Three skins: the festive third one in the Noel theme, else the second; other
+        // counts use the second too, or the last one a skeleton has when it has fewer.
+        const int count = dataSave ? static_cast<int>(dataSave->spineData.skins.size()) : 0;
+        const int wanted = count == 3 && noelTheme ? 2 : 1;
+        if (count > 0) s->skeleton()->SetSkin(std::min(wanted, count - 1));
     }
     float y = rootTf ? rootTf->transform().position().y : gameObject().transform().position().y;
     SetSortingOrder(static_cast<int>((20 - y) * 10));

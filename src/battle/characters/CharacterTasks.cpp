@@ -237,7 +237,6 @@ engine::Generator<TaskYield> CharacterDieTask::Doing() {
     CharacterAnim* a = anim.Get();
     float duration = 0;
     if (a) {
-        animData = a->GetAnimData(AnimID::Die, AnimDirection::Len, 1);
         if (AnimData* d = a->GetAnimData(AnimID::Die, AnimDirection::Len, 1)) {
             a->PlayAnim(*d, false, 1, true);
             animData = d;
