@@ -6,6 +6,8 @@
 #include "RenderFixture.h"
 #include "platform/Log.h"
 #include "platform/render/SpriteAtlas.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Sprites.h"
 
 using namespace rendertest;
 namespace fs = std::filesystem;
@@ -260,4 +262,34 @@ TEST(RenderSprites, LazyFolderRasterisesOneSubFolderOnFirstLookUp) {
         EXPECT_EQ(l->border, e->border) << name;
         EXPECT_EQ(SpriteToImage(*l)->bytes(), SpriteToImage(*e)->bytes()) << name;
     }
+}
+
+TEST(RenderSprites, SpriteRendererLooksUpPendingArtWhenFirstDrawn) {
+    TempDir dir;
+    dir.Write("lazy_renderer_test/pic.svg", kHalfRed);
+    dir.Write("lazy_renderer_test/other.svg", kHalfRed);
+    ASSERT_TRUE(Sprites::LoadFolder(dir.path));
+    const char* name = "lazy_renderer_test/pic";
+    ASSERT_TRUE(Sprites::atlas().IsPending(name));
+
+    SpriteRenderer renderer;
+    renderer.SetSprite(name);
+    EXPECT_FALSE(renderer.sprite);  // nothing rasterised by setting it
+    EXPECT_TRUE(Sprites::atlas().IsPending(name));
+    SpriteRenderer copy = renderer;  // template copies keep the name
+    ASSERT_TRUE(copy.currentSprite());
+    EXPECT_EQ(copy.currentSprite()->name, name);
+    EXPECT_FALSE(Sprites::atlas().IsPending(name));
+    EXPECT_EQ(renderer.currentSprite(), copy.currentSprite());
+
+    // Loaded art is set at once; a sprite assigned after SetSprite wins over the pending name.
+    SpriteRenderer loaded;
+    loaded.SetSprite(name);
+    EXPECT_TRUE(loaded.sprite);
+    SpriteRenderer assigned;
+    dir.Write("lazy_renderer_test2/x.svg", kHalfRed);
+    ASSERT_TRUE(Sprites::LoadFolder(dir.path / "lazy_renderer_test2"));
+    assigned.SetSprite("x");
+    assigned.sprite = copy.currentSprite();
+    EXPECT_EQ(assigned.currentSprite()->name, name);
 }

@@ -588,6 +588,11 @@ std::vector<std::shared_ptr<Image>> SpriteAtlas::pages() const {
     return pages_;
 }
 
+bool SpriteAtlas::IsPending(std::string_view name) const {
+    std::lock_guard lock(mutex_);
+    return pending_.find(name) != pending_.end();
+}
+
 bool SpriteAtlas::Contains(std::string_view name) const {
     std::lock_guard lock(mutex_);
     return sprites_.find(name) != sprites_.end() || pending_.find(name) != pending_.end();

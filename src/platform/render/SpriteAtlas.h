@@ -73,6 +73,8 @@ public:
     SpritePtr TryFind(std::string_view name) const;
     // Whether the name is a sprite, loaded or pending (rasterises nothing).
     bool Contains(std::string_view name) const;
+    // Whether the name is listed but not rasterised yet.
+    bool IsPending(std::string_view name) const;
     // Every sprite name, loaded or pending.
     std::vector<std::string> Names() const;
     // Rasterises every pending folder now.

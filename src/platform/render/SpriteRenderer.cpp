@@ -23,12 +23,28 @@ DrawParams WorldParams(const Transform& t, const std::string& layer, int order, 
 }  // namespace
 
 void SpriteRenderer::SetSprite(std::string_view name) {
+    pendingName_.clear();
+    if (Sprites::atlas().IsPending(name)) {
+        sprite = nullptr;
+        pendingName_ = name;
+        return;
+    }
     sprite = Sprites::Find(name);
 }
 
+const SpritePtr& SpriteRenderer::currentSprite() const {
+    if (!pendingName_.empty()) {
+        // A sprite assigned since SetSprite wins over the pending name.
+        if (!sprite) sprite = Sprites::Find(pendingName_);
+        pendingName_.clear();
+    }
+    return sprite;
+}
+
 Rect SpriteRenderer::bounds() const {
-    if (!sprite) return {};
-    Rect local = SpriteLocalRect(*sprite, DrawSpace::World);
+    const SpritePtr& shown = currentSprite();
+    if (!shown) return {};
+    Rect local = SpriteLocalRect(*shown, DrawSpace::World);
     const Mat3& m = transform().worldMatrix();
     Vec2 corners[4] = {m.Apply(local.Min()), m.Apply(local.Max()), m.Apply({local.x, local.y + local.h}),
                        m.Apply({local.x + local.w, local.y})};
@@ -41,8 +57,9 @@ Rect SpriteRenderer::bounds() const {
 }
 
 void SpriteRenderer::Draw(DrawList& list, const DrawContext& context) const {
-    if (!sprite) return;
-    list.AddSprite(sprite.get(), WorldParams(transform(), sortingLayerName, sortingOrder, color, context),
+    const SpritePtr& shown = currentSprite();
+    if (!shown) return;
+    list.AddSprite(shown.get(), WorldParams(transform(), sortingLayerName, sortingOrder, color, context),
                    flipX, flipY);
 }
 
