@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/AudioAssistant.h"
+#include "battle/attacks/SkillICE.h"
 #include "battle/attacks/StraightShot.h"
 #include "battle/characters/BattleContext.h"
 #include "battle/characters/CharacterAnim.h"
@@ -209,16 +210,16 @@ engine::Generator<TaskYield> CharacterStunTask::Doing() {
     MainCharacter* self = root.Get();
     CharacterAnim* a = anim.Get();
     if (!self || !a) co_return;
-    engine::Ref<Item> ice(EmitEffect(ItemID::ICE));
-    if (Item* i = ice.Get()) {
+    // The ice block keeps its own time and goes back by itself (at once when the unit dies).
+    if (Item* i = EmitEffect(ItemID::ICE)) {
         i->transform().SetParent(&self->transform(), false);
         i->transform().SetLocalScale({1, 1, 1});
         i->transform().SetPosition(self->transform().position());
+        if (auto* ice = i->gameObject().GetComponent<Skill_ICE>()) ice->SetData(*self, stunDuration);
     }
     a->SetTimeScale(0.1f);
     for (auto w = WaitFor(stunDuration); w.KeepWaiting();) co_yield std::nullopt;
     if (CharacterAnim* now = anim.Get()) now->SetTimeScale(1);
-    if (Item* i = ice.Get()) i->Kill();
 }
 
 void CharacterStunTask::Done() {

@@ -1,0 +1,172 @@
+#include "battle/attacks/SkillLauncher.h"
+
+#include <algorithm>
+
+#include "audio/AudioAssistant.h"
+#include "battle/attacks/SkillCAB.h"
+#include "battle/attacks/SkillGUN.h"
+#include "battle/attacks/SkillICE.h"
+#include "battle/attacks/SkillUtil.h"
+#include "battle/attacks/Skill_BALL.h"
+#include "battle/characters/BaseCharacterController.h"
+#include "battle/characters/MainCharacter.h"
+#include "board/Slot.h"
+#include "platform/Random.h"
+#include "profile/User.h"
+
+namespace game {
+
+namespace {
+
+std::optional<int2> Cell(const MainCharacter& unit) {
+    const Slot* s = unit.slot.Get();
+    return s ? s->position() : std::nullopt;
+}
+
+// Every enemy standing with a mate (same row, or same column), once per mate, in list order.
+std::vector<std::pair<MainCharacter*, int2>> Mates(const std::vector<MainCharacter*>& enemies, bool row) {
+    std::vector<std::pair<MainCharacter*, int2>> out;
+    for (MainCharacter* e : enemies) {
+        auto ce = Cell(*e);
+        if (!ce) continue;
+        for (MainCharacter* f : enemies) {
+            if (f == e) continue;
+            auto cf = Cell(*f);
+            if (cf && (row ? cf->y == ce->y : cf->x == ce->x)) out.emplace_back(f, *cf);
+        }
+    }
+    return out;
+}
+
+MainCharacter* Lowest(const std::vector<std::pair<MainCharacter*, int2>>& candidates, bool byColumn) {
+    MainCharacter* best = nullptr;
+    int bestValue = 0;
+    for (const auto& [unit, cell] : candidates) {
+        int v = byColumn ? cell.x : cell.y;
+        if (!best || v < bestValue) {
+            best = unit;
+            bestValue = v;
+        }
+    }
+    return best;
+}
+
+MainCharacter* RandomOf(const std::vector<MainCharacter*>& enemies) {
+    if (enemies.empty()) return nullptr;
+    return enemies[engine::Random::Range(0, static_cast<int>(enemies.size()))];
+}
+
+engine::Vec3 Belly(const MainCharacter& unit) {
+    const engine::SceneObject* b = unit.boneBung.Get();
+    return b ? b->transform().position() : unit.transform().position();
+}
+
+}  // namespace
+
+MainCharacter* SkillLauncher::RowTarget(const std::vector<MainCharacter*>& enemies) {
+    return Lowest(Mates(enemies, true), true);
+}
+
+MainCharacter* SkillLauncher::ColumnTarget(const std::vector<MainCharacter*>& enemies) {
+    return Lowest(Mates(enemies, false), false);
+}
+
+std::optional<int32_t> SkillLauncher::Damage(ItemID id) const {
+    if (skillDamage) return skillDamage(id);
+    const UserSkill* s = User::Instance().GetSkill(id);
+    if (!s || !s->unlocked) return std::nullopt;
+    return User::GetSkillDmg(*s);
+}
+
+void SkillLauncher::LaunchSkills(float& waitDuration) {
+    if (Damage(ItemID::CAB)) PlaySkillCAB(ItemID::CAB, waitDuration);
+    if (Damage(ItemID::GUN)) PlaySkillGUN(ItemID::GUN, waitDuration);
+    StartRoutine(WaitForStart(1.0f));
+    if (Damage(ItemID::BALL)) PlaySkillBALL(ItemID::BALL, waitDuration);
+}
+
+bool SkillLauncher::PlaySkillCAB(ItemID skillID, float& waitDuration) {
+    auto dmg = Damage(skillID);
+    auto enemies = SkillUtil::LiveEnemies();
+    MainCharacter* target = RowTarget(enemies);
+    if (!target) target = RandomOf(enemies);
+    if (!target || !dmg) return false;
+    Item* item = SkillUtil::Emit(skillID);
+    auto* cab = item ? item->gameObject().GetComponent<SkillCAB>() : nullptr;
+    if (!cab) {
+        if (item) item->Kill();
+        return false;
+    }
+    cab->transform().SetPosition({-3, target->transform().position().y, 0});
+    cab->SetData(*dmg, waitDuration);
+    return true;
+}
+
+bool SkillLauncher::PlaySkillGUN(ItemID skillID, float& waitDuration) {
+    auto dmg = Damage(skillID);
+    auto enemies = SkillUtil::LiveEnemies();
+    MainCharacter* target = ColumnTarget(enemies);
+    if (!target) target = RandomOf(enemies);
+    if (!target || !dmg) return false;
+    Item* item = SkillUtil::Emit(skillID);
+    auto* gun = item ? item->gameObject().GetComponent<SkillGUN>() : nullptr;
+    if (!gun) {
+        if (item) item->Kill();
+        return false;
+    }
+    gun->transform().SetPosition({-3, -4.5f, 0});
+    gun->SetData(*dmg, Belly(*target), waitDuration);
+    return true;
+}
+
+bool SkillLauncher::PlaySkillBALL(ItemID skillID, float& waitDuration) {
+    auto dmg = Damage(skillID);
+    if (!dmg) return false;
+    int a = engine::Random::Range(0, 100);
+    float y = engine::Random::Range(3.4f, 6.0f);
+    Item* item = SkillUtil::Emit(skillID);
+    auto* ball = item ? item->gameObject().GetComponent<Skill_BALL>() : nullptr;
+    if (!ball) {
+        if (item) item->Kill();
+        return false;
+    }
+    const bool fromLeft = a <= 50;
+    ball->transform().SetPosition(fromLeft ? engine::Vec3{0, -10, 0} : engine::Vec3{6, -10, 0});
+    ball->SetData(*dmg, fromLeft ? engine::Vec3{7.8f, y, 0} : engine::Vec3{-1, y, 0}, waitDuration);
+    return true;
+}
+
+engine::Routine SkillLauncher::WaitForStart(float duration) {
+    co_await engine::WaitSeconds(duration);
+    auto dmg = Damage(ItemID::ICE);
+    if (!dmg) co_return;
+    AudioAssistant::PlaySound("Wind");
+    if (Item* item = SkillUtil::Emit(ItemID::Skill_ICE_Hit)) {
+        item->transform().SetPosition({-3, 6.5f, 0});
+        if (auto* blast = item->gameObject().GetComponent<SKill_Ice_Hit>()) blast->Play();
+    }
+    // The list is taken now: units that die during the waits below stay in it.
+    std::vector<engine::Ref<MainCharacter>> struck;
+    for (MainCharacter* e : SkillUtil::LiveEnemies()) struck.emplace_back(e);
+    co_await engine::WaitSeconds(0.25f);
+
+    for (const auto& r : struck)
+        if (MainCharacter* u = r.Get(); u && u->isRegistered()) u->GetHitBySkill(*dmg, AnimDirection::Len, nullptr, {});
+    co_await engine::WaitSeconds(0.6f);
+
+    const int a = static_cast<int>(struck.size());
+    std::vector<int> picked;
+    while (static_cast<int>(picked.size()) < StunCount(a)) {
+        int i = engine::Random::Range(0, a);
+        if (std::find(picked.begin(), picked.end(), i) == picked.end()) picked.push_back(i);
+    }
+    AudioAssistant::PlaySound("ICE");
+    for (int i : picked) {
+        MainCharacter* u = struck[i].Get();
+        if (!u || !u->isRegistered()) continue;
+        auto* controller = u->GetModule<BaseCharacterController>();
+        if (CharacterTask* stun = controller ? controller->stunTask.Get() : nullptr) controller->AddTriggerTask(*stun);
+    }
+}
+
+}  // namespace game
