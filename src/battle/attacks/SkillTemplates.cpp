@@ -58,7 +58,7 @@ std::vector<std::unique_ptr<engine::SceneObject>> SkillTemplates::MakeAll() {
     cab->anim = engine::Ref<engine::SkeletonAnimation>(Skeleton(*cabRoot, "Skill_CAB"));
     auto* cabBox = cabRoot->AddComponent<engine::BoxCollider2D>();
     cabBox->SetIsTrigger(true);
-    cabBox->SetSize({1.6f, 0.9f});
+    cabBox->SetSize({1.2f, 0.9f});
     cabBox->SetOffset({0, 0.45f});
     out.push_back(std::move(cabRoot));
 
