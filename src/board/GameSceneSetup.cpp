@@ -9,6 +9,7 @@
 #include "board/BoardLayout.h"
 #include "board/BoardTemplates.h"
 #include "board/GameManager.h"
+#include "board/GameScene.h"
 #include "board/InputManager.h"
 #include "board/Slot.h"
 #include "core/Content.h"
@@ -78,6 +79,11 @@ void GameSceneSetup::Build(engine::Scene&) {
     managers->AddComponent<BattleStartKey>();
     GameManager* gm = managers->AddComponent<GameManager>();
     gm->mainCamera = engine::Ref<engine::Camera>(camera);
+    GameScene* screen = GameScene::Create();
+    engine::Ref<GameScene> screenRef(screen);
+    gm->screen.Init = [screenRef] {
+        if (GameScene* s = screenRef.Get()) s->Init();
+    };
     // Our cells are one unit wide, half the scale the long and tablet sizes were set for.
     gm->longSceneCameraSize = 6;
     gm->tabletCameraSize = 4.5f;

@@ -1,10 +1,12 @@
-// The whole game scene as a player meets it: the board of the saved level, a drag, the battle
-// started from the keyboard and fought by the real units, the reward paid and the next scene.
+// The whole game scene as a player meets it: the board of the saved level, a drag, buying, the
+// battle started with the play button and fought by the real units, the reward paid and the next scene.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <tuple>
 
 #include "battle/characters/MainCharacter.h"
 #include "board/BoardLayout.h"
@@ -22,6 +24,13 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneManager.h"
+#include "board/GameScene.h"
+#include "board/LevelPrefab.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectTransformUtility.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UISystem.h"
 #include "profile/User.h"
 
 namespace boardtest {
@@ -42,6 +51,7 @@ protected:
         engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{});
         engine_->AddSystem(std::make_unique<engine::PhysicsSystem>());
         engine_->AddSystem(std::make_unique<engine::InputSystem>());
+        engine_->AddSystem(std::make_unique<engine::ui::UISystem>());
         User& user = User::Instance();
         user.userData = User::NewUserData(GridCreator::Instance());
         user.SetItem(ItemID::Gold, 512);
@@ -65,6 +75,16 @@ protected:
         engine::Vec3 v = engine::Camera::main()->WorldToScreenPoint(s->transform().position());
         return {v.x, v.y};
     }
+
+    // A person's tap on a button, then frames until it is delivered.
+    void Tap(const engine::Ref<engine::ui::Button>& button) {
+        auto* rt = button->gameObject().GetComponent<engine::ui::RectTransform>();
+        std::optional<engine::Rect> r = engine::ui::RectTransformUtility::ScreenRect(*rt);
+        ASSERT_TRUE(r);
+        engine::Input::InjectTap({r->x + r->w / 2, r->y + r->h / 2});
+        engine_->RunFrames(4);
+    }
+    std::string TextOf(const engine::Ref<engine::ui::Text>& t) { return t->text(); }
 
     std::unique_ptr<engine::Engine> engine_;
     fs::path dir_;
@@ -90,8 +110,9 @@ TEST_F(GameSceneTest, APlayerArrangesStartsWatchesAndGetsTheNextLevel) {
             << EnumUtil::ToString(u->id) << " at " << p.x << "," << p.y;
     }
 
-    engine::Input::InjectKeyPress("Space");
-    ASSERT_TRUE(engine_->RunUntil([&] { return gm->state() == GameState::Playing; }, 5));
+    Tap(GameScene::main()->btnPlay);
+    ASSERT_EQ(gm->state(), GameState::Playing);
+    EXPECT_FALSE(GameScene::main()->btnPlay->gameObject().activeSelf());
     ASSERT_TRUE(engine_->RunUntil(
         [&] { return gm->state() == GameState::Win || gm->state() == GameState::Lose; }, 60 * 120));
     bool won = gm->state() == GameState::Win;
@@ -107,6 +128,86 @@ TEST_F(GameSceneTest, APlayerArrangesStartsWatchesAndGetsTheNextLevel) {
     ASSERT_NE(next->board(), nullptr);
     EXPECT_EQ(next->board()->GetUnits(CharacterSide::Player).size(), 2u);
     EXPECT_EQ(next->state(), GameState::Prepare);
+}
+
+TEST_F(GameSceneTest, BuyingWithGoldPlacesUnitsByRowAndRaisesThePrice) {
+    GameScene* screen = GameScene::main();
+    ASSERT_NE(screen, nullptr);
+    User& user = User::Instance();
+    EXPECT_EQ(TextOf(screen->txtGoldMeele), "288");
+    EXPECT_EQ(TextOf(screen->txtLevel), "LEVEL 1");
+
+    Tap(screen->btnBuyMeele);
+    EXPECT_EQ(user.Item(ItemID::Gold), 224);
+    EXPECT_EQ(user.GoldBuyMeele(), 416);
+    // The melee unit goes to the highest free row; the saved formation is what stands.
+    BoardLayout* board = GameManager::Instance()->board();
+    ASSERT_NE(board->GetSlot({0, 2})->content(), nullptr);
+    EXPECT_EQ(board->GetSlot({0, 2})->content()->id, ItemID::Danh_Gan_1);
+    std::vector<ItemID> ids;
+    for (MainCharacter* u : board->GetUnits(CharacterSide::Player)) ids.push_back(u->id);
+    EXPECT_EQ(ids.size(), 3u);
+    DoiHinh onBoard;
+    board->FillFormation(onBoard, CharacterSide::Player);
+    DoiHinh saved = user.doiHinh();
+    std::vector<std::pair<ItemID, int2>> a, b;
+    for (size_t i = 0; i < saved.quanIDs.size(); ++i) a.emplace_back(saved.quanIDs[i], saved.quanSlots[i]);
+    for (size_t i = 0; i < onBoard.quanIDs.size(); ++i) b.emplace_back(onBoard.quanIDs[i], onBoard.quanSlots[i]);
+    auto byCell = [](const auto& x, const auto& y) {
+        return std::tie(x.second.x, x.second.y) < std::tie(y.second.x, y.second.y);
+    };
+    std::sort(a.begin(), a.end(), byCell);
+    std::sort(b.begin(), b.end(), byCell);
+    EXPECT_EQ(a, b);
+
+    // 224 gold buys neither: both buttons become video buttons, and with no video service the
+    // purchase places nothing.
+    EXPECT_EQ(TextOf(screen->txtGoldMeele), "FREE");
+    EXPECT_EQ(TextOf(screen->txtGoldRange), "FREE");
+    Tap(screen->btnBuyRange);
+    EXPECT_EQ(board->GetUnits(CharacterSide::Player).size(), 3u);
+    EXPECT_EQ(user.Item(ItemID::Gold), 224);
+
+    // With gold again, a ranged unit goes to the lowest free row.
+    user.SetItem(ItemID::Gold, 1000);
+    Tap(screen->btnBuyRange);
+    EXPECT_EQ(user.Item(ItemID::Gold), 712);
+    EXPECT_EQ(user.GoldBuyRange(), 416);
+    ASSERT_NE(board->GetSlot({0, 0})->content(), nullptr);
+    EXPECT_EQ(board->GetSlot({0, 0})->content()->id, ItemID::Danh_Xa_1);
+}
+
+TEST_F(GameSceneTest, AFullBoardTakesNoGoldAndAnOwedUnitComesFree) {
+    GameScene* screen = GameScene::main();
+    User& user = User::Instance();
+    user.SetItem(ItemID::Gold, 100000);
+    for (int i = 0; i < 13; ++i) screen->OnBuyMeele();
+    BoardLayout* board = GameManager::Instance()->board();
+    EXPECT_EQ(board->GetUnits(CharacterSide::Player).size(), 15u);
+    int32_t gold = user.Item(ItemID::Gold);
+    int32_t price = user.GoldBuyMeele();
+    screen->OnBuyMeele();  // no slot: nothing is charged
+    EXPECT_EQ(user.Item(ItemID::Gold), gold);
+    EXPECT_EQ(user.GoldBuyMeele(), price);
+    EXPECT_FALSE(screen->btnBuyMeele->gameObject().activeSelf());
+
+    // A video purchase that finds no slot owes the unit: the next one is free and keeps the price.
+    user.SetIsWatchAdsBuyUnit(true);
+    screen->ClaimMeele();
+    EXPECT_EQ(user.ThuaSlotMeeleAds(), 1);
+    EXPECT_FALSE(user.IsWatchAdsBuyUnit());
+    Slot* emptied = board->GetSlot({0, 1});
+    MainCharacter* gone = emptied->content();
+    emptied->SetContent(nullptr);
+    gone->DestroyObj();
+    GameManager::Instance()->map->SaveDoiHinh(user.doiHinh(), CharacterSide::Player);
+    EXPECT_EQ(screen->meeleGold, 0);
+    gold = user.Item(ItemID::Gold);
+    screen->OnBuyMeele();
+    EXPECT_EQ(user.Item(ItemID::Gold), gold);
+    EXPECT_EQ(user.GoldBuyMeele(), price);
+    EXPECT_EQ(user.ThuaSlotMeeleAds(), 0);
+    EXPECT_EQ(board->GetUnits(CharacterSide::Player).size(), 15u);
 }
 
 }  // namespace
