@@ -95,7 +95,7 @@ Vec3 Canvas::ScreenToWorld(Vec2 screen) const {
 }
 
 RectTransform& Canvas::rectTransform() const {
-    auto* rt = GetComponent<RectTransform>();
+    auto* rt = RectTransform::Of(gameObject());
     if (!rt) rt = gameObject().AddComponent<RectTransform>();
     return *rt;
 }

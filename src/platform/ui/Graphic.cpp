@@ -20,7 +20,7 @@ DrawParams GraphicDraw::Params(Color color, Rect* local) const {
 }
 
 RectTransform& Graphic::rectTransform() const {
-    auto* rt = GetComponent<RectTransform>();
+    auto* rt = RectTransform::Of(gameObject());
     if (!rt) rt = gameObject().AddComponent<RectTransform>();
     return *rt;
 }

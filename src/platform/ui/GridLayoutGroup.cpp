@@ -10,7 +10,7 @@ namespace engine::ui {
 
 namespace {
 
-bool TakesPart(const SceneObject& child) { return child.activeSelf() && child.GetComponent<RectTransform>(); }
+bool TakesPart(const SceneObject& child) { return child.activeSelf() && RectTransform::Of(child); }
 
 Vec2 AlignmentFraction(TextAnchor a) {
     int i = static_cast<int>(a);
@@ -35,7 +35,7 @@ void GridLayoutGroup::GridSize(int n, int* columns, int* rows) const {
         rws = k;
         cols = std::max(1, (n + k - 1) / k);
     } else {
-        const auto* rt = GetComponent<RectTransform>();
+        const auto* rt = RectTransform::Of(gameObject());
         float width = rt ? rt->size().x : 0;
         float avail = width - padding.left - padding.right;
         float step = cellSize.x + spacing.x;
@@ -59,7 +59,7 @@ Vec2 GridLayoutGroup::PreferredSize() const {
 }
 
 void GridLayoutGroup::Rebuild() {
-    auto* self = GetComponent<RectTransform>();
+    auto* self = RectTransform::Of(gameObject());
     if (!self) return;
     int n = LayoutChildCount();
     if (n == 0) return;
@@ -73,7 +73,7 @@ void GridLayoutGroup::Rebuild() {
     int i = 0;
     gameObject().ForEachChild([&](SceneObject& c) {
         if (!TakesPart(c)) return;
-        auto* rt = c.GetComponent<RectTransform>();
+        auto* rt = RectTransform::Of(c);
         int col = startAxis == Axis::Horizontal ? i % cols : i / rws;
         int row = startAxis == Axis::Horizontal ? i / cols : i % rws;
         ++i;
@@ -88,7 +88,7 @@ void GridLayoutGroup::Rebuild() {
 }
 
 void ContentSizeFitter::Fit() {
-    auto* rt = GetComponent<RectTransform>();
+    auto* rt = RectTransform::Of(gameObject());
     auto* grid = GetComponent<GridLayoutGroup>();
     if (!rt || !grid) return;
     Vec2 want = grid->PreferredSize();

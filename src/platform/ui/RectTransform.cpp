@@ -1,5 +1,7 @@
 #include "platform/ui/RectTransform.h"
 
+#include <typeinfo>
+
 #include "platform/scene/SceneObject.h"
 
 namespace engine::ui {
@@ -8,9 +10,19 @@ namespace {
 Vec2 Mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 }  // namespace
 
+RectTransform* RectTransform::Of(const SceneObject& object) {
+    // Layout asks this for every element several times a frame. RectTransform is final, so
+    // comparing type identities finds it exactly, far cheaper than dynamic_cast.
+    for (size_t i = 0; i < object.componentCount(); ++i) {
+        Component* c = object.GetComponentAt(i);
+        if (&typeid(*c) == &typeid(RectTransform) && c->IsAlive()) return static_cast<RectTransform*>(c);
+    }
+    return nullptr;
+}
+
 RectTransform* RectTransform::parentRect() const {
     SceneObject* p = gameObject().parent();
-    return p ? p->GetComponent<RectTransform>() : nullptr;
+    return p ? Of(*p) : nullptr;
 }
 
 Vec2 RectTransform::ParentSize() const {
@@ -121,6 +133,11 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float length) {
     else
         d.y = length - (anchorMax_.y - anchorMin_.y) * ps.y;
     SetSizeDelta(d);
+}
+
+const detail::UINode& RectTransform::uiNode() const {
+    node_.Refresh(gameObject());
+    return node_;
 }
 
 std::array<Vec3, 4> RectTransform::worldCorners() const {

@@ -19,10 +19,15 @@
 
 #include "platform/Math.h"
 #include "platform/scene/Component.h"
+#include "platform/ui/detail/UINode.h"
+
+namespace engine {
+class SceneObject;
+}
 
 namespace engine::ui {
 
-class RectTransform : public ComponentT<RectTransform> {
+class RectTransform final : public ComponentT<RectTransform> {
 public:
     enum class Axis { Horizontal, Vertical };
 
@@ -60,10 +65,14 @@ public:
     std::array<Vec3, 4> worldCorners() const;
     // The parent's RectTransform, or nullptr.
     RectTransform* parentRect() const;
+    // The object's RectTransform, or nullptr (without a dynamic_cast).
+    static RectTransform* Of(const SceneObject& object);
 
     // Brings localPosition up to date with a changed parent rectangle (the layout does this
     // every frame; the getters and setters above do it on their own).
     void Sync() const;
+    // The interface components next to this one (for the UISystem's walks).
+    const detail::UINode& uiNode() const;
 
 private:
     Vec2 ComputeAnchorRef() const;
@@ -78,6 +87,7 @@ private:
     mutable Vec2 anchorRef_;
     mutable ObjectId refParent_;
     mutable bool refKnown_ = false;
+    mutable detail::UINode node_;
 };
 
 }  // namespace engine::ui

@@ -50,7 +50,7 @@ ScrollRect::ScrollRect(const ScrollRect& other)
 
 RectTransform& ScrollRect::ViewRect() const {
     if (RectTransform* v = viewport.Get()) return *v;
-    auto* rt = GetComponent<RectTransform>();
+    auto* rt = RectTransform::Of(gameObject());
     if (!rt) rt = gameObject().AddComponent<RectTransform>();
     return *rt;
 }

@@ -37,7 +37,7 @@ Color Selectable::visualTint() const {
 }
 
 RectTransform& Selectable::rectTransform() const {
-    auto* rt = GetComponent<RectTransform>();
+    auto* rt = RectTransform::Of(gameObject());
     if (!rt) rt = gameObject().AddComponent<RectTransform>();
     return *rt;
 }

@@ -75,11 +75,21 @@ SceneObject* FirstUp(SceneObject* obj, Pred&& pred) {
     return nullptr;
 }
 
+// The object's interface components: cached on its RectTransform, looked up afresh otherwise.
+const detail::UINode& FastNodeOf(SceneObject& obj, detail::UINode& scratch) {
+    if (RectTransform* rt = RectTransform::Of(obj)) return rt->uiNode();
+    scratch.ids.clear();
+    scratch.Refresh(obj);
+    return scratch;
+}
+
 void LayoutNode(SceneObject& obj) {
-    if (auto* rt = obj.GetComponent<RectTransform>()) rt->Sync();
-    if (auto* f = obj.GetComponent<ContentSizeFitter>(); f && f->enabled()) f->Fit();
-    if (auto* s = obj.GetComponent<Slider>(); s && s->enabled()) s->UpdateVisuals();
-    if (auto* g = obj.GetComponent<GridLayoutGroup>(); g && g->enabled()) g->Rebuild();
+    detail::UINode scratch;
+    const detail::UINode& n = FastNodeOf(obj, scratch);
+    if (n.rect) n.rect->Sync();
+    if (n.fitter && n.fitter->enabled()) n.fitter->Fit();
+    if (n.slider && n.slider->enabled()) n.slider->UpdateVisuals();
+    if (n.grid && n.grid->enabled()) n.grid->Rebuild();
     obj.ForEachChild([](SceneObject& c) {
         if (c.activeSelf()) LayoutNode(c);
     });
@@ -192,6 +202,8 @@ void UISystem::Build(bool draw) {
 
 void UISystem::Walk(SceneObject& obj, WalkState s, bool isRoot) {
     if (!obj.activeSelf()) return;
+    detail::UINode scratch;
+    const detail::UINode& node = FastNodeOf(obj, scratch);
     const Transform& t = obj.transform();
     Mat3 parentToScreen = s.toScreen;
     if (!isRoot) {
@@ -199,14 +211,14 @@ void UISystem::Walk(SceneObject& obj, WalkState s, bool isRoot) {
         Mat3 local = Mat3::TRS(lp.xy(), t.localRotation(), ls.xy());
         s.toScreen = s.toScreen * local;
         s.hitToScreen = s.hitToScreen * local;
-        if (auto* canvas = obj.GetComponent<Canvas>(); canvas && canvas->enabled() && canvas->overrideSorting) {
+        if (Canvas* canvas = node.canvas; canvas && canvas->enabled() && canvas->overrideSorting) {
             s.layer = canvas->sortingLayer();
             s.order = canvas->sortingOrder;
             s.group = {kSortGroupBase + nextGroup_++, s.layer, s.order, 0};
             s.groupSeq = nextSeq_;
         }
     }
-    for (CanvasGroup* g : obj.GetComponents<CanvasGroup>()) {
+    for (CanvasGroup* g : node.groups) {
         if (!g->enabled()) continue;
         if (g->ignoreParentGroups) {
             s.alpha = g->alpha;
@@ -216,9 +228,8 @@ void UISystem::Walk(SceneObject& obj, WalkState s, bool isRoot) {
             s.blocks = s.blocks && g->blocksRaycasts;
         }
     }
-    auto* rt = obj.GetComponent<RectTransform>();
-    Rect rect = rt ? rt->rect() : Rect{};
-    if (auto* sel = obj.GetComponent<Selectable>(); sel && sel->enabled()) {
+    Rect rect = node.rect ? node.rect->rect() : Rect{};
+    if (Selectable* sel = node.selectable; sel && sel->enabled()) {
         float k = sel->visualScale();
         if (k != 1) {
             // Around the rectangle's centre, whatever the pivot.
@@ -231,6 +242,12 @@ void UISystem::Walk(SceneObject& obj, WalkState s, bool isRoot) {
     GraphicDraw draw;
     draw.list = &list_;
     bool visible = drawing_ && s.alpha > 0;
+    if (visible && s.clip) {
+        // Wholly clipped away (a scroll list's far cells): nothing to draw.
+        Rect b = Bounds(s.toScreen, rect);
+        const Rect& c = *s.clip;
+        visible = b.x < c.x + c.w && b.x + b.w > c.x && b.y < c.y + c.h && b.y + b.h > c.y;
+    }
     draw.toScreen = s.toScreen;
     draw.rect = rect;
     draw.tint = s.tint * Color(1, 1, 1, s.alpha);
@@ -239,12 +256,12 @@ void UISystem::Walk(SceneObject& obj, WalkState s, bool isRoot) {
     draw.group = s.group;
     draw.clip = s.clip;
     bool hit = false;
-    for (Graphic* g : obj.GetComponents<Graphic>()) {
+    for (Graphic* g : node.graphics) {
         if (!g->enabled()) continue;
         if (visible) g->Draw(draw);
         hit = hit || g->raycastTarget;
     }
-    if (auto* sk = obj.GetComponent<SkeletonGraphic>(); sk && sk->enabled()) {
+    if (SkeletonGraphic* sk = node.skeleton; sk && sk->enabled()) {
         // Placed by the parent's rectangle mapping; its own scale and rotation apply on top.
         Mat3 place = parentToScreen * Mat3::TRS(t.localPosition().xy(), 0, {1, 1});
         sk->screenRect = Bounds(place, rect);
@@ -276,7 +293,7 @@ void UISystem::Walk(SceneObject& obj, WalkState s, bool isRoot) {
         targets_.push_back({Ref<SceneObject>(obj), inv, rect, s.clip, s.layer, s.order, s.groupSeq, nextSeq_});
     }
     ++nextSeq_;
-    if (auto* mask = obj.GetComponent<RectMask2D>(); mask && mask->enabled()) {
+    if (RectMask2D* mask = node.mask; mask && mask->enabled()) {
         s.clip = Intersect(s.clip, Bounds(s.hitToScreen, rect));
     }
     obj.ForEachChild([&](SceneObject& c) { Walk(c, s, false); });
