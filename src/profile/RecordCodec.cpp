@@ -40,6 +40,33 @@ struct MappingError {
     throw MappingError{path + ": " + what};
 }
 
+// Where a value sits in the record ("UserData.heroes[3].id"), for messages. Decoding hands these
+// down the record; the text is only made when something fails.
+class Path {
+public:
+    explicit Path(const std::string& root) : root_(&root) {}
+    Path Field(const char* name) const { return Path(this, name, 0); }
+    Path Index(size_t i) const { return Path(this, nullptr, i); }
+    std::string Text() const {
+        if (root_) return *root_;
+        std::string s = parent_->Text();
+        if (field_) return s + "." + field_;
+        return s + "[" + std::to_string(index_) + "]";
+    }
+
+private:
+    Path(const Path* parent, const char* field, size_t index)
+        : parent_(parent), field_(field), index_(index) {}
+    const std::string* root_ = nullptr;
+    const Path* parent_ = nullptr;
+    const char* field_ = nullptr;
+    size_t index_ = 0;
+};
+
+[[noreturn]] void Fail(const Path& path, const std::string& what) {
+    Fail(path.Text(), what);
+}
+
 // ---- building graphs -----------------------------------------------------------------------------
 
 class Builder {
@@ -114,14 +141,14 @@ const char* KindName(const Value& v, const Source& g) {
     return "?";
 }
 
-const Primitive& PrimitiveOf(const Source& g, const Value& v, const std::string& path, const char* expected) {
+const Primitive& PrimitiveOf(const Source& g, const Value& v, const Path& path, const char* expected) {
     if (v.kind != Value::Kind::Primitive)
         Fail(path, std::string("expected ") + expected + ", found " + KindName(v, g));
     return v.primitive;
 }
 
 // The class object a value refers to; `base` is the class name, or the base of a generic name.
-const Object& ClassObject(const Source& g, const Value& v, const std::string& path, const std::string& base) {
+const Object& ClassObject(const Source& g, const Value& v, const Path& path, const std::string& base) {
     if (v.kind != Value::Kind::Object || g.objects[v.object].kind != ObjectKind::Class) {
         Fail(path, "expected " + nrbf::ShortTypeName(base) + ", found " + KindName(v, g));
     }
@@ -133,8 +160,7 @@ const Object& ClassObject(const Source& g, const Value& v, const std::string& pa
     return o;
 }
 
-int64_t Integer(const Source& g, const Value& v, const std::string& path, int64_t lo, int64_t hi,
-                const char* type) {
+int64_t Integer(const Source& g, const Value& v, const Path& path, int64_t lo, int64_t hi, const char* type) {
     const Primitive& p = PrimitiveOf(g, v, path, type);
     if (!nrbf::IsIntegral(p.type))
         Fail(path, std::string("expected ") + type + ", found " + nrbf::ToString(p.type));
@@ -177,7 +203,7 @@ struct Codec<int32_t> : PrimitiveCodec<int32_t> {
     static constexpr PrimitiveType kType = PrimitiveType::Int32;
     static std::string Qualified() { return "System.Int32, " + kCore; }
     static Value Encode(Builder&, int32_t v) { return Value::Of(Primitive::Int32(v)); }
-    static void Decode(const Source& g, const Value& v, int32_t& out, const std::string& path) {
+    static void Decode(const Source& g, const Value& v, int32_t& out, const Path& path) {
         out = static_cast<int32_t>(Integer(g, v, path, INT32_MIN, INT32_MAX, "Int32"));
     }
 };
@@ -187,7 +213,7 @@ struct Codec<int64_t> : PrimitiveCodec<int64_t> {
     static constexpr PrimitiveType kType = PrimitiveType::Int64;
     static std::string Qualified() { return "System.Int64, " + kCore; }
     static Value Encode(Builder&, int64_t v) { return Value::Of(Primitive::Int64(v)); }
-    static void Decode(const Source& g, const Value& v, int64_t& out, const std::string& path) {
+    static void Decode(const Source& g, const Value& v, int64_t& out, const Path& path) {
         out = Integer(g, v, path, INT64_MIN, INT64_MAX, "Int64");
     }
 };
@@ -197,7 +223,7 @@ struct Codec<bool> : PrimitiveCodec<bool> {
     static constexpr PrimitiveType kType = PrimitiveType::Boolean;
     static std::string Qualified() { return "System.Boolean, " + kCore; }
     static Value Encode(Builder&, bool v) { return Value::Of(Primitive::Boolean(v)); }
-    static void Decode(const Source& g, const Value& v, bool& out, const std::string& path) {
+    static void Decode(const Source& g, const Value& v, bool& out, const Path& path) {
         const Primitive& p = PrimitiveOf(g, v, path, "Boolean");
         if (p.type != PrimitiveType::Boolean)
             Fail(path, std::string("expected Boolean, found ") + nrbf::ToString(p.type));
@@ -210,7 +236,7 @@ struct Codec<double> : PrimitiveCodec<double> {
     static constexpr PrimitiveType kType = PrimitiveType::Double;
     static std::string Qualified() { return "System.Double, " + kCore; }
     static Value Encode(Builder&, double v) { return Value::Of(Primitive::Double(v)); }
-    static void Decode(const Source& g, const Value& v, double& out, const std::string& path) {
+    static void Decode(const Source& g, const Value& v, double& out, const Path& path) {
         const Primitive& p = PrimitiveOf(g, v, path, "Double");
         if (p.type != PrimitiveType::Double && p.type != PrimitiveType::Single) {
             Fail(path, std::string("expected Double, found ") + nrbf::ToString(p.type));
@@ -224,7 +250,7 @@ struct Codec<float> : PrimitiveCodec<float> {
     static constexpr PrimitiveType kType = PrimitiveType::Single;
     static std::string Qualified() { return "System.Single, " + kCore; }
     static Value Encode(Builder&, float v) { return Value::Of(Primitive::Single(v)); }
-    static void Decode(const Source& g, const Value& v, float& out, const std::string& path) {
+    static void Decode(const Source& g, const Value& v, float& out, const Path& path) {
         const Primitive& p = PrimitiveOf(g, v, path, "Single");
         if (p.type != PrimitiveType::Single)
             Fail(path, std::string("expected Single, found ") + nrbf::ToString(p.type));
@@ -246,7 +272,7 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
         return b.AddClass(info, std::move(values), true);
     }
     static Value Spare(Builder& b) { return Encode(b, E{}); }
-    static void Decode(const Source& g, const Value& v, E& out, const std::string& path) {
+    static void Decode(const Source& g, const Value& v, E& out, const Path& path) {
         if (v.kind == Value::Kind::Primitive) {  // a bare number is accepted as well
             out = static_cast<E>(Integer(g, v, path, INT32_MIN, INT32_MAX, "Int32"));
             return;
@@ -254,7 +280,7 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
         const Object& o = ClassObject(g, v, path, Name());
         const Value* inner = g.Member(o, "value__");
         if (!inner) Fail(path, "the " + Name() + " value has no value__");
-        out = static_cast<E>(Integer(g, *inner, path + ".value__", INT32_MIN, INT32_MAX, "Int32"));
+        out = static_cast<E>(Integer(g, *inner, path.Field("value__"), INT32_MIN, INT32_MAX, "Int32"));
     }
     static json Json(E v) { return static_cast<int32_t>(v); }
     static std::string Comparer() {
@@ -296,7 +322,7 @@ struct Codec<std::vector<T>> {
     }
     static Value Spare(Builder&) { return Value::Null(); }
 
-    static void Decode(const Source& g, const Value& v, std::vector<T>& out, const std::string& path) {
+    static void Decode(const Source& g, const Value& v, std::vector<T>& out, const Path& path) {
         out.clear();
         if (v.IsNull()) return;
         const Object& o = ClassObject(g, v, path, kList);
@@ -304,7 +330,7 @@ struct Codec<std::vector<T>> {
         const Value* itemsValue = g.Member(o, "_items");
         if (!sizeValue || !itemsValue) Fail(path, "the list has no _items or _size");
         int32_t size = 0;
-        Codec<int32_t>::Decode(g, *sizeValue, size, path + "._size");
+        Codec<int32_t>::Decode(g, *sizeValue, size, path.Field("_size"));
         if (size < 0) Fail(path, "negative list size " + std::to_string(size));
         if (itemsValue->IsNull()) {
             if (size != 0) Fail(path, "a list of " + std::to_string(size) + " without _items");
@@ -312,7 +338,7 @@ struct Codec<std::vector<T>> {
         }
         if (itemsValue->kind != Value::Kind::Object ||
             g.objects[itemsValue->object].kind != ObjectKind::Array) {
-            Fail(path + "._items", std::string("expected an array, found ") + KindName(*itemsValue, g));
+            Fail(path.Field("_items"), std::string("expected an array, found ") + KindName(*itemsValue, g));
         }
         const Object& items = g.objects[itemsValue->object];
         if (static_cast<size_t>(size) > items.values.size()) {
@@ -321,7 +347,7 @@ struct Codec<std::vector<T>> {
         }
         out.resize(static_cast<size_t>(size));
         for (size_t i = 0; i < out.size(); ++i) {
-            std::string at = path + "[" + std::to_string(i) + "]";
+            Path at = path.Index(i);
             if (items.values[i].IsNull()) Fail(at, "null element");
             Element::Decode(g, items.values[i], out[i], at);
         }
@@ -427,7 +453,7 @@ struct Codec<std::map<K, V>> {
         return b.AddClass(map.empty() ? emptyInfo : pairsInfo, std::move(values), false);
     }
 
-    static void Decode(const Source& g, const Value& v, std::map<K, V>& out, const std::string& path) {
+    static void Decode(const Source& g, const Value& v, std::map<K, V>& out, const Path& path) {
         out.clear();
         if (v.IsNull()) return;
         const Object& o = ClassObject(g, v, path, kDictionary);
@@ -435,20 +461,20 @@ struct Codec<std::map<K, V>> {
         if (!pairsValue || pairsValue->IsNull()) return;
         if (pairsValue->kind != Value::Kind::Object ||
             g.objects[pairsValue->object].kind != ObjectKind::Array) {
-            Fail(path + ".KeyValuePairs",
+            Fail(path.Field("KeyValuePairs"),
                  std::string("expected an array, found ") + KindName(*pairsValue, g));
         }
         const Object& pairs = g.objects[pairsValue->object];
         for (size_t i = 0; i < pairs.values.size(); ++i) {
-            std::string at = path + "[" + std::to_string(i) + "]";
+            Path at = path.Index(i);
             const Object& pair = ClassObject(g, pairs.values[i], at, kKeyValuePair);
             const Value* key = g.Member(pair, "key");
             const Value* value = g.Member(pair, "value");
             if (!key || !value) Fail(at, "the pair has no key or value");
             K k{};
             V val{};
-            Codec<K>::Decode(g, *key, k, at + ".key");
-            Codec<V>::Decode(g, *value, val, at + ".value");
+            Codec<K>::Decode(g, *key, k, at.Field("key"));
+            Codec<V>::Decode(g, *value, val, at.Field("value"));
             if (!out.emplace(k, val).second) Fail(at, "duplicate key " + JsonKey(k));
         }
     }
@@ -503,7 +529,7 @@ struct Codec<T, std::void_t<decltype(RecordTraits<T>::kName)>> {
         return b.AddClass(info, std::move(values), false);
     }
 
-    static void Decode(const Source& g, const Value& v, T& out, const std::string& path) {
+    static void Decode(const Source& g, const Value& v, T& out, const Path& path) {
         out = T{};
         if (v.IsNull()) return;  // an absent nested record reads as a new one
         const Object& o = ClassObject(g, v, path, Name());
@@ -513,7 +539,7 @@ struct Codec<T, std::void_t<decltype(RecordTraits<T>::kName)>> {
                     [&] {
                         if (const Value* m = g.Member(o, f.name)) {
                             Codec<std::remove_cvref_t<decltype(out.*(f.member))>>::Decode(
-                                g, *m, out.*(f.member), path + "." + f.name);
+                                g, *m, out.*(f.member), path.Field(f.name));
                         }
                     }(),
                     ...);
@@ -707,7 +733,8 @@ Decoded<T> FromGraph(const nrbf::Graph& graph) {
     }
     try {
         T value{};
-        Codec<T>::Decode(Source(graph), Value::Ref(graph.root), value, nrbf::ShortTypeName(want));
+        const std::string root = nrbf::ShortTypeName(want);
+        Codec<T>::Decode(Source(graph), Value::Ref(graph.root), value, Path(root));
         result.value = std::move(value);
     } catch (const MappingError& e) {
         result.error = e.message;

@@ -56,12 +56,33 @@ enum class BinaryType : uint8_t {
 
 const char* ToString(BinaryType type);
 
+// The text of a Decimal value, empty for every other type. It is kept out of line: values are
+// the bulk of a graph and almost never decimals, so they stay small and cheap to move.
+class DecimalText {
+public:
+    DecimalText() = default;
+    DecimalText(std::string text)
+        : text_(text.empty() ? nullptr : std::make_shared<const std::string>(std::move(text))) {}
+    DecimalText(const char* text) : DecimalText(std::string(text)) {}
+
+    const std::string& str() const { return text_ ? *text_ : Empty(); }
+    operator const std::string&() const { return str(); }
+    bool operator==(const DecimalText& other) const { return str() == other.str(); }
+
+private:
+    static const std::string& Empty() {
+        static const std::string empty;
+        return empty;
+    }
+    std::shared_ptr<const std::string> text_;
+};
+
 // One primitive value. Integers are kept as 64-bit patterns (signed types sign-extended), floats as
 // their bits, Char as its code point, DateTime and TimeSpan as their raw 64 bits, Decimal as text.
 struct Primitive {
     PrimitiveType type = PrimitiveType::Int32;
     uint64_t bits = 0;
-    std::string decimal;
+    DecimalText decimal;
 
     static Primitive Boolean(bool v) { return {PrimitiveType::Boolean, v ? 1u : 0u, {}}; }
     static Primitive Int32(int32_t v) {
