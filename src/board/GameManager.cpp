@@ -5,6 +5,7 @@
 #include <map>
 
 #include "audio/AudioAssistant.h"
+#include "battle/attacks/SkillLauncher.h"
 #include "battle/characters/BattleContext.h"
 #include "battle/characters/CharacterDataManager.h"
 #include "battle/characters/MainCharacter.h"
@@ -208,6 +209,7 @@ void GameManager::RemapRefs(const engine::RefRemap& remap) {
     remap.Remap(nextSlot);
     remap.Remap(mergeLine);
     remap.Remap(mergeList);
+    remap.Remap(skills);
 }
 
 // ---- helpers ----
@@ -571,8 +573,18 @@ void GameManager::ShowCanMergeFx() {
 
 void GameManager::StartBattle() {
     KillCanMergeFx();
-    BattleContext::waitDuration = 1;
     SetState(GameState::Playing);
+    // The units wait at the start while the player's skills play; each launched skill writes
+    // its own wait.
+    User& user = User::Instance();
+    BattleContext::waitDuration = 1;
+    BattleContext::skillsShown = showSkill && user.UsingSkill() != ItemID::Skill_None;
+    BattleContext::hasNonIceSkill = false;
+    for (const UserSkill& skill : user.userData.skills)
+        if (skill.unlocked && skill.id != ItemID::ICE && skill.id != ItemID::Skill_None)
+            BattleContext::hasNonIceSkill = true;
+    if (showSkill)
+        if (SkillLauncher* launcher = skills.Get()) launcher->LaunchSkills(BattleContext::waitDuration);
     GameEvent::OnStartGame.Invoke();
 }
 

@@ -41,6 +41,7 @@ class BoardLayout;
 class LevelPrefab;
 class LevelBonusPrefab;
 class MainCharacter;
+class SkillLauncher;
 class Slot;
 
 // The look of one progress mark.
@@ -123,6 +124,10 @@ public:
     // The bonus level to play instead of PlayingLevel (a debug override); -1 for none.
     int32_t bonusLevelOverride = -1;
     Screen screen;
+    // Launches the player's unlocked battle skills when the battle starts (none without one).
+    engine::Ref<SkillLauncher> skills;
+    // Battle skills are offered (a remote setting, on by default).
+    bool showSkill = true;
 
     static inline bool isWinning = true;
     static inline bool hideUI = false;

@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "battle/attacks/SkillLauncher.h"
+#include "battle/attacks/SkillTemplates.h"
 #include "battle/characters/CharacterDataManager.h"
 #include "battle/characters/MainCharacter.h"
 #include "battle/characters/UnitTemplates.h"
@@ -38,6 +40,7 @@ std::vector<engine::SceneObject*>& Templates() {
             }
             t.push_back(&Content::KeepTemplate(std::move(tmpl)));
         }
+        for (auto& skill : SkillTemplates::MakeAll()) t.push_back(&Content::KeepTemplate(std::move(skill)));
         return t;
     }();
     return all;
@@ -78,6 +81,7 @@ void GameSceneSetup::Build(engine::Scene&) {
     managers->AddComponent<InputManager>();
     managers->AddComponent<BattleStartKey>();
     GameManager* gm = managers->AddComponent<GameManager>();
+    gm->skills = engine::Ref<SkillLauncher>(managers->AddComponent<SkillLauncher>());
     gm->mainCamera = engine::Ref<engine::Camera>(camera);
     GameScene* screen = GameScene::Create();
     engine::Ref<GameScene> screenRef(screen);

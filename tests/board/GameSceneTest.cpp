@@ -210,5 +210,29 @@ TEST_F(GameSceneTest, AFullBoardTakesNoGoldAndAnOwedUnitComesFree) {
     EXPECT_EQ(board->GetUnits(CharacterSide::Player).size(), 15u);
 }
 
+TEST_F(GameSceneTest, ThePlayButtonLaunchesTheUnlockedSkillsBeforeTheUnitsStart) {
+    struct Case {
+        std::vector<ItemID> unlocked;
+        std::vector<ItemID> launched;
+    } cases[] = {{{}, {}}, {{ItemID::CAB}, {ItemID::CAB}}, {{ItemID::GUN, ItemID::BALL}, {ItemID::GUN, ItemID::BALL}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unlocked.size());
+        User& user = User::Instance();
+        user.userData = User::NewUserData(GridCreator::Instance());
+        for (ItemID id : c.unlocked) user.UnlockSkill(id);
+        engine::SceneManager::LoadScene("GameScene");
+        engine_->RunFrames(2);
+        std::vector<ItemID> seen;
+        GameEvent::OnStartGame.AddListener(this, "skills", [&] {
+            for (Item* item : ILiveContent::GetAll<Item>())
+                if (item->id == ItemID::CAB || item->id == ItemID::GUN || item->id == ItemID::BALL)
+                    seen.push_back(item->id);
+        });
+        Tap(GameScene::main()->btnPlay);
+        EXPECT_EQ(seen, c.launched);
+        EXPECT_EQ(GameManager::Instance()->state(), GameState::Playing);
+    }
+}
+
 }  // namespace
 }  // namespace boardtest
