@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "battle/attacks/AttackContent.h"
 #include "battle/characters/BattleContext.h"
 #include "battle/characters/CharacterAnim.h"
 #include "battle/characters/CharacterDataManager.h"
@@ -16,8 +17,11 @@
 #include "core/ContentPoolable.h"
 #include "core/EnumUtil.h"
 #include "core/GameEvent.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/tween/Tweens.h"
 
 namespace game {
 
@@ -128,6 +132,11 @@ bool HeadlessBattle::Prepare(const DoiHinh& enemy, const DoiHinh& player, std::s
     templates_.push_back(Slot::MakeTemplate(ItemID::Slot_0, {kCell, kCell, 0}));
     registry->Register(*templates_.back());
     for (auto& t : UnitTemplates::RegisterAll(*registry)) templates_.push_back(std::move(t));
+    for (auto& t : AttackContent::RegisterAll(*registry)) templates_.push_back(std::move(t));
+    // A battle needs contacts for its projectiles and tweens for its numbers and effects.
+    engine::Engine& eng = engine::Engine::Current();
+    if (!eng.GetSystem<engine::PhysicsSystem>()) eng.AddSystem(std::make_unique<engine::PhysicsSystem>());
+    if (!eng.GetSystem<engine::TweenSystem>()) eng.AddSystem(std::make_unique<engine::TweenSystem>());
     for (const DoiHinh* side : {&enemy, &player})
         for (ItemID id : side->quanIDs)
             if (!MainCharacter::FindTemplate(id)) {

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "audio/AudioAssistant.h"
+#include "battle/attacks/AttackUtil.h"
+#include "battle/attacks/Bullet.h"
 #include "battle/attacks/SkillICE.h"
 #include "battle/attacks/StraightShot.h"
 #include "battle/characters/BattleContext.h"
@@ -172,9 +174,17 @@ engine::Generator<TaskYield> CharacterAttackTask::Doing() {
         } else {
             engine::Vec3 from = a->GetBonePos(fromLowHand ? boneTayXuong : boneTay);
             engine::Ref<CharacterAttackTask> task(this);
-            StraightShot::Fire(self->data->bulletID, from, *t, [task](MainCharacter& hit) {
+            auto onHit = [task](MainCharacter& hit) {
                 if (CharacterAttackTask* owner = task.Get()) owner->OnHit(hit);
-            });
+            };
+            Item* item = AttackUtil::EmitItem(self->dataSave ? self->dataSave->bulletID : ItemID::None, from);
+            if (Bullet* shot = item ? item->GetComponent<Bullet>() : nullptr) {
+                shot->Fire(*self, AttackUtil::Belly(*t) - from, onHit, nullptr, t);
+            } else {
+                // A unit whose projectile is not authored still shoots: a plain homing shot.
+                if (item) item->Kill();
+                StraightShot::Fire(self->data->bulletID, from, *t, onHit);
+            }
             AudioAssistant::PlaySound("Shoot");
         }
         if (rest > 0)

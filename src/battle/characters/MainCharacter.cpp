@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "battle/attacks/AttackUtil.h"
 #include "battle/characters/CharacterAnim.h"
+#include "battle/characters/DmgItem.h"
 #include "battle/characters/CharacterData.h"
 #include "battle/characters/CharacterDataManager.h"
 #include "core/Content.h"
@@ -145,6 +147,7 @@ void MainCharacter::GetHit(MainCharacter* reason, int32_t dmg, AnimDirection att
     int n = std::min<int>(subMachineCount, static_cast<int>(subMachines.size()));
     for (int i = 0; i < n; ++i)
         if (BaseCharacterModule* m = subMachines[i].Get()) m->GetHit(reason, dmg, attackDir, nullptr, {});
+    ShowDamage(dmg);
     EmitHitFx(hitFx, hitPos);
 }
 
@@ -157,11 +160,20 @@ void MainCharacter::GetHitBySkill(int32_t dmg, AnimDirection attackDir, Item* hi
     for (int i = 0; i < n; ++i)
         if (BaseCharacterModule* m = subMachines[i].Get()) m->GetHitBySkill(dmg, attackDir, nullptr, {});
     if (dmg <= 0) return;
+    ShowDamage(dmg);
     EmitHitFx(hitFx, hitPos);
 }
 
+void MainCharacter::ShowDamage(int32_t dmg) {
+    Item* item = AttackUtil::EmitItem(ItemID::DmgItem, transform().position());
+    if (!item) return;
+    if (DmgItem* number = item->GetComponent<DmgItem>())
+        number->Show(*this, -dmg, hitDirection, false, false);
+    else
+        item->Kill();
+}
+
 void MainCharacter::EmitHitFx(Item* hitFx, engine::Vec3 hitPos) {
-    // Damage numbers come with the health bars; an effect template given by the attacker is shown.
     if (!hitFx) return;
     Item* fx = nullptr;
     try {

@@ -103,6 +103,8 @@ private:
     void OnEndGame(bool isWin);
     void OnHpChanged(const int32_t& value);
     void EmitHitFx(Item* hitFx, engine::Vec3 hitPos);
+    // The damage number over the unit (-dmg).
+    void ShowDamage(int32_t dmg);
 
     std::unique_ptr<CharacterData> instance_;
     int hpListener_ = 0;

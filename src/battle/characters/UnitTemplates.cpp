@@ -1,6 +1,8 @@
 #include "battle/characters/UnitTemplates.h"
 
+#include "battle/attacks/AttackContent.h"
 #include "battle/characters/BaseCharacterController.h"
+#include "battle/characters/CharacterHpBar.h"
 #include "battle/characters/CharacterAnim.h"
 #include "battle/characters/CharacterData.h"
 #include "battle/characters/CharacterDataManager.h"
@@ -65,15 +67,23 @@ std::unique_ptr<engine::SceneObject> UnitTemplates::Make(const CharacterData& de
     auto* controller =
         engine::SceneObject::Create("Controller", root.get())->AddComponent<BaseCharacterController>();
     auto* anim = engine::SceneObject::Create("Anim", root.get())->AddComponent<CharacterAnim>();
+    engine::SceneObject::Create("HpBar", root.get())->AddComponent<CharacterHpBar>();
 
     engine::SceneObject* tasks = engine::SceneObject::Create("Tasks", root.get());
     const bool ranged = ItemType::IsRange(def.id);
     AddTask<CharacterWaitForStart>(*tasks, "WaitForStart");
     if (!ranged) AddTask<CharacterMoveTask>(*tasks, "Move");
-    auto& attack = AddTask<CharacterAttackTask>(*tasks, "Attack");
-    if (const std::string* b = BoneName(def, BoneID::TayPhai)) attack.boneTay = *b;
-    if (const std::string* b = BoneName(def, BoneID::TayTrai)) attack.boneTayXuong = *b;
-    if (attack.boneTayXuong.empty()) attack.boneTayXuong = attack.boneTay;
+    std::string tay, tayXuong;
+    if (const std::string* b = BoneName(def, BoneID::TayPhai)) tay = *b;
+    if (const std::string* b = BoneName(def, BoneID::TayTrai)) tayXuong = *b;
+    if (tayXuong.empty()) tayXuong = tay;
+    // Some units carry a hero attack of their own in place of the standard one.
+    if (!AttackContent::AddAttackTask(def, *tasks, tay, tayXuong)) {
+        auto& attack = AddTask<CharacterAttackTask>(*tasks, "Attack");
+        attack.boneTay = tay;
+        attack.boneTayXuong = tayXuong;
+    }
+    AttackContent::AddSkillTasks(def, *tasks, tay);
     AddTask<CharacterIdleTask>(*tasks, "Idle");
     // Every other member of each chain sidesteps now and then, which keeps crowds apart.
     if (def.mergeOrder % 2 == 1) {
