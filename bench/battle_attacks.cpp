@@ -40,13 +40,11 @@ void BM_TopChainBattle15v15(benchmark::State& state) {
               {ItemID::Danh_Gan_8, ItemID::Danh_Gan_9, ItemID::Danh_Gan_10, ItemID::Danh_Gan_9, ItemID::Danh_Gan_8}},
              0);
     game::LevelData enemy;
-    enemy.level = 60;
-    enemy.doiHinh = Rows({{ItemID::Fire_Demon, ItemID::Dark_Dragon, ItemID::Mad_Queen, ItemID::Dark_Dragon,
-                           ItemID::Fire_Demon},
-                          {ItemID::Werewolf, ItemID::Black_Knight, ItemID::Flying_Warrior, ItemID::Black_Knight,
-                           ItemID::Werewolf},
-                          {ItemID::Rock_Hurler, ItemID::Poison_Spider, ItemID::Spider_Lord, ItemID::Poison_Spider,
-                           ItemID::Rock_Hurler}},
+    enemy.level = 40;
+    // The same top-chain army on the other side, front row first.
+    enemy.doiHinh = Rows({{ItemID::Danh_Gan_8, ItemID::Danh_Gan_9, ItemID::Danh_Gan_10, ItemID::Danh_Gan_9, ItemID::Danh_Gan_8},
+                          {ItemID::Danh_Xa_10, ItemID::Danh_Xa_9, ItemID::Danh_Xa_8, ItemID::Danh_Xa_7, ItemID::Danh_Xa_6},
+                          {ItemID::Danh_Xa_6, ItemID::Danh_Xa_7, ItemID::Danh_Xa_8, ItemID::Danh_Xa_9, ItemID::Danh_Xa_10}},
                          3);
     double gameSeconds = 0, wallSeconds = 0;
     int64_t frames = 0, peakShots = 0;

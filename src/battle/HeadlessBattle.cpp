@@ -132,11 +132,11 @@ bool HeadlessBattle::Prepare(const DoiHinh& enemy, const DoiHinh& player, std::s
     templates_.push_back(Slot::MakeTemplate(ItemID::Slot_0, {kCell, kCell, 0}));
     registry->Register(*templates_.back());
     for (auto& t : UnitTemplates::RegisterAll(*registry)) templates_.push_back(std::move(t));
-    for (auto& t : AttackContent::RegisterAll(*registry)) templates_.push_back(std::move(t));
     // A battle needs contacts for its projectiles and tweens for its numbers and effects.
     engine::Engine& eng = engine::Engine::Current();
     if (!eng.GetSystem<engine::PhysicsSystem>()) eng.AddSystem(std::make_unique<engine::PhysicsSystem>());
     if (!eng.GetSystem<engine::TweenSystem>()) eng.AddSystem(std::make_unique<engine::TweenSystem>());
+    for (auto& t : AttackContent::RegisterAll(*registry)) templates_.push_back(std::move(t));
     for (const DoiHinh* side : {&enemy, &player})
         for (ItemID id : side->quanIDs)
             if (!MainCharacter::FindTemplate(id)) {

@@ -11,6 +11,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
+#include "platform/physics/PhysicsSystem.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ TEST(AttackBattleTest, FiftyLevels_EveryProjectileEffectAndNumberReturnsToItsPoo
         game::LevelData record = levels.levelDatas[(level - 1) % levels.levelDatas.size()];
         record.level = level;
         ASSERT_TRUE(battle.Build(record, game::HeadlessBattle::DefaultFormation(level), &error)) << error;
+        EXPECT_TRUE(engine::Physics2D::GetIgnoreLayerCollision(game::Slot::kPlayerUnitLayer, game::Slot::kEnemyUnitLayer));
         eng.RunFrame();
         battle.Start();
         while (!battle.over() && battle.elapsed() < 240) eng.RunFrame();

@@ -250,9 +250,17 @@ const json* UnitEntry(const CharacterData& def) {
 
 void AttackContent::SetupLayers() {
     const int p = AttackUtil::ProjectileLayer();
-    for (int l = 0; l < engine::Layers::kCount; ++l)
-        engine::Physics2D::IgnoreLayerCollision(p, l, l != AttackUtil::UnitLayer(CharacterSide::Player) &&
-                                                          l != AttackUtil::UnitLayer(CharacterSide::Enemy));
+    const int a = AttackUtil::UnitLayer(CharacterSide::Player), b = AttackUtil::UnitLayer(CharacterSide::Enemy);
+    for (int l = 0; l < engine::Layers::kCount; ++l) engine::Physics2D::IgnoreLayerCollision(p, l, l != a && l != b);
+    // Units never react to touching each other or the slots, nor slots to their neighbours: a
+    // crowded battle would test every pair of neighbours each step for nothing.
+    const int slot = engine::Layers::NameToLayer("Slot");
+    if (slot >= 0) engine::Physics2D::IgnoreLayerCollision(slot, slot);
+    for (int l : {a, b}) {
+        engine::Physics2D::IgnoreLayerCollision(l, a);
+        engine::Physics2D::IgnoreLayerCollision(l, b);
+        if (slot >= 0) engine::Physics2D::IgnoreLayerCollision(l, slot);
+    }
 }
 
 std::vector<std::unique_ptr<SceneObject>> AttackContent::MakeAll(std::string* error) {

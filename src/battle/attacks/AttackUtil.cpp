@@ -1,6 +1,7 @@
 #include "battle/attacks/AttackUtil.h"
 
 #include <cmath>
+#include <unordered_map>
 
 #include "battle/characters/MainCharacter.h"
 #include "board/Slot.h"
@@ -11,9 +12,33 @@
 
 namespace game::AttackUtil {
 
+namespace {
+// id -> template of the registry in use, so a shot does not scan every template. Rebuilt when
+// the registry or its template list changes.
+struct TemplateCache {
+    engine::Ref<Content> registry;
+    size_t entries = 0;
+    std::unordered_map<int32_t, engine::Ref<Item>> byId;
+};
+
+Item* FindTemplate(ItemID id) {
+    static TemplateCache cache;
+    Content* c = Content::main();
+    if (!c) return nullptr;
+    if (cache.registry.Get() != c || cache.entries != c->cItems.size()) {
+        cache.registry = engine::Ref<Content>(c);
+        cache.entries = c->cItems.size();
+        cache.byId.clear();
+        for (Item* t : Content::GetPrefabList<Item>()) cache.byId.try_emplace(static_cast<int32_t>(t->id), t);
+    }
+    auto it = cache.byId.find(static_cast<int32_t>(id));
+    return it == cache.byId.end() ? nullptr : it->second.Get();
+}
+}  // namespace
+
 Item* EmitItem(ItemID id, engine::Vec3 position) {
     if (id == ItemID::None) return nullptr;
-    Item* tmpl = Content::GetPrefab<Item>([id](Item& i) { return i.id == id; });
+    Item* tmpl = FindTemplate(id);
     if (!tmpl) return nullptr;
     Item* item = nullptr;
     try {
@@ -34,6 +59,20 @@ engine::Vec3 Belly(const MainCharacter& unit) {
 ItemID ImpactOf(ItemID bulletDestroy) {
     if (bulletDestroy != ItemID::None) return bulletDestroy;
     return engine::Random::Range(0, 100) < 50 ? ItemID::Bullet_Destroy_fx_1 : ItemID::Bullet_Destroy_fx_2;
+}
+
+MainCharacter* NearestLiving(CharacterSide side, engine::Vec3 from) {
+    MainCharacter* best = nullptr;
+    float bestD = 0;
+    for (MainCharacter* u : ILiveContent::GetAll<MainCharacter>()) {
+        if (u->characterSide != side || u->hp() <= 0 || !u->gameObject().activeInHierarchy()) continue;
+        const float d = (u->transform().position() - from).SqrLength();
+        if (!best || d < bestD) {
+            best = u;
+            bestD = d;
+        }
+    }
+    return best;
 }
 
 float Distance(engine::Vec3 a, engine::Vec3 b) {

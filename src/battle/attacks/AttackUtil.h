@@ -20,6 +20,8 @@ engine::Vec3 Belly(const MainCharacter& unit);
 // The impact effect of a shooter: its definition's bulletDestroy, or one of the two standard
 // impacts with equal chance (an integer from 0 to 99: below 50 gives the first).
 ItemID ImpactOf(ItemID bulletDestroy);
+// The living unit of that side nearest to `from` (straight-line distance), or null.
+MainCharacter* NearestLiving(CharacterSide side, engine::Vec3 from);
 // Straight-line distance in x, y and z.
 float Distance(engine::Vec3 a, engine::Vec3 b);
 // The layer of the units of a side (the board puts them there).

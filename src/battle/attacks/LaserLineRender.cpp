@@ -80,23 +80,13 @@ engine::Routine LaserLineRender::Beam() {
         engine::RaycastHit2D hit = engine::Physics2D::Raycast({from.x, from.y}, {d.x, d.y}, 100, mask);
         MainCharacter* hitUnit = hit ? hit.collider->gameObject().GetComponent<MainCharacter>() : nullptr;
 
-        // The beam's own target: the nearest living opponent.
-        MainCharacter* aim = nullptr;
-        float best = 0;
-        for (MainCharacter* u : ILiveContent::GetAll<MainCharacter>()) {
-            if (u->characterSide == shooterSide_ || u->hp() <= 0 || !u->gameObject().activeInHierarchy()) continue;
-            float dist = AttackUtil::Distance(u->transform().position(), from);
-            if (!aim || dist < best) {
-                aim = u;
-                best = dist;
-            }
-        }
-
         if (!hitUnit) {
             if (line) {
                 line->SetPosition(0, from);
                 line->SetPosition(1, from + d * 20);
             }
+            // The beam's own target: the nearest living opponent (only needed while it misses).
+            MainCharacter* aim = AttackUtil::NearestLiving(AttackUtil::Opponent(shooterSide_), from);
             if (aim) {
                 // Turn so that the beam's direction swings towards the target's belly.
                 const engine::Vec3 to = AttackUtil::Belly(*aim) - from;
