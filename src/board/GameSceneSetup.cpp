@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "battle/attacks/AttackContent.h"
 #include "battle/attacks/SkillLauncher.h"
 #include "battle/attacks/SkillTemplates.h"
 #include "battle/characters/CharacterDataManager.h"
@@ -41,6 +42,8 @@ std::vector<engine::SceneObject*>& Templates() {
             t.push_back(&Content::KeepTemplate(std::move(tmpl)));
         }
         for (auto& skill : SkillTemplates::MakeAll()) t.push_back(&Content::KeepTemplate(std::move(skill)));
+        // Projectiles, effects, health bars and damage numbers.
+        for (auto& a : AttackContent::MakeAll()) t.push_back(&Content::KeepTemplate(std::move(a)));
         return t;
     }();
     return all;
@@ -68,6 +71,7 @@ void GameSceneSetup::Build(engine::Scene&) {
     auto* registry = engine::SceneObject::Create("Content")->AddComponent<ContentPoolable>();
     for (engine::SceneObject* t : Templates()) registry->Register(*t);
     RegisterBoardTemplates(*registry);
+    AttackContent::SetupLayers();
 
     engine::SceneObject* cam = engine::SceneObject::Create("Main Camera");
     cam->SetTag("MainCamera");

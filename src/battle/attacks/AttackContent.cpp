@@ -264,6 +264,16 @@ void AttackContent::SetupLayers() {
 }
 
 std::vector<std::unique_ptr<SceneObject>> AttackContent::MakeAll(std::string* error) {
+    std::string why;
+    auto out = MakeTemplates(&why);
+    if (!why.empty()) {
+        engine::Log::Error("Attack content not loaded: ", why);
+        if (error) *error = why;
+    }
+    return out;
+}
+
+std::vector<std::unique_ptr<SceneObject>> AttackContent::MakeTemplates(std::string* error) {
     std::vector<std::unique_ptr<SceneObject>> out;
     const json* table = Table(error);
     if (!table) return out;
@@ -295,9 +305,7 @@ std::vector<std::unique_ptr<SceneObject>> AttackContent::RegisterAll(Content& re
     // With a screen the art is wanted now, before the first frame would load it.
     if (engine::Engine* e = engine::Engine::TryCurrent(); e && e->GetSystem<engine::RenderSystem>())
         engine::Sprites::LoadContent();
-    std::string error;
-    auto out = MakeAll(&error);
-    if (!error.empty()) engine::Log::Error("Attack content not loaded: ", error);
+    auto out = MakeAll();
     for (auto& t : out) registry.Register(*t);
     SetupLayers();
     return out;

@@ -25,7 +25,8 @@ struct AttackContent {
     // in registry; the caller keeps them. Empty with a log line naming the file when it cannot
     // be read.
     static std::vector<std::unique_ptr<engine::SceneObject>> RegisterAll(Content& registry);
-    // The templates alone (tests and tools); error set when the table cannot be read.
+    // The templates alone, for a registry of the caller's; empty (logged, and error set) when the
+    // table cannot be read.
     static std::vector<std::unique_ptr<engine::SceneObject>> MakeAll(std::string* error = nullptr);
     // Adds the unit's hero attack task (a child object of tasks) when the table names one; false
     // when the unit keeps the standard attack.
@@ -35,6 +36,9 @@ struct AttackContent {
     static void AddSkillTasks(const CharacterData& definition, engine::SceneObject& tasks, const std::string& boneTay);
     // Sets the projectile layer so that projectiles meet the unit layers only.
     static void SetupLayers();
+
+private:
+    static std::vector<std::unique_ptr<engine::SceneObject>> MakeTemplates(std::string* error);
 };
 
 }  // namespace game
