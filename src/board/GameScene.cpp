@@ -108,6 +108,7 @@ void GameScene::RemapRefs(const engine::RefRemap& remap) {
     remap.Remap(txtGoldRange);
     remap.Remap(txtLevel);
     remap.Remap(txtGold);
+    remap.Remap(bgBall);
 }
 
 GameScene* GameScene::Create() {
@@ -115,7 +116,16 @@ GameScene* GameScene::Create() {
     root->AddComponent<engine::ui::Canvas>();
     GameScene* screen = root->AddComponent<GameScene>();
     screen->txtLevel = engine::Ref<engine::ui::Text>(Label(root, "", 34, {75, 18, 300, 50}));
-    screen->txtGold = engine::Ref<engine::ui::Text>(Label(root, "", 26, {12, 70, 150, 40}));
+    RectTransform* coin = Box(root, "iconGold", {14, 116, 40, 40});
+    coin->gameObject().AddComponent<engine::ui::Image>()->SetSprite(engine::Sprites::Find("ui/coin"));
+    screen->txtGold = engine::Ref<engine::ui::Text>(Label(root, "", 26, {56, 116, 110, 40}));
+    screen->txtGold->alignH = engine::TextAlignH::Left;
+    for (int i = 0; i < GameManager::kDefaultLevelsInMap; ++i) {
+        RectTransform* mark = Box(root, "note" + std::to_string(i), {99.0f + 36 * i, 74, 32, 32});
+        auto* img = mark->gameObject().AddComponent<engine::ui::Image>();
+        img->raycastTarget = false;
+        screen->bgBall.emplace_back(img);
+    }
 
     engine::ui::Button* melee = MakeButton(root, "btnBuyMeele", {20, 868, 130, 80}, "ui/btn_orange");
     screen->txtGoldMeele = engine::Ref<engine::ui::Text>(Label(&melee->gameObject(), "", 24, {0, 36, 130, 40}));
@@ -149,6 +159,7 @@ void GameScene::Init() {
     SetText(txtLevel, "LEVEL " + std::to_string(user.Item(ItemID::PlayingLevel) + 1));
     SetText(txtGold, NumberUtils::ToKMB(user.Item(ItemID::Gold)));
     if (GameManager* gm = GameManager::Instance()) gm->screen.OnStart = [this] { OnStart(); };
+    RefreshNotes();
     Refresh();
     GameEvent::OnGameStateChanged.RemoveListener(this, &GameScene::OnGameStateChanged);
     GameEvent::OnGameStateChanged.AddListener(this, &GameScene::OnGameStateChanged);
@@ -208,6 +219,25 @@ void GameScene::OnGameStateChanged(GameState state) {
     Show(btnBuyMeele, false);
     Show(btnBuyRange, false);
     Show(btnPlay, false);
+}
+
+void GameScene::RefreshNotes() {
+    GameManager* gm = GameManager::Instance();
+    for (size_t i = 0; i < bgBall.size(); ++i) {
+        engine::ui::Image* img = bgBall[i].Get();
+        if (!img) continue;
+        bool shown = gm && !gm->isLevelBonus && i < gm->levelNotes.size();
+        img->gameObject().SetActive(shown);
+        if (!shown) continue;
+        const char* sprite = "ui/note_next";
+        switch (gm->levelNotes[i].sprite) {
+            case NoteSprite::Completed: sprite = "ui/note_completed"; break;
+            case NoteSprite::Playing: sprite = "ui/note_playing"; break;
+            case NoteSprite::Boss: sprite = "ui/note_boss"; break;
+            case NoteSprite::Next: break;
+        }
+        img->SetSprite(engine::Sprites::Find(sprite));
+    }
 }
 
 // ---- free slots ----

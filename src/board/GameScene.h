@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "board/GameState.h"
 #include "board/ItemID.h"
@@ -21,6 +22,7 @@
 
 namespace engine::ui {
 class Button;
+class Image;
 class Text;
 }  // namespace engine::ui
 
@@ -32,6 +34,8 @@ class GameScene : public engine::ComponentT<GameScene> {
 public:
     engine::Ref<engine::ui::Button> btnPlay, btnBuyMeele, btnBuyRange;
     engine::Ref<engine::ui::Text> txtGoldMeele, txtGoldRange, txtLevel, txtGold;
+    // The progress marks, one per level of the map, drawn from the game manager's levelNotes.
+    std::vector<engine::Ref<engine::ui::Image>> bgBall;
     ItemID meeleID = ItemID::Danh_Gan_1;
     ItemID rangeID = ItemID::Danh_Xa_1;
     int32_t meeleGold = 0, rangeGold = 0;
@@ -45,6 +49,8 @@ public:
     void Refresh();
     void OnItemChanged(ItemID id, int value);
     void OnGameStateChanged(GameState state);
+    // Shows the game manager's progress marks.
+    void RefreshNotes();
 
     // Free player slots are those whose position is not in the saved formation.
     Slot* GetAvailableSlot();
