@@ -98,6 +98,8 @@ void App::AddOptions() {
                         "Player units as UNIT@COLUMN,ROW;... on rows 0-2, e.g. \"Danh_Gan_3@2,0;Danh_Xa_2@4,1\" "
                         "(default: a formation that grows with the level)");
     battle_->add_option("--seed", battleOptions_.seed, "Seed of the battle's random numbers (default 1)");
+    battle_->add_flag("--skills", battleOptions_.skills,
+                      "Open the battle with the four battle skills at their level-1 damage");
     battle_->add_option("--screenshot-every", battleScreenshots_, "Write a PNG every K frames into DIR")
         ->expected(2)
         ->type_name("K DIR");

@@ -6,15 +6,22 @@
 #include <ostream>
 
 #include "battle/HeadlessBattle.h"
+#include "battle/attacks/SkillLauncher.h"
+#include "battle/attacks/SkillTemplates.h"
+#include "battle/attacks/Skill_BALL.h"
+#include "battle/characters/BattleContext.h"
 #include "battle/characters/MainCharacter.h"
 #include "board/BoardLayout.h"
 #include "board/Slot.h"
+#include "core/ContentPoolable.h"
 #include "core/EnumUtil.h"
 #include "platform/Engine.h"
 #include "platform/Time.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/tween/Tweens.h"
+#include "profile/SkillInfo.h"
 
 namespace game {
 
@@ -50,6 +57,35 @@ void FrameTheBoard(const BoardLayout& board) {
     camera->orthographicSize = std::max(halfHeight, halfWidth / camera->aspect());
 }
 
+// The arena of the ball: its side walls stand where the launcher aims (x = -1 and 7.8), from a
+// cell below the board to a cell above it (and at least above the highest aim, y = 6).
+engine::Rect ArenaAround(const BoardLayout& board) {
+    float minY = 1e9f, maxY = -1e9f;
+    for (const auto& ref : board.allSlots)
+        if (const Slot* s = ref.Get()) {
+            minY = std::min(minY, s->transform().position().y);
+            maxY = std::max(maxY, s->transform().position().y);
+        }
+    if (minY > maxY) minY = maxY = 0;
+    const float bottom = minY - 1, top = std::max(maxY + 1, 6.5f);
+    return {-1, bottom, 8.8f, top - bottom};
+}
+
+// Every battle skill at its level-1 damage, launched the way the game screen does it.
+void LaunchSkills(const BoardLayout& board) {
+    SkillArena::Create(ArenaAround(board));
+    auto* launcher = engine::SceneObject::Create("Skills")->AddComponent<SkillLauncher>();
+    launcher->skillDamage = [](ItemID id) -> std::optional<int32_t> {
+        const SkillInfo* info = FindSkillInfo(id);
+        if (!info) return std::nullopt;
+        return info->GetSkillDmg(1);
+    };
+    BattleContext::waitDuration = 1;
+    BattleContext::skillsShown = true;
+    BattleContext::hasNonIceSkill = true;
+    launcher->LaunchSkills(BattleContext::waitDuration);
+}
+
 }  // namespace
 
 int BattleCommand(const BattleCommandOptions& o, std::ostream& out, std::ostream& err) {
@@ -72,6 +108,7 @@ int BattleCommand(const BattleCommandOptions& o, std::ostream& out, std::ostream
 
     engine::Engine eng(engine::EngineConfig{.headless = true, .seed = o.seed});
     eng.AddSystem(std::make_unique<engine::PhysicsSystem>());
+    eng.AddSystem(std::make_unique<engine::TweenSystem>());
     engine::RenderSystem* render = nullptr;
     if (o.screenshotEvery > 0) {
         engine::RenderConfig rc;
@@ -93,6 +130,10 @@ int BattleCommand(const BattleCommandOptions& o, std::ostream& out, std::ostream
             return 2;
         }
         if (render) FrameTheBoard(*battle.board());
+        std::vector<std::unique_ptr<engine::SceneObject>> skillTemplates;
+        if (o.skills)
+            if (auto* registry = dynamic_cast<ContentPoolable*>(Content::main()))
+                skillTemplates = SkillTemplates::RegisterAll(*registry);
         out << "Level " << o.level << ": " << battle.Living(CharacterSide::Enemy).size()
             << " enemy units against " << battle.Living(CharacterSide::Player).size()
             << " player units (seed " << o.seed << ")\n";
@@ -111,6 +152,7 @@ int BattleCommand(const BattleCommandOptions& o, std::ostream& out, std::ostream
             ++shots;
         };
         eng.RunFrame();
+        if (o.skills) LaunchSkills(*battle.board());
         battle.Start();
         size_t printed = 0;
         // With pictures the victory is filmed for a while after the decision.

@@ -1,6 +1,6 @@
 #pragma once
 // `gridlegion battle`: one level's battle run headless, printing each death and the winner with
-// the battle's game time; optionally a PNG every K frames.
+// the battle's game time; optionally a PNG every K frames, and the battle skills at the start.
 
 #include <cstdint>
 #include <iosfwd>
@@ -16,6 +16,7 @@ struct BattleCommandOptions {
     int64_t screenshotEvery = 0;  // 0: no pictures
     std::string screenshotDir;
     double maxGameSeconds = 600;  // a battle still running then is reported as undecided
+    bool skills = false;          // the four battle skills open the battle, at their level-1 damage
 };
 
 // Exit code: 0 decided, 1 undecided or a picture could not be written, 2 bad options.

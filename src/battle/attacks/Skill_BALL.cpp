@@ -27,10 +27,8 @@ SkillArena& SkillArena::Create(engine::Rect in, float t) {
         b->SetOffset(centre);
         b->SetSharedMaterial(wall);
     };
-    // The sides reach far down: a ball pushed from below the board meets them, not the corners.
-    const float below = 12;
-    box(*root, {in.x - t / 2, in.y + in.h / 2 - below / 2}, {t, in.h + below + 2 * t});
-    box(*root, {in.x + in.w + t / 2, in.y + in.h / 2 - below / 2}, {t, in.h + below + 2 * t});
+    box(*root, {in.x - t / 2, in.y + in.h / 2}, {t, in.h + 2 * t});
+    box(*root, {in.x + in.w + t / 2, in.y + in.h / 2}, {t, in.h + 2 * t});
     box(*root, {in.x + in.w / 2, in.y + in.h + t / 2}, {in.w + 2 * t, t});
     engine::SceneObject* bottom = engine::SceneObject::Create("Bottom", root);
     bottom->SetTag(kTag);
