@@ -254,12 +254,13 @@ void AttackContent::SetupLayers() {
     for (int l = 0; l < engine::Layers::kCount; ++l) engine::Physics2D::IgnoreLayerCollision(p, l, l != a && l != b);
     // Units never react to touching each other or the slots, nor slots to their neighbours: a
     // crowded battle would test every pair of neighbours each step for nothing.
+    // (Slots are found by touch queries, which the collision matrix does not filter.)
     const int slot = engine::Layers::NameToLayer("Slot");
-    if (slot >= 0) engine::Physics2D::IgnoreLayerCollision(slot, slot);
+    if (slot >= 0)
+        for (int l = 0; l < engine::Layers::kCount; ++l) engine::Physics2D::IgnoreLayerCollision(slot, l);
     for (int l : {a, b}) {
         engine::Physics2D::IgnoreLayerCollision(l, a);
         engine::Physics2D::IgnoreLayerCollision(l, b);
-        if (slot >= 0) engine::Physics2D::IgnoreLayerCollision(l, slot);
     }
 }
 

@@ -170,6 +170,8 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
         out.clear();
         for (uint32_t s : triggerShapes) {
             const ShapeSlot& S = shapes[s];
+            // A trigger whose layer meets no layer can have no pair: skip its query.
+            if (!ValidLayer(S.layer) || matrix[S.layer] == 0) continue;
             b2Body* bs = S.fixture->GetBody();
             if (!bs->IsEnabled()) continue;
             b2AABB box;
