@@ -8,7 +8,6 @@
 #include "battle/HeadlessBattle.h"
 #include "battle/attacks/SkillLauncher.h"
 #include "battle/attacks/SkillTemplates.h"
-#include "battle/attacks/Skill_BALL.h"
 #include "battle/characters/BattleContext.h"
 #include "battle/characters/MainCharacter.h"
 #include "board/BoardLayout.h"
@@ -57,23 +56,8 @@ void FrameTheBoard(const BoardLayout& board) {
     camera->orthographicSize = std::max(halfHeight, halfWidth / camera->aspect());
 }
 
-// The arena of the ball: its side walls stand where the launcher aims (x = -1 and 7.8), from a
-// cell below the board to a cell above it (and at least above the highest aim, y = 6).
-engine::Rect ArenaAround(const BoardLayout& board) {
-    float minY = 1e9f, maxY = -1e9f;
-    for (const auto& ref : board.allSlots)
-        if (const Slot* s = ref.Get()) {
-            minY = std::min(minY, s->transform().position().y);
-            maxY = std::max(maxY, s->transform().position().y);
-        }
-    if (minY > maxY) minY = maxY = 0;
-    const float bottom = minY - 1, top = std::max(maxY + 1, 6.5f);
-    return {-1, bottom, 8.8f, top - bottom};
-}
-
 // Every battle skill at its level-1 damage, launched the way the game screen does it.
-void LaunchSkills(const BoardLayout& board) {
-    SkillArena::Create(ArenaAround(board));
+void LaunchSkills() {
     auto* launcher = engine::SceneObject::Create("Skills")->AddComponent<SkillLauncher>();
     launcher->skillDamage = [](ItemID id) -> std::optional<int32_t> {
         const SkillInfo* info = FindSkillInfo(id);
@@ -152,7 +136,7 @@ int BattleCommand(const BattleCommandOptions& o, std::ostream& out, std::ostream
             ++shots;
         };
         eng.RunFrame();
-        if (o.skills) LaunchSkills(*battle.board());
+        if (o.skills) LaunchSkills();
         battle.Start();
         size_t printed = 0;
         // With pictures the victory is filmed for a while after the decision.

@@ -2,6 +2,7 @@
 // The battle fixture with physics, tweens and the skill templates: units get the trigger box the
 // skills meet, and can stand in board slots so the launcher's row and column rules apply.
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "battle/attacks/SkillTemplates.h"
 #include "battle/attacks/SkillUtil.h"
 #include "battle/attacks/Skill_BALL.h"
+#include "battle/characters/BattleContext.h"
 #include "board/Slot.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/scene/ObjectPool.h"
@@ -30,9 +32,13 @@ protected:
         slotTemplate_ = game::Slot::MakeTemplate();
         registry->Register(*slotTemplate_);
         game::Slot::InitAll();
+        field_ = {game::BattleContext::minX, game::BattleContext::maxX, game::BattleContext::minY,
+                  game::BattleContext::maxY};
     }
     void TearDown() override {
         BattleTest::TearDown();
+        game::BattleContext::minX = field_[0], game::BattleContext::maxX = field_[1];
+        game::BattleContext::minY = field_[2], game::BattleContext::maxY = field_[3];
         skills_.clear();
         slotTemplate_.reset();
     }
@@ -86,6 +92,7 @@ protected:
 private:
     std::vector<std::unique_ptr<engine::SceneObject>> skills_;
     std::unique_ptr<engine::SceneObject> slotTemplate_;
+    std::array<float, 4> field_{};
 };
 
 }  // namespace battletest

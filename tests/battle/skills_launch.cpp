@@ -37,3 +37,31 @@ TEST_F(SkillTest, LaunchSkills_AllFourRunAndEveryObjectReturnsToItsPool) {
     EXPECT_EQ(Kept(ItemID::GUN_Spread_Bullet), 5u);
     EXPECT_EQ(Kept(ItemID::ICE), enemies.size() / 2);
 }
+
+TEST_F(SkillTest, LaunchBall_MakesItsArenaAtThePlacementWallsWhenTheSceneHasNone) {
+    game::BattleContext::minY = -0.5f;
+    game::BattleContext::maxY = 4.5f;
+    auto* launcher = engine::SceneObject::Create("Screen")->AddComponent<game::SkillLauncher>();
+    launcher->skillDamage = [](ItemID) { return std::optional<int32_t>(150); };
+    // A board at half the default scale.
+    launcher->placement.ballFromLeft = {0, -5, 0};
+    launcher->placement.ballFromRight = {3, -5, 0};
+    launcher->placement.ballLeftX = -0.5f;
+    launcher->placement.ballRightX = 3.9f;
+    launcher->placement.ballAimMinY = 1.7f;
+    launcher->placement.ballAimMaxY = 3;
+    ASSERT_EQ(game::SkillArena::Find(), nullptr);
+    float wait = 0;
+    ASSERT_TRUE(launcher->PlaySkillBALL(ItemID::BALL, wait));
+    engine::SceneObject* arena = game::SkillArena::Find();
+    ASSERT_NE(arena, nullptr);
+    EXPECT_EQ(arena->GetComponent<game::SkillArena>()->rect, (engine::Rect{-0.5f, -1.5f, 4.4f, 7}));
+    engine::Vec3 from = Live<game::Skill_BALL>().at(0)->transform().position();
+    EXPECT_TRUE(from == launcher->placement.ballFromLeft || from == launcher->placement.ballFromRight);
+
+    // A second ball uses the same arena, and both bounce inside it and leave.
+    ASSERT_TRUE(launcher->PlaySkillBALL(ItemID::BALL, wait));
+    ASSERT_TRUE(RunUntil([&] { return !AnySkillLive(); }, 16));
+    EXPECT_LT(Now(), 14);  // out through the opened bottom, not by the safety lifetime
+    EXPECT_EQ(game::SkillArena::Find(), arena);
+}

@@ -9,6 +9,7 @@
 #include "battle/attacks/SkillUtil.h"
 #include "battle/attacks/Skill_BALL.h"
 #include "battle/characters/BaseCharacterController.h"
+#include "battle/characters/BattleContext.h"
 #include "battle/characters/MainCharacter.h"
 #include "board/Slot.h"
 #include "platform/Random.h"
@@ -97,7 +98,7 @@ bool SkillLauncher::PlaySkillCAB(ItemID skillID, float& waitDuration) {
         if (item) item->Kill();
         return false;
     }
-    cab->transform().SetPosition({-3, target->transform().position().y, 0});
+    cab->transform().SetPosition({placement.cabStartX, target->transform().position().y, 0});
     cab->SetData(*dmg, waitDuration);
     return true;
 }
@@ -114,7 +115,7 @@ bool SkillLauncher::PlaySkillGUN(ItemID skillID, float& waitDuration) {
         if (item) item->Kill();
         return false;
     }
-    gun->transform().SetPosition({-3, -4.5f, 0});
+    gun->transform().SetPosition(placement.gunStart);
     gun->SetData(*dmg, Belly(*target), waitDuration);
     return true;
 }
@@ -122,8 +123,14 @@ bool SkillLauncher::PlaySkillGUN(ItemID skillID, float& waitDuration) {
 bool SkillLauncher::PlaySkillBALL(ItemID skillID, float& waitDuration) {
     auto dmg = Damage(skillID);
     if (!dmg) return false;
+    const Placement& at = placement;
     int a = engine::Random::Range(0, 100);
-    float y = engine::Random::Range(3.4f, 6.0f);
+    float y = engine::Random::Range(at.ballAimMinY, at.ballAimMaxY);
+    if (!SkillArena::Find()) {
+        const float bottom = BattleContext::minY - 1;
+        const float top = std::max(BattleContext::maxY + 1, at.ballAimMaxY + 0.5f);
+        SkillArena::Create({at.ballLeftX, bottom, at.ballRightX - at.ballLeftX, top - bottom});
+    }
     Item* item = SkillUtil::Emit(skillID);
     auto* ball = item ? item->gameObject().GetComponent<Skill_BALL>() : nullptr;
     if (!ball) {
@@ -131,8 +138,8 @@ bool SkillLauncher::PlaySkillBALL(ItemID skillID, float& waitDuration) {
         return false;
     }
     const bool fromLeft = a <= 50;
-    ball->transform().SetPosition(fromLeft ? engine::Vec3{0, -10, 0} : engine::Vec3{6, -10, 0});
-    ball->SetData(*dmg, fromLeft ? engine::Vec3{7.8f, y, 0} : engine::Vec3{-1, y, 0}, waitDuration);
+    ball->transform().SetPosition(fromLeft ? at.ballFromLeft : at.ballFromRight);
+    ball->SetData(*dmg, fromLeft ? engine::Vec3{at.ballRightX, y, 0} : engine::Vec3{at.ballLeftX, y, 0}, waitDuration);
     return true;
 }
 
@@ -142,7 +149,7 @@ engine::Routine SkillLauncher::WaitForStart(float duration) {
     if (!dmg) co_return;
     AudioAssistant::PlaySound("Wind");
     if (Item* item = SkillUtil::Emit(ItemID::Skill_ICE_Hit)) {
-        item->transform().SetPosition({-3, 6.5f, 0});
+        item->transform().SetPosition(placement.iceBlast);
         if (auto* blast = item->gameObject().GetComponent<SKill_Ice_Hit>()) blast->Play();
     }
     // The list is taken now: units that die during the waits below stay in it.

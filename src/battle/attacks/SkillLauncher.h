@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "board/ItemID.h"
+#include "platform/Math.h"
 #include "platform/Routine.h"
 #include "platform/scene/Component.h"
 
@@ -24,6 +25,19 @@ class MainCharacter;
 
 class SkillLauncher : public engine::ComponentT<SkillLauncher> {
 public:
+    // Where the skills start and aim, in world units. The defaults suit a battlefield of about
+    // x -0.6 .. 7 and y 0 .. 9; a screen with another board scale sets its own.
+    struct Placement {
+        float cabStartX = -3;                    // on the target's row
+        engine::Vec3 gunStart{-3, -4.5f, 0};
+        engine::Vec3 ballFromLeft{0, -10, 0};    // aims at the right wall...
+        engine::Vec3 ballFromRight{6, -10, 0};   // ...or at the left one
+        float ballRightX = 7.8f, ballLeftX = -1;  // the arena's side walls
+        float ballAimMinY = 3.4f, ballAimMaxY = 6;
+        engine::Vec3 iceBlast{-3, 6.5f, 0};
+    };
+    Placement placement;
+
     // Damage of a skill the player has unlocked, none when it is locked. Empty: the profile's
     // skill record (unlocked, GetSkillDmg).
     std::function<std::optional<int32_t>(ItemID)> skillDamage;
@@ -33,7 +47,8 @@ public:
     void LaunchSkills(float& waitDuration);
 
     // Each emits the skill object by skillID, places and aims it; false when nothing was launched
-    // (no enemy, or no template).
+    // (no enemy, or no template). The ball makes its arena when the scene has none: side walls at
+    // the placement's, from a cell below the battlefield to a cell above it (and the aims).
     bool PlaySkillCAB(ItemID skillID, float& waitDuration);
     bool PlaySkillGUN(ItemID skillID, float& waitDuration);
     bool PlaySkillBALL(ItemID skillID, float& waitDuration);
