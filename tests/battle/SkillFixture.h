@@ -1,5 +1,5 @@
 #pragma once
-// The battle fixture with physics, tweens and the skill templates: units get the trigger box the
+// The battle fixture with physics (the game's layers), tweens and the skill templates: units get the trigger box the
 // skills meet, and can stand in board slots so the launcher's row and column rules apply.
 
 #include <array>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BattleFixture.h"
+#include "battle/attacks/AttackContent.h"
 #include "battle/attacks/SkillCAB.h"
 #include "battle/attacks/SkillGUN.h"
 #include "battle/attacks/SkillICE.h"
@@ -28,6 +29,8 @@ protected:
         BattleTest::SetUp();
         eng().AddSystem(std::make_unique<engine::PhysicsSystem>());
         eng().AddSystem(std::make_unique<engine::TweenSystem>());
+        // The game's collision matrix: skills must meet units the way the battle sets layers.
+        game::AttackContent::SetupLayers();
         skills_ = game::SkillTemplates::RegisterAll(*registry);
         slotTemplate_ = game::Slot::MakeTemplate();
         registry->Register(*slotTemplate_);
