@@ -4,6 +4,7 @@
 #include <csignal>
 #include <iostream>
 
+#include "app/Autoplay.h"
 #include "app/UIGallery.h"
 #include "audio/AudioAssistant.h"
 #include "platform/DataFolder.h"
@@ -76,6 +77,10 @@ void App::AddOptions() {
     cli_.add_option("--unit", options_.gallery.unit, "Show one unit large (an id such as Danh_Gan_1)");
     cli_.add_option("--anim", options_.gallery.anim,
                     "With --unit: the animation to play, a kind (Attack, Run, Hit, Die, Victory, ...) or a clip name");
+    cli_.add_flag("--autoplay", options_.autoplay,
+                  "Let the bot play (buy, merge, play) through touches; one line per level");
+    levelsOption_ = cli_.add_option("--levels", options_.levels, "With --autoplay: levels to play (default 1)")
+                        ->check(CLI::Range(1, 1000000));
     cli_.add_option("--skin", options_.gallery.skin, "Skin of the shown units, counted from 0 (default 1)");
 
     CLI::App* save = cli_.add_subcommand("save", "Inspect the record files without starting the game");
@@ -112,6 +117,10 @@ std::optional<int> App::Parse(int argc, const char* const* argv) {
         // Help and version print to stdout and succeed; anything else is a usage error.
         int code = cli_.exit(e, std::cout, std::cerr);
         return code == 0 ? 0 : 2;
+    }
+    if (levelsOption_->count() && !options_.autoplay) {
+        std::cerr << "--levels needs --autoplay\nRun with --help for more information.\n";
+        return 2;
     }
     if (options_.gallery.wanted() || !options_.gallery.anim.empty() || options_.gallery.skin) {
         std::string error = UnitGallery::Check(options_.gallery, CharacterDataManager::Instance());
@@ -191,10 +200,19 @@ void App::LoadFirstScene() {
 
 int App::Loop() {
     std::optional<int64_t> frames = options_.frames;
-    // Until a headless stop condition exists (the autoplay bot), a bare headless run is one frame.
-    if (!frames && options_.headless) frames = 1;
+    Autoplay* bot = nullptr;
+    if (options_.autoplay) {
+        bot = &engine_->AddSystem(std::make_unique<Autoplay>(*engine_, options_.levels, std::cout));
+    } else if (!frames && options_.headless) {
+        // A bare headless run is one frame; the bot stops on its own.
+        frames = 1;
+    }
     int64_t ran = engine_->Run(frames ? *frames : -1);
     engine::Log::Info("Ran ", ran, " frames");
+    if (bot && (bot->failed() || bot->levelsPlayed() < options_.levels)) {
+        std::cerr << "autoplay: " << bot->levelsPlayed() << " of " << options_.levels << " levels played\n";
+        return 1;
+    }
     return 0;
 }
 

@@ -32,6 +32,8 @@ struct AppOptions {
     std::string screenshot;  // PNG of the last frame, written after the run
     bool uiGallery = false;  // open the interface gallery instead of the game
     GalleryOptions gallery;  // --unit-gallery, --unit, --anim, --skin
+    bool autoplay = false;   // the bot plays the game through injected touches
+    int levels = 1;          // with autoplay: levels to play before exiting
 };
 
 class App {
@@ -87,6 +89,7 @@ private:
     engine::Image lastFrame_;
     bool captureLastFrame_ = false;
     std::string displayError_;
+    CLI::Option* levelsOption_ = nullptr;
 };
 
 }  // namespace game

@@ -1,0 +1,191 @@
+#include "app/Autoplay.h"
+
+#include <algorithm>
+#include <map>
+#include <ostream>
+#include <vector>
+
+#include "battle/characters/CharacterDataManager.h"
+#include "battle/characters/MainCharacter.h"
+#include "board/BoardLayout.h"
+#include "board/GameManager.h"
+#include "board/GameScene.h"
+#include "board/ItemType.h"
+#include "core/EnumUtil.h"
+#include "platform/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectTransformUtility.h"
+#include "profile/User.h"
+
+namespace game {
+
+namespace {
+
+int32_t MergeOrder(ItemID id) {
+    const CharacterData* d = CharacterDataManager::Instance().Find(id);
+    return d ? d->mergeOrder : 0;
+}
+
+bool IsMelee(ItemID id) {
+    const auto& chain = CharacterDataManager::Instance().meelesMergerOrder;
+    return std::any_of(chain.begin(), chain.end(), [id](const CharacterData* d) { return d && d->id == id; });
+}
+
+// The centre of a shown, interactable button in screen pixels (y down), or nothing.
+std::optional<engine::Vec2> ButtonPoint(engine::ui::Button* button) {
+    if (!button || !button->gameObject().activeInHierarchy() || !button->IsInteractable()) return std::nullopt;
+    engine::ui::RectTransform* rt = engine::ui::RectTransform::Of(button->gameObject());
+    if (!rt) return std::nullopt;
+    std::optional<engine::Rect> r = engine::ui::RectTransformUtility::ScreenRect(*rt);
+    if (!r) return std::nullopt;
+    return engine::Vec2{r->x + r->w / 2, r->y + r->h / 2};
+}
+
+std::vector<MainCharacter*> PlayerUnits(GameManager& gm) {
+    BoardLayout* board = gm.board();
+    if (!board) return {};
+    return board->GetUnits(CharacterSide::Player);
+}
+
+}  // namespace
+
+Autoplay::Autoplay(engine::Engine& engine, int levels, std::ostream& out)
+    : engine_(engine), levels_(levels), out_(out) {}
+
+void Autoplay::Tap(engine::Vec2 screen) {
+    engine::Input::InjectTap(screen);
+    ++actions_;
+    settle_ = kSettleFrames + 2;
+}
+
+void Autoplay::Drag(engine::Vec2 from, engine::Vec2 to) {
+    constexpr int kSteps = 8;
+    engine::Input::InjectDrag(from, to, kSteps);
+    ++actions_;
+    settle_ = kSettleFrames + kSteps + 2;
+}
+
+void Autoplay::Update() {
+    if (failed_ || played_ >= levels_) return;
+    if (++framesInLevel_ > kStuckFrames) {
+        out_ << "autoplay: level " << level_ + 1 << " made no progress in " << kStuckFrames << " frames\n";
+        failed_ = true;
+        engine_.Quit();
+        return;
+    }
+    if (engine::Input::pendingCount() > 0 || engine::Input::TouchHeld()) return;
+    if (settle_ > 0) {
+        --settle_;
+        return;
+    }
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return;
+    User& user = User::Instance();
+    GameState state = gm->state();
+    if (started_ && !won_ && (state == GameState::Win || state == GameState::Lose)) {
+        won_ = state == GameState::Win;
+        goldAtEnd_ = user.Item(ItemID::Gold);
+        return;
+    }
+    if (won_ && state == GameState::Prepare) {
+        // The scene came back: the reward is what the gold grew by since the battle ended.
+        int32_t gold = user.Item(ItemID::Gold);
+        out_ << "level " << level_ + 1 << ": " << (*won_ ? "win" : "lose") << " reward " << gold - goldAtEnd_
+             << " gold " << gold << " strongest " << strongest_ << '\n';
+        out_.flush();
+        ++played_;
+        if (*won_) ++wins_;
+        started_ = false;
+        won_.reset();
+        noMerge_.clear();
+        lastMerge_.reset();
+        framesInLevel_ = 0;
+        if (played_ >= levels_) {
+            engine_.Quit();
+            return;
+        }
+    }
+    if (state == GameState::Prepare && !started_) Prepare(*gm);
+}
+
+void Autoplay::Prepare(GameManager& gm) {
+    if (lastMerge_) {
+        // A drag that left as many twins as before did not merge: that line is at its end.
+        size_t count = 0;
+        for (MainCharacter* u : PlayerUnits(gm))
+            if (u->id == *lastMerge_) ++count;
+        if (count >= lastMergeCount_) noMerge_.insert(*lastMerge_);
+        lastMerge_.reset();
+    }
+    if (TryMerge(gm) || TryBuy()) return;
+    if (gm.isLevelBonus) return;  // a bonus board starts by itself after its merge
+    if (PlayerUnits(gm).empty()) return;
+    strongest_ = Strongest(gm);
+    level_ = User::Instance().Item(ItemID::PlayingLevel);
+    if (TapPlay()) started_ = true;
+}
+
+bool Autoplay::TryMerge(GameManager& gm) {
+    engine::Camera* camera = gm.mainCamera.Get();
+    if (!camera) return false;
+    std::map<ItemID, std::vector<MainCharacter*>> groups;
+    for (MainCharacter* u : PlayerUnits(gm))
+        if (!noMerge_.count(u->id) && ItemType::CanMerge(u->id)) groups[u->id].push_back(u);
+    std::optional<ItemID> best;
+    for (auto& [id, units] : groups)
+        if (units.size() >= 2 && (!best || MergeOrder(id) < MergeOrder(*best))) best = id;
+    if (!best) return false;
+    std::vector<MainCharacter*>& pair = groups[*best];
+    // Rows grow towards the enemy: melee merges into the front-most twin, ranged into the back-most.
+    bool melee = IsMelee(*best);
+    std::sort(pair.begin(), pair.end(), [melee](MainCharacter* a, MainCharacter* b) {
+        float ya = a->transform().position().y, yb = b->transform().position().y;
+        return melee ? ya < yb : ya > yb;
+    });
+    MainCharacter* from = pair.front();
+    MainCharacter* to = pair.back();
+    engine::Vec3 a = camera->WorldToScreenPoint(from->transform().position());
+    engine::Vec3 b = camera->WorldToScreenPoint(to->transform().position());
+    lastMerge_ = *best;
+    lastMergeCount_ = pair.size();
+    Drag({a.x, a.y}, {b.x, b.y});
+    return true;
+}
+
+bool Autoplay::TryBuy() {
+    GameScene* screen = GameScene::main();
+    if (!screen) return false;
+    int32_t gold = User::Instance().Item(ItemID::Gold);
+    bool canMelee = gold >= screen->meeleGold, canRange = gold >= screen->rangeGold;
+    std::optional<engine::Vec2> melee = canMelee ? ButtonPoint(screen->btnBuyMeele.Get()) : std::nullopt;
+    std::optional<engine::Vec2> range = canRange ? ButtonPoint(screen->btnBuyRange.Get()) : std::nullopt;
+    std::optional<engine::Vec2>& first = nextMelee_ ? melee : range;
+    std::optional<engine::Vec2>& second = nextMelee_ ? range : melee;
+    std::optional<engine::Vec2> target = first ? first : second;
+    if (!target) return false;
+    // Alternate after the kind just bought.
+    nextMelee_ = !(first ? nextMelee_ : !nextMelee_);
+    Tap(*target);
+    return true;
+}
+
+bool Autoplay::TapPlay() {
+    GameScene* screen = GameScene::main();
+    if (!screen) return false;
+    std::optional<engine::Vec2> play = ButtonPoint(screen->btnPlay.Get());
+    if (!play) return false;
+    Tap(*play);
+    return true;
+}
+
+std::string Autoplay::Strongest(GameManager& gm) const {
+    MainCharacter* best = nullptr;
+    for (MainCharacter* u : PlayerUnits(gm))
+        if (!best || MergeOrder(u->id) > MergeOrder(best->id)) best = u;
+    return best ? EnumUtil::ToString(best->id) : "none";
+}
+
+}  // namespace game

@@ -1,0 +1,78 @@
+#pragma once
+// The autoplay bot: plays the game scene as a person would, only through injected touches. It
+// reads the board, the gold and the screen's buttons, then taps a buy button, drags a unit onto
+// its twin or taps PLAY, and waits while the battle runs. It never calls the game to act.
+//
+//     engine.AddSystem(std::make_unique<game::Autoplay>(engine, 20, std::cout));
+//
+// After each level it writes one line:
+//     level 3: win reward 2300 gold 4100 strongest Danh_Gan_3
+// and asks the engine to quit once `levels` levels are over. A level that makes no progress for
+// kStuckFrames frames ends the run with failed() set.
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "board/ItemID.h"
+#include "platform/Math.h"
+#include "platform/System.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace game {
+
+class GameManager;
+
+class Autoplay : public engine::System {
+public:
+    static constexpr int64_t kStuckFrames = 60 * 60 * 10;  // ten minutes of play at 60 frames/s
+    // Frames to let the game settle after each action (a tap takes two, a drag its steps + 1).
+    static constexpr int kSettleFrames = 3;
+
+    Autoplay(engine::Engine& engine, int levels, std::ostream& out);
+
+    void Update() override;
+
+    int levelsPlayed() const { return played_; }
+    int wins() const { return wins_; }
+    bool failed() const { return failed_; }
+    // Touches the bot has injected (taps and drags).
+    int actions() const { return actions_; }
+
+private:
+    void Prepare(GameManager& gm);
+    bool TryMerge(GameManager& gm);
+    bool TryBuy();
+    bool TapPlay();
+    void Tap(engine::Vec2 screen);
+    void Drag(engine::Vec2 from, engine::Vec2 to);
+    std::string Strongest(GameManager& gm) const;
+
+    engine::Engine& engine_;
+    int levels_;
+    std::ostream& out_;
+    int played_ = 0;
+    int wins_ = 0;
+    int actions_ = 0;
+    bool failed_ = false;
+    int settle_ = 0;
+    int64_t framesInLevel_ = 0;
+    // The level in progress: set when PLAY is tapped, the result once the battle is decided.
+    bool started_ = false;
+    std::optional<bool> won_;
+    int32_t level_ = 0;
+    int32_t goldAtEnd_ = 0;
+    std::string strongest_;
+    // Twins whose drag did not merge them this level (their line is at its end).
+    std::set<ItemID> noMerge_;
+    std::optional<ItemID> lastMerge_;
+    size_t lastMergeCount_ = 0;
+    bool nextMelee_ = true;
+};
+
+}  // namespace game

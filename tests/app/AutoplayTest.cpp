@@ -1,0 +1,125 @@
+// The autoplay bot: a short run of the program plays its levels and reports each one, and the
+// bot acts only through touches (without the input system it cannot buy, merge or play).
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Autoplay.h"
+#include "battle/characters/MainCharacter.h"
+#include "board/BoardLayout.h"
+#include "board/GameManager.h"
+#include "board/GameSceneSetup.h"
+#include "board/GridCreator.h"
+#include "board/Slot.h"
+#include "core/ContentPoolable.h"
+#include "core/GameEvent.h"
+#include "platform/DataFolder.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Settings.h"
+#include "platform/input/Input.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/UISystem.h"
+#include "profile/User.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace game;
+
+const std::regex kLine(R"(level \d+: (win|lose) reward -?\d+ gold \d+ strongest [A-Za-z_0-9]+)");
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(Autoplay, AShortRunPlaysItsLevelsAndExitsZero) {
+    fs::path dir = fs::temp_directory_path() / ("gl-bot-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    fs::path out = dir / "out.txt";
+    std::string cmd = "SDL_AUDIODRIVER=dummy " + std::string(GL_BINARY_DIR) +
+                      "/gridlegion --headless --autoplay --levels 2 --seed 3 --data-dir " + (dir / "data").string() +
+                      " >" + out.string() + " 2>" + (dir / "err.txt").string();
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<std::string> lines = Lines(text.str());
+    ASSERT_EQ(lines.size(), 2u) << text.str();
+    for (const std::string& line : lines) EXPECT_TRUE(std::regex_match(line, kLine)) << line;
+    fs::remove_all(dir);
+}
+
+class AutoplayScene : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        engine::Log::SetStderr(false);
+        dir_ = fs::temp_directory_path() / ("gl-bot-scene-" + std::to_string(getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        engine::DataFolder::SetOverride(dir_);
+        engine::Settings::UseFile(dir_ / "settings.json");
+        engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{});
+        engine_->AddSystem(std::make_unique<engine::PhysicsSystem>());
+        if (GetParam()) engine_->AddSystem(std::make_unique<engine::InputSystem>());
+        engine_->AddSystem(std::make_unique<engine::ui::UISystem>());
+        User& user = User::Instance();
+        user.userData = User::NewUserData(GridCreator::Instance());
+        user.SetItem(ItemID::Gold, 2000);
+        engine::SceneManager::Register("GameScene", GameSceneSetup::Build);
+        engine::SceneManager::LoadScene("GameScene");
+        engine_->RunFrames(2);
+    }
+    void TearDown() override {
+        GameEvent::ClearDelegates();
+        ContentPoolable::KillEverything();
+        engine::Input::Reset();
+        engine_.reset();
+        Slot::InitAll();
+        engine::Settings::UseFile({});
+        engine::DataFolder::SetOverride({});
+        fs::remove_all(dir_);
+        engine::Log::SetStderr(true);
+    }
+    std::unique_ptr<engine::Engine> engine_;
+    fs::path dir_;
+};
+
+TEST_P(AutoplayScene, ActsOnlyThroughTheInputSystem) {
+    bool input = GetParam();
+    std::ostringstream out;
+    Autoplay& bot = engine_->AddSystem(std::make_unique<Autoplay>(*engine_, 1, out));
+    size_t unitsBefore = GameManager::Instance()->board()->GetUnits(CharacterSide::Player).size();
+    if (input) {
+        ASSERT_TRUE(engine_->RunUntil([&] { return bot.levelsPlayed() == 1; }, 60 * 180)) << out.str();
+        EXPECT_TRUE(std::regex_match(Lines(out.str()).at(0), kLine)) << out.str();
+        EXPECT_GE(bot.actions(), 2);  // at least a purchase and PLAY
+    } else {
+        engine_->RunFrames(600);
+        GameManager* gm = GameManager::Instance();
+        EXPECT_GT(bot.actions(), 0);  // it tried
+        EXPECT_EQ(gm->state(), GameState::Prepare);
+        EXPECT_EQ(User::Instance().Item(ItemID::Gold), 2000);
+        EXPECT_EQ(gm->board()->GetUnits(CharacterSide::Player).size(), unitsBefore);
+        EXPECT_TRUE(out.str().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutInput, AutoplayScene, ::testing::Bool());
+
+}  // namespace
