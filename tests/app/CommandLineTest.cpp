@@ -63,6 +63,8 @@ TEST_F(CommandLine, ExitCodesAndMessages) {
         {"--frames -3 --headless", 2, "", "--frames"},
         {"--frames many --headless", 2, "", "--frames"},
         {"--seed", 2, "", "--seed"},
+        {"--headless --levels 2" + data, 2, "", "--levels needs --autoplay"},
+        {"--headless --autoplay --levels 0" + data, 2, "", "--levels"},
         {"--headless --frames 5 --seed 9" + data, 0, "", ""},
         {"--headless" + data, 0, "", ""},
     };
