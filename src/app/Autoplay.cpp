@@ -102,6 +102,7 @@ void Autoplay::Update() {
         won_.reset();
         noMerge_.clear();
         lastMerge_.reset();
+        arranged_ = 0;
         framesInLevel_ = 0;
         if (played_ >= levels_) {
             engine_.Quit();
@@ -120,7 +121,7 @@ void Autoplay::Prepare(GameManager& gm) {
         if (count >= lastMergeCount_) noMerge_.insert(*lastMerge_);
         lastMerge_.reset();
     }
-    if (TryMerge(gm) || TryBuy()) return;
+    if (TryMerge(gm) || TryBuy() || TryArrange(gm)) return;
     if (gm.isLevelBonus) return;  // a bonus board starts by itself after its merge
     if (PlayerUnits(gm).empty()) return;
     strongest_ = Strongest(gm);
@@ -169,6 +170,30 @@ bool Autoplay::TryBuy() {
     // Alternate after the kind just bought.
     nextMelee_ = !(first ? nextMelee_ : !nextMelee_);
     Tap(*target);
+    return true;
+}
+
+bool Autoplay::TryArrange(GameManager& gm) {
+    engine::Camera* camera = gm.mainCamera.Get();
+    if (!camera || gm.isLevelBonus || arranged_ >= kMaxArrange) return false;
+    // The ranged unit furthest in front of a melee unit trades places with the back-most melee.
+    MainCharacter* ranged = nullptr;
+    MainCharacter* melee = nullptr;
+    for (MainCharacter* u : PlayerUnits(gm)) {
+        float y = u->transform().position().y;
+        if (IsMelee(u->id)) {
+            if (!melee || y < melee->transform().position().y) melee = u;
+        } else if (!ranged || y > ranged->transform().position().y) {
+            ranged = u;
+        }
+    }
+    constexpr float kRowGap = 0.25f;  // world units: well under one row
+    if (!ranged || !melee || ranged->transform().position().y <= melee->transform().position().y + kRowGap)
+        return false;
+    engine::Vec3 a = camera->WorldToScreenPoint(ranged->transform().position());
+    engine::Vec3 b = camera->WorldToScreenPoint(melee->transform().position());
+    ++arranged_;
+    Drag({a.x, a.y}, {b.x, b.y});
     return true;
 }
 

@@ -48,6 +48,7 @@ private:
     void Prepare(GameManager& gm);
     bool TryMerge(GameManager& gm);
     bool TryBuy();
+    bool TryArrange(GameManager& gm);
     bool TapPlay();
     void Tap(engine::Vec2 screen);
     void Drag(engine::Vec2 from, engine::Vec2 to);
@@ -73,6 +74,10 @@ private:
     std::optional<ItemID> lastMerge_;
     size_t lastMergeCount_ = 0;
     bool nextMelee_ = true;
+    // Swaps tried this level that put a ranged unit behind a melee one (bounded, in case a drop
+    // does not swap).
+    int arranged_ = 0;
+    static constexpr int kMaxArrange = 12;
 };
 
 }  // namespace game
