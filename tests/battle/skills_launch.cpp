@@ -65,3 +65,37 @@ TEST_F(SkillTest, LaunchBall_MakesItsArenaAtThePlacementWallsWhenTheSceneHasNone
     EXPECT_LT(Now(), 14);  // out through the opened bottom, not by the safety lifetime
     EXPECT_EQ(game::SkillArena::Find(), arena);
 }
+
+TEST_F(SkillTest, LaunchSkills_FitsEveryPlaceToTheBattlefield) {
+    // The reference battlefield keeps the reference places; a board at half scale, shifted,
+    // gets them moved with it: the vehicle stops and leaves, and the gun leaves, where it says.
+    const game::SkillLauncher::Placement ref;
+    auto same = game::SkillLauncher::Placement::ForBattlefield(-0.6f, 7, 0, 9);
+    EXPECT_FLOAT_EQ(same.cabStopX, ref.cabStopX);
+    EXPECT_FLOAT_EQ(same.exitX, ref.exitX);
+    EXPECT_FLOAT_EQ(same.iceBlast.y, ref.iceBlast.y);
+
+    game::BattleContext::minX = -0.4f, game::BattleContext::maxX = 3.4f;
+    game::BattleContext::minY = -0.2f, game::BattleContext::maxY = 4.3f;
+    auto& tmpl = UnitTemplate(100000);
+    InCell(tmpl, {0, 3});
+    InCell(tmpl, {1, 3});
+    auto* launcher = engine::SceneObject::Create("Screen")->AddComponent<game::SkillLauncher>();
+    launcher->skillDamage = [](ItemID id) -> std::optional<int32_t> {
+        if (id == ItemID::CAB || id == ItemID::GUN) return 10;
+        return std::nullopt;
+    };
+    float wait = 0;
+    launcher->LaunchSkills(wait);
+    const auto& at = launcher->placement;
+    EXPECT_FLOAT_EQ(at.cabStopX, -0.4f - 0.6f * 0.5f);
+    EXPECT_FLOAT_EQ(at.exitX, -0.4f + 15.6f * 0.5f);
+    EXPECT_FLOAT_EQ(at.gunStart.y, -0.2f - 4.5f * 0.5f);
+    EXPECT_FLOAT_EQ(at.ballRightX, -0.4f + 8.4f * 0.5f);
+    game::SkillCAB* cab = Live<game::SkillCAB>().at(0);
+    game::SkillGUN* gun = Live<game::SkillGUN>().at(0);
+    EXPECT_FLOAT_EQ(cab->transform().position().x, at.cabStartX);
+    ASSERT_TRUE(RunUntil([&] { return Now() >= 0.9; }));
+    EXPECT_NEAR(cab->transform().position().x, at.cabStopX, 0.01f);
+    EXPECT_FLOAT_EQ(gun->exitX, at.exitX);
+}

@@ -20,10 +20,10 @@ engine::Routine SkillCAB::Run() {
         a->ClearTracks();
         if (engine::AnimationState* state = a->state()) state->SetAnimation(0, "animation", true);
     }
-    engine::Tweens::MoveX(transform(), -1.2f, 0.5f);
+    engine::Tweens::MoveX(transform(), stopX, 0.5f);
     AudioAssistant::PlaySound("CAB_Beep");
     co_await engine::WaitSeconds(1);
-    engine::Tweens::MoveX(transform(), 15, animDuration);
+    engine::Tweens::MoveX(transform(), exitX, animDuration);
     AudioAssistant::PlaySound("CAB_Run");
     co_await engine::WaitSeconds(animDuration);
     Kill();

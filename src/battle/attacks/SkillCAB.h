@@ -1,6 +1,6 @@
 #pragma once
-// SkillCAB: the battle vehicle. Placed at x = -3 on an enemy row, it rolls in to x = -1.2, beeps,
-// waits a second and then races to x = 15; every enemy unit its trigger box passes through takes
+// SkillCAB: the battle vehicle. Placed left of the board on an enemy row, it rolls in to stopX,
+// beeps, waits a second and then races off to exitX; every enemy unit its trigger box passes through takes
 // the skill's damage once per pass. It returns to its pool at the end of the run.
 
 #include <cstdint>
@@ -20,6 +20,7 @@ public:
     engine::Ref<engine::SkeletonAnimation> anim;
     float animDuration = 1;
     int32_t dmg = 0;
+    float stopX = -1.2f, exitX = 15;  // the launcher sets them for the board's scale
 
     // Stores the damage, writes how long the screen waits for the skill and starts the run.
     void SetData(int32_t damage, float& duration);

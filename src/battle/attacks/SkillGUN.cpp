@@ -58,7 +58,7 @@ engine::Routine SkillGUN::Run() {
     }
     if (shotTime > kShotMoment) co_await engine::WaitSeconds(shotTime - kShotMoment);
 
-    engine::Tweens::MoveX(transform(), 15, animDuration);
+    engine::Tweens::MoveX(transform(), exitX, animDuration);
     if (engine::SkeletonAnimation* a = anim.Get())
         if (engine::AnimationState* state = a->state()) state->SetAnimation(0, "1", true);
     co_await engine::WaitSeconds(moveTime);

@@ -1,8 +1,8 @@
 #pragma once
 // The battle gun and its shots.
 //
-// SkillGUN rolls from x = -3 under the aimed column, fires a GUN_Bullet shell from its muzzle bone
-// at the clip's shot moment and rolls away to x = 15, then returns to its pool.
+// SkillGUN rolls in from the left under the aimed column, fires a GUN_Bullet shell from its muzzle
+// bone at the clip's shot moment and rolls away to exitX, then returns to its pool.
 // GUN_Bullet rises straight up the column; on the first enemy it touches it strikes, bursts into
 // bulletNumbers GUN_Spread_Bullet shots (a fan from -90 to +90 degrees around its heading, each
 // with an equal share of the damage, none of which can strike that enemy again) and returns to its
@@ -34,6 +34,7 @@ public:
     std::string boneSung = "Sung";  // the muzzle bone
     float animDuration = 1;
     engine::Vec3 firePos;
+    float exitX = 15;  // the launcher sets it for the board's scale
     int32_t dmg = 0;
 
     // Stores the damage and the aimed world point, writes the screen's wait and starts the run.

@@ -64,6 +64,29 @@ engine::Vec3 Belly(const MainCharacter& unit) {
 
 }  // namespace
 
+SkillLauncher::Placement SkillLauncher::Placement::ForBattlefield(float minX, float maxX, float minY, float maxY) {
+    const Placement ref;
+    constexpr float refMinX = -0.6f, refMaxX = 7, refMinY = 0, refMaxY = 9;
+    const float sx = (maxX - minX) / (refMaxX - refMinX);
+    const float sy = (maxY - minY) / (refMaxY - refMinY);
+    auto X = [&](float x) { return minX + (x - refMinX) * sx; };
+    auto Y = [&](float y) { return minY + (y - refMinY) * sy; };
+    auto P = [&](engine::Vec3 p) { return engine::Vec3{X(p.x), Y(p.y), p.z}; };
+    Placement out;
+    out.cabStartX = X(ref.cabStartX);
+    out.cabStopX = X(ref.cabStopX);
+    out.exitX = X(ref.exitX);
+    out.gunStart = P(ref.gunStart);
+    out.ballFromLeft = P(ref.ballFromLeft);
+    out.ballFromRight = P(ref.ballFromRight);
+    out.ballRightX = X(ref.ballRightX);
+    out.ballLeftX = X(ref.ballLeftX);
+    out.ballAimMinY = Y(ref.ballAimMinY);
+    out.ballAimMaxY = Y(ref.ballAimMaxY);
+    out.iceBlast = P(ref.iceBlast);
+    return out;
+}
+
 MainCharacter* SkillLauncher::RowTarget(const std::vector<MainCharacter*>& enemies) {
     return Lowest(Mates(enemies, true), true);
 }
@@ -80,6 +103,8 @@ std::optional<int32_t> SkillLauncher::Damage(ItemID id) const {
 }
 
 void SkillLauncher::LaunchSkills(float& waitDuration) {
+    placement = Placement::ForBattlefield(BattleContext::minX, BattleContext::maxX, BattleContext::minY,
+                                          BattleContext::maxY);
     if (Damage(ItemID::CAB)) PlaySkillCAB(ItemID::CAB, waitDuration);
     if (Damage(ItemID::GUN)) PlaySkillGUN(ItemID::GUN, waitDuration);
     StartRoutine(WaitForStart(1.0f));
@@ -99,6 +124,8 @@ bool SkillLauncher::PlaySkillCAB(ItemID skillID, float& waitDuration) {
         return false;
     }
     cab->transform().SetPosition({placement.cabStartX, target->transform().position().y, 0});
+    cab->stopX = placement.cabStopX;
+    cab->exitX = placement.exitX;
     cab->SetData(*dmg, waitDuration);
     return true;
 }
@@ -116,6 +143,7 @@ bool SkillLauncher::PlaySkillGUN(ItemID skillID, float& waitDuration) {
         return false;
     }
     gun->transform().SetPosition(placement.gunStart);
+    gun->exitX = placement.exitX;
     gun->SetData(*dmg, Belly(*target), waitDuration);
     return true;
 }

@@ -25,17 +25,24 @@ class MainCharacter;
 
 class SkillLauncher : public engine::ComponentT<SkillLauncher> {
 public:
-    // Where the skills start and aim, in world units. The defaults suit a battlefield of about
-    // x -0.6 .. 7 and y 0 .. 9; a screen with another board scale sets its own.
+    // Where the skills start, stop and aim, in world units. The defaults suit the reference
+    // battlefield x -0.6 .. 7, y 0 .. 9; ForBattlefield maps them onto another one.
     struct Placement {
         float cabStartX = -3;                    // on the target's row
+        float cabStopX = -1.2f;                  // where it beeps before the run
+        float exitX = 15;                        // where the vehicle and the gun drive off to
         engine::Vec3 gunStart{-3, -4.5f, 0};
         engine::Vec3 ballFromLeft{0, -10, 0};    // aims at the right wall...
         engine::Vec3 ballFromRight{6, -10, 0};   // ...or at the left one
         float ballRightX = 7.8f, ballLeftX = -1;  // the arena's side walls
         float ballAimMinY = 3.4f, ballAimMaxY = 6;
         engine::Vec3 iceBlast{-3, 6.5f, 0};
+
+        // Every point moved from the reference battlefield onto [minX, maxX] x [minY, maxY], so
+        // the skills keep their places relative to the board at any board scale.
+        static Placement ForBattlefield(float minX, float maxX, float minY, float maxY);
     };
+    // LaunchSkills refits this to the current battlefield (BattleContext) before it launches.
     Placement placement;
 
     // Damage of a skill the player has unlocked, none when it is locked. Empty: the profile's

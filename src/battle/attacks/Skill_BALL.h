@@ -7,8 +7,8 @@
 // leaves through the open side, returning to its pool outside the arena.
 //
 // SkillArena is that "MapCollider" object: solid sides and top on the object itself, the closing
-// bottom wall as its child (off until a ball closes it). The launcher aims at x = -1 and 7.8, so
-// the game's arena has its side walls there.
+// bottom wall as its child (off until a ball closes it). The launcher makes it, when the scene has
+// none, at the side walls it aims at.
 
 #include <cstdint>
 
