@@ -90,7 +90,7 @@ TEST_F(SkillTest, LaunchSkills_FitsEveryPlaceToTheBattlefield) {
     const auto& at = launcher->placement;
     EXPECT_FLOAT_EQ(at.cabStopX, -0.4f - 0.6f * 0.5f);
     EXPECT_FLOAT_EQ(at.exitX, -0.4f + 15.6f * 0.5f);
-    EXPECT_FLOAT_EQ(at.gunStart.y, -0.2f - 4.5f * 0.5f);
+    EXPECT_FLOAT_EQ(at.gunStart.y, -0.2f - 1.5f * 0.5f);
     EXPECT_FLOAT_EQ(at.ballRightX, -0.4f + 8.4f * 0.5f);
     game::SkillCAB* cab = Live<game::SkillCAB>().at(0);
     game::SkillGUN* gun = Live<game::SkillGUN>().at(0);

@@ -64,7 +64,7 @@ TEST_F(SkillTest, Launch_CabGoesToItsRowAndGunAimsAtABellyWithoutColumnMates) {
     ASSERT_TRUE(launcher->PlaySkillGUN(ItemID::GUN, wait));
     auto guns = Live<game::SkillGUN>();
     ASSERT_EQ(guns.size(), 1u);
-    EXPECT_EQ(guns[0]->transform().position(), (engine::Vec3{-3, -4.5f, 0}));
+    EXPECT_EQ(guns[0]->transform().position(), launcher->placement.gunStart);
     bool aimedAtALivingBelly = false;
     for (auto* u : game::SkillUtil::LiveEnemies())
         aimedAtALivingBelly |= u->boneBung->transform().position() == guns[0]->firePos;

@@ -31,7 +31,7 @@ public:
         float cabStartX = -3;                    // on the target's row
         float cabStopX = -1.2f;                  // where it beeps before the run
         float exitX = 15;                        // where the vehicle and the gun drive off to
-        engine::Vec3 gunStart{-3, -4.5f, 0};
+        engine::Vec3 gunStart{-3, -1.5f, 0};      // under the board, in view
         engine::Vec3 ballFromLeft{0, -10, 0};    // aims at the right wall...
         engine::Vec3 ballFromRight{6, -10, 0};   // ...or at the left one
         float ballRightX = 7.8f, ballLeftX = -1;  // the arena's side walls
