@@ -1,6 +1,7 @@
 #include "battle/attacks/SkillLauncher.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "audio/AudioAssistant.h"
 #include "battle/attacks/SkillCAB.h"
@@ -176,13 +177,21 @@ engine::Routine SkillLauncher::WaitForStart(float duration) {
     auto dmg = Damage(ItemID::ICE);
     if (!dmg) co_return;
     AudioAssistant::PlaySound("Wind");
-    if (Item* item = SkillUtil::Emit(ItemID::Skill_ICE_Hit)) {
-        item->transform().SetPosition(placement.iceBlast);
-        if (auto* blast = item->gameObject().GetComponent<SKill_Ice_Hit>()) blast->Play();
-    }
     // The list is taken now: units that die during the waits below stay in it.
     std::vector<engine::Ref<MainCharacter>> struck;
-    for (MainCharacter* e : SkillUtil::LiveEnemies()) struck.emplace_back(e);
+    engine::Vec3 lo{INFINITY, INFINITY, 0}, hi{-INFINITY, -INFINITY, 0};
+    for (MainCharacter* e : SkillUtil::LiveEnemies()) {
+        struck.emplace_back(e);
+        engine::Vec3 p = Belly(*e);
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), 0};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), 0};
+    }
+    if (Item* item = SkillUtil::Emit(ItemID::Skill_ICE_Hit)) {
+        // The blast art is centred on its object: it goes over the middle of the enemies.
+        item->transform().SetPosition(struck.empty() ? placement.iceBlast
+                                                     : engine::Vec3{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, 0});
+        if (auto* blast = item->gameObject().GetComponent<SKill_Ice_Hit>()) blast->Play();
+    }
     co_await engine::WaitSeconds(0.25f);
 
     for (const auto& r : struck)

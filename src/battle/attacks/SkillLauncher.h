@@ -36,7 +36,7 @@ public:
         engine::Vec3 ballFromRight{6, -10, 0};   // ...or at the left one
         float ballRightX = 7.8f, ballLeftX = -1;  // the arena's side walls
         float ballAimMinY = 3.4f, ballAimMaxY = 6;
-        engine::Vec3 iceBlast{-3, 6.5f, 0};
+        engine::Vec3 iceBlast{3.2f, 6.5f, 0};    // over the enemy half, when no enemy stands
 
         // Every point moved from the reference battlefield onto [minX, maxX] x [minY, maxY], so
         // the skills keep their places relative to the board at any board scale.
@@ -59,7 +59,7 @@ public:
     bool PlaySkillCAB(ItemID skillID, float& waitDuration);
     bool PlaySkillGUN(ItemID skillID, float& waitDuration);
     bool PlaySkillBALL(ItemID skillID, float& waitDuration);
-    // The ICE skill: after `duration`, the blast, the damage 0.25 s later and 0.6 s after that the
+    // The ICE skill: after `duration`, the blast (centred on the live enemies), the damage 0.25 s later and 0.6 s after that the
     // stuns of half the struck enemies (none of a single one).
     engine::Routine WaitForStart(float duration);
 
