@@ -1,10 +1,13 @@
 #include "profile/RecordCodec.h"
 
+#include <array>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -115,16 +118,45 @@ public:
     const std::vector<Object>& objects;
 
     // The value of a named member, or nullptr when the class has no such member. `name` is a
-    // string constant: the lookup is kept by its address.
+    // string constant: the lookup is kept by its address, in a small open-addressed table that
+    // needs no allocation (a decode asks a few hundred times about a few dozen slots).
     const Value* Member(const Object& o, const char* name) const {
-        auto key = std::make_pair(o.classInfo.get(), name);
-        auto it = slots_.find(key);
-        if (it == slots_.end()) it = slots_.emplace(key, o.classInfo->Find(name)).first;
-        return it->second < 0 ? nullptr : &o.values[static_cast<size_t>(it->second)];
+        const ClassInfo* info = o.classInfo.get();
+        const size_t hash = (reinterpret_cast<uintptr_t>(info) >> 4) * 0x9E3779B97F4A7C15ull ^
+                            (reinterpret_cast<uintptr_t>(name) * 0xC2B2AE3D27D4EB4Full);
+        int slot = -2;
+        for (size_t probe = 0; probe < kProbes; ++probe) {
+            Slot& s = slots_[(hash + probe) & (kSlots - 1)];
+            if (s.info == info && s.name == name) {
+                slot = s.index;
+                break;
+            }
+            if (s.info == nullptr) {
+                s = {info, name, Find(*info, name)};
+                slot = s.index;
+                break;
+            }
+        }
+        if (slot == -2) slot = Find(*info, name);  // table crowded: look it up directly
+        return slot < 0 ? nullptr : &o.values[static_cast<size_t>(slot)];
     }
 
 private:
-    mutable std::map<std::pair<const ClassInfo*, const char*>, int> slots_;
+    static int Find(const ClassInfo& info, std::string_view name) {
+        for (size_t i = 0; i < info.members.size(); ++i) {
+            if (info.members[i].name == name) return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    struct Slot {
+        const ClassInfo* info = nullptr;
+        const char* name = nullptr;
+        int index = -1;
+    };
+    static constexpr size_t kSlots = 256;
+    static constexpr size_t kProbes = 8;
+    mutable std::array<Slot, kSlots> slots_{};
 };
 
 const char* KindName(const Value& v, const Source& g) {
