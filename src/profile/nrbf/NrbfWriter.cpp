@@ -1,5 +1,6 @@
 #include "profile/nrbf/NrbfWriter.h"
 
+#include <array>
 #include <deque>
 #include <map>
 #include <stdexcept>
@@ -191,10 +192,10 @@ private:
                 std::to_string(o.values.size()) + " values");
         }
         // A layout already written (the common case: graphs share one ClassInfo per class).
-        if (auto seen = byLayout_.find(&info); seen != byLayout_.end()) {
+        if (const int32_t* seen = WrittenLayout(&info)) {
             Record(RecordType::ClassWithId);
             I32(id);
-            I32(seen->second);
+            I32(*seen);
             WriteValues(o, info, depth);
             return;
         }
@@ -206,10 +207,10 @@ private:
             Record(RecordType::ClassWithId);
             I32(id);
             I32(meta->second.id);
-            byLayout_.emplace(&info, meta->second.id);
+            RememberLayout(&info, meta->second.id);
         } else {
             metadata_[key] = {&info, id};
-            byLayout_[&info] = id;
+            RememberLayout(&info, id);
             Record(info.system ? RecordType::SystemClassWithMembersAndTypes
                                : RecordType::ClassWithMembersAndTypes);
             I32(id);
@@ -333,7 +334,24 @@ private:
     int32_t nextId_ = 1;
     std::map<std::string, int32_t> libraries_;
     std::map<std::string, Meta> metadata_;
-    std::unordered_map<const ClassInfo*, int32_t> byLayout_;  // layouts written, by address
+    // Layouts written, by address: a save has a few dozen, kept in a flat list; past that a map.
+    static constexpr size_t kFlatLayouts = 48;
+    std::array<std::pair<const ClassInfo*, int32_t>, kFlatLayouts> flatLayouts_;
+    size_t flatCount_ = 0;
+    std::unordered_map<const ClassInfo*, int32_t> byLayout_;
+
+    const int32_t* WrittenLayout(const ClassInfo* info) const {
+        for (size_t i = 0; i < flatCount_; ++i)
+            if (flatLayouts_[i].first == info) return &flatLayouts_[i].second;
+        if (auto it = byLayout_.find(info); it != byLayout_.end()) return &it->second;
+        return nullptr;
+    }
+    void RememberLayout(const ClassInfo* info, int32_t id) {
+        if (flatCount_ < kFlatLayouts)
+            flatLayouts_[flatCount_++] = {info, id};
+        else
+            byLayout_.emplace(info, id);
+    }
     std::deque<uint32_t> queue_;
 };
 
