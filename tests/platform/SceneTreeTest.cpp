@@ -50,6 +50,32 @@ protected:
 
 using V = std::vector<std::string>;
 
+// Types with only one of the steps, one of them inherited: the loop skips the missing step
+// without losing the other, frame after frame.
+class OnlyLate : public ComponentT<OnlyLate> {
+public:
+    void LateUpdate() override {
+        if (g_events) g_events->push_back("late");
+    }
+};
+class OnlyUpdate : public ComponentT<OnlyUpdate> {
+public:
+    void Update() override {
+        if (g_events) g_events->push_back("update");
+    }
+};
+class InheritsUpdate : public ComponentT<InheritsUpdate, OnlyUpdate> {};
+
+TEST_F(SceneTree, ComponentsWithOneStepKeepIt) {
+    SceneObject* o = SceneObject::Create("o");
+    o->AddComponent<OnlyLate>();
+    o->AddComponent<InheritsUpdate>();
+    for (int frame = 0; frame < 3; ++frame) {
+        eng().RunFrame();
+        EXPECT_EQ(Take(), (V{"update", "late"})) << "frame " << frame;
+    }
+}
+
 TEST_F(SceneTree, LifecycleRunsInOrder) {
     SceneObject* o = SceneObject::Create("o");
     o->AddComponent<Recorder>("a");

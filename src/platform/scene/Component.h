@@ -59,8 +59,9 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base versions note that the type has no such step, so the frame loop skips it after.
+    virtual void Update() { noUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // Physics contacts, delivered after the physics step.
@@ -119,6 +120,8 @@ private:
     bool live_ = false;  // OnEnable delivered, no OnDisable since
     bool startQueued_ = false;
     bool pendingFree_ = false;
+    bool noUpdate_ = false;
+    bool noLateUpdate_ = false;
 };
 
 // CRTP helper that gives a component its Clone() from its copy constructor:

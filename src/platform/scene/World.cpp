@@ -93,14 +93,14 @@ void World::RunStarts() {
 void World::RunUpdate() {
     for (size_t i = 0; i < updateList_.size(); ++i) {
         Component* c = updateList_[i];
-        if (c && c->started_) Lifecycle::Call(*c, &Component::Update, "Update");
+        if (c && c->started_ && !c->noUpdate_) Lifecycle::Call(*c, &Component::Update, "Update");
     }
 }
 
 void World::RunLateUpdate() {
     for (size_t i = 0; i < updateList_.size(); ++i) {
         Component* c = updateList_[i];
-        if (c && c->started_) Lifecycle::Call(*c, &Component::LateUpdate, "LateUpdate");
+        if (c && c->started_ && !c->noLateUpdate_) Lifecycle::Call(*c, &Component::LateUpdate, "LateUpdate");
     }
     if (updateHoles_ > 0) {
         size_t w = 0;
