@@ -27,6 +27,15 @@ void PlayOnce(CharacterAnim* a, AnimData* v, float timeScale) {
 
 // ---- shared ----
 
+engine::Generator<TaskYield> HeroAttackTask::RestThenIdle(float rest, AnimData* idle, float idleTimeScale) {
+    if (rest > 0)
+        for (auto w = WaitFor(rest); w.KeepWaiting();) co_yield std::nullopt;
+    if (idle) {
+        PlayOnce(anim.Get(), idle, idleTimeScale);
+        for (auto w = WaitFor(idle->duration); w.KeepWaiting();) co_yield std::nullopt;
+    }
+}
+
 void HeroAttackTask::OnHit(MainCharacter& unit) {
     if (unit.GetState() == State::Die) return;
     unit.GetHit(root.Get(), dmg, AnimDirection::Xuong, nullptr, {});
@@ -110,12 +119,7 @@ engine::Generator<TaskYield> I_AttackTask::Doing() {
         } else {
             t->GetHit(self, attack->dmg, strike, nullptr, {});
         }
-        if (rest > 0)
-            for (auto w = WaitFor(rest); w.KeepWaiting();) co_yield std::nullopt;
-        if (idle) {
-            PlayOnce(anim.Get(), idle, 2);
-            for (auto w = WaitFor(idle->duration); w.KeepWaiting();) co_yield std::nullopt;
-        }
+        for (auto g = RestThenIdle(rest, idle, 2); g.Next();) co_yield g.Current();
     }
 }
 
@@ -152,12 +156,7 @@ engine::Generator<TaskYield> JokerAttackTask::Doing() {
         for (float deg : kSpread)
             if (Bullet* b = EmitBullet(from)) b->Fire(*self, Turn(aim, deg), Handler(), nullptr, nullptr);
         AudioAssistant::PlaySound("Shoot");
-        if (rest > 0)
-            for (auto w = WaitFor(rest); w.KeepWaiting();) co_yield std::nullopt;
-        if (idle) {
-            PlayOnce(anim.Get(), idle, 1);
-            for (auto w = WaitFor(idle->duration); w.KeepWaiting();) co_yield std::nullopt;
-        }
+        for (auto g = RestThenIdle(rest, idle); g.Next();) co_yield g.Current();
     }
 }
 
@@ -189,12 +188,7 @@ engine::Generator<TaskYield> LAttackTask::Doing() {
         if (Bullet* b = pending_.Get(); b && self && b->isRegistered()) b->Fire(*self, dir, Handler(), nullptr, nullptr);
         pending_.Reset();
         AudioAssistant::PlaySound("Shoot");
-        if (rest > 0)
-            for (auto w = WaitFor(rest); w.KeepWaiting();) co_yield std::nullopt;
-        if (idle) {
-            PlayOnce(anim.Get(), idle, 2);
-            for (auto w = WaitFor(idle->duration); w.KeepWaiting();) co_yield std::nullopt;
-        }
+        for (auto g = RestThenIdle(rest, idle, 2); g.Next();) co_yield g.Current();
     }
 }
 
@@ -231,12 +225,7 @@ engine::Generator<TaskYield> V_AttackTask::Doing() {
             beam->Fire(*self, boneTay, AttackUtil::Belly(*t) - from, dmg / 3, beamTime);
         else if (item)
             item->Kill();
-        if (beamTime > 0)
-            for (auto w = WaitFor(beamTime); w.KeepWaiting();) co_yield std::nullopt;
-        if (idle) {
-            PlayOnce(anim.Get(), idle, 0.5f);
-            for (auto w = WaitFor(idle->duration); w.KeepWaiting();) co_yield std::nullopt;
-        }
+        for (auto g = RestThenIdle(beamTime, idle, 0.5f); g.Next();) co_yield g.Current();
     }
 }
 
@@ -270,12 +259,7 @@ engine::Generator<TaskYield> W_AttackTask::Doing() {
         const engine::Vec3 from = BonePos(lowHand ? boneTayXuong : boneTay);
         if (Bullet* b = EmitBullet(from)) b->Fire(*self, AttackUtil::Belly(*t) - from, Handler(), nullptr, nullptr);
         AudioAssistant::PlaySound("Shoot");
-        if (rest > 0)
-            for (auto w = WaitFor(rest); w.KeepWaiting();) co_yield std::nullopt;
-        if (idle) {
-            PlayOnce(anim.Get(), idle, 1);
-            for (auto w = WaitFor(idle->duration); w.KeepWaiting();) co_yield std::nullopt;
-        }
+        for (auto g = RestThenIdle(rest, idle); g.Next();) co_yield g.Current();
     }
 }
 
@@ -320,12 +304,7 @@ engine::Generator<TaskYield> ThorAttackTask::Doing() {
         }
         AudioAssistant::PlaySound("Lightning");
         RemoveCharge();
-        if (rest > 0)
-            for (auto w = WaitFor(rest); w.KeepWaiting();) co_yield std::nullopt;
-        if (idle) {
-            PlayOnce(anim.Get(), idle, 1);
-            for (auto w = WaitFor(idle->duration); w.KeepWaiting();) co_yield std::nullopt;
-        }
+        for (auto g = RestThenIdle(rest, idle); g.Next();) co_yield g.Current();
     }
 }
 

@@ -51,6 +51,8 @@ protected:
     std::function<void(MainCharacter&)> Handler();
     // Emits the definition's projectile as a Bullet at `at`, or null when it is not one.
     Bullet* EmitBullet(engine::Vec3 at) const;
+    // The end of one attack: wait out the clip's `rest`, then play the idle variant once and wait for it.
+    engine::Generator<TaskYield> RestThenIdle(float rest, AnimData* idle, float idleTimeScale = 1);
 };
 
 class I_AttackTask : public engine::ComponentT<I_AttackTask, HeroAttackTask> {
