@@ -81,6 +81,14 @@ void App::AddOptions() {
                   "Let the bot play (buy, merge, play) through touches; one line per level");
     levelsOption_ = cli_.add_option("--levels", options_.levels, "With --autoplay: levels to play (default 1)")
                         ->check(CLI::Range(1, 1000000));
+    cli_.add_option("--size", screenSize_,
+                    "Logical screen size in pixels, e.g. 768x1024 for a tablet or 390x844 for a long phone "
+                    "(default 450x975)")
+        ->check(CLI::Validator(
+            [](const std::string& v) -> std::string {
+                return ParseScreenSize(v) ? std::string() : "must be WIDTHxHEIGHT, each 200 to 4000 pixels";
+            },
+            "WxH"));
     cli_.add_option("--skin", options_.gallery.skin, "Skin of the shown units, counted from 0 (default 1)");
 
     CLI::App* save = cli_.add_subcommand("save", "Inspect the record files without starting the game");
@@ -129,7 +137,26 @@ std::optional<int> App::Parse(int argc, const char* const* argv) {
             return 2;
         }
     }
+    if (!screenSize_.empty()) {
+        auto size = ParseScreenSize(screenSize_);
+        options_.width = size->first;
+        options_.height = size->second;
+    }
     return std::nullopt;
+}
+
+std::optional<std::pair<int, int>> App::ParseScreenSize(const std::string& text) {
+    size_t x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return std::nullopt;
+    auto number = [](const std::string& part) -> std::optional<int> {
+        if (part.size() > 4 || part.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+        int v = std::stoi(part);
+        if (v < 200 || v > 4000) return std::nullopt;
+        return v;
+    };
+    auto w = number(text.substr(0, x)), h = number(text.substr(x + 1));
+    if (!w || !h) return std::nullopt;
+    return std::make_pair(*w, *h);
 }
 
 void App::Prepare() {
@@ -155,6 +182,8 @@ void App::MakeEngine() {
     // when a picture is wanted, so long bot runs do not pay for frames nobody sees.
     engine::RenderConfig render;
     render.display.headless = options_.headless;
+    render.display.width = options_.width;
+    render.display.height = options_.height;
     render.drawEveryFrame = !options_.headless;
     if (options_.headless && options_.gallery.wanted()) {
         // Twice the logical size, so the art can be checked in the picture.

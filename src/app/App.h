@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/UnitGallery.h"
 #include "platform/Engine.h"
@@ -34,6 +35,7 @@ struct AppOptions {
     GalleryOptions gallery;  // --unit-gallery, --unit, --anim, --skin
     bool autoplay = false;   // the bot plays the game through injected touches
     int levels = 1;          // with autoplay: levels to play before exiting
+    int width = 450, height = 975;  // logical screen, --size WxH
 };
 
 class App {
@@ -60,6 +62,8 @@ public:
 
     // The scene a run opens first.
     static constexpr const char* kFirstScene = "GameScene";
+    // "450x975" -> (450, 975); none unless both sides are 200 to 4000 pixels.
+    static std::optional<std::pair<int, int>> ParseScreenSize(const std::string& text);
 
 private:
     void AddOptions();
@@ -79,6 +83,7 @@ private:
     CLI::App* saveDump_ = nullptr;
     CLI::App* saveCheck_ = nullptr;
     std::string savePath_;
+    std::string screenSize_;  // --size as typed
     // `content check [--content-dir DIR]`: runs instead of the game.
     CLI::App* contentCheck_ = nullptr;
     CLI::App* battle_ = nullptr;

@@ -66,6 +66,9 @@ TEST_F(CommandLine, ExitCodesAndMessages) {
         {"--headless --levels 2" + data, 2, "", "--levels needs --autoplay"},
         {"--headless --autoplay --levels 0" + data, 2, "", "--levels"},
         {"--headless --frames 5 --seed 9" + data, 0, "", ""},
+        {"--headless --size 100x975" + data, 2, "", "--size"},
+        {"--headless --size 450" + data, 2, "", "WIDTHxHEIGHT"},
+        {"--headless --size 768x1024" + data, 0, "", ""},
         {"--headless" + data, 0, "", ""},
     };
     for (const Case& c : cases) {

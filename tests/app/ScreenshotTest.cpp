@@ -33,6 +33,15 @@ TEST(Screenshot, HeadlessRunWritesTheLastFrame) {
         EXPECT_EQ(pixels, app.lastFrame().bytes());
     }
     {
+        // A tablet-shaped screen draws at its own size.
+        game::App app;
+        const char* argv[] = {"gridlegion", "--headless", "--size", "768x1024", "--data-dir", data.c_str()};
+        app.SetCaptureLastFrame(true);
+        EXPECT_EQ(app.Main(6, argv), 0);
+        EXPECT_EQ(app.lastFrame().width(), 768);
+        EXPECT_EQ(app.lastFrame().height(), 1024);
+    }
+    {
         engine::Log::Capture log;
         game::App app;
         const char* argv[] = {"gridlegion", "--headless",   "--data-dir",
