@@ -94,7 +94,7 @@ void GameSceneSetup::Build(engine::Scene&) {
     };
     // Our cells are one unit wide, half the scale the long and tablet sizes were set for.
     gm->longSceneCameraSize = 6;
-    gm->tabletCameraSize = 4.5f;
+    gm->tabletCameraSize = 5.6f;
 }
 
 }  // namespace game

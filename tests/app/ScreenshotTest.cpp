@@ -35,11 +35,19 @@ TEST(Screenshot, HeadlessRunWritesTheLastFrame) {
     {
         // A tablet-shaped screen draws at its own size.
         game::App app;
-        const char* argv[] = {"gridlegion", "--headless", "--size", "768x1024", "--data-dir", data.c_str()};
+        const char* argv[] = {"gridlegion", "--headless", "--size",     "768x1024",
+                              "--frames",   "10",         "--data-dir", data.c_str()};
         app.SetCaptureLastFrame(true);
-        EXPECT_EQ(app.Main(6, argv), 0);
+        EXPECT_EQ(app.Main(8, argv), 0);
         EXPECT_EQ(app.lastFrame().width(), 768);
         EXPECT_EQ(app.lastFrame().height(), 1024);
+        // The wider view still sees scenery at its edges, not the camera's clear colour.
+        for (int y : {4, 300, 600, 1019}) {
+            for (int x : {2, 765}) {
+                engine::Rgba8 p = app.lastFrame().Pixel(x, y);
+                EXPECT_FALSE(p.r == 49 && p.g == 77 && p.b == 121) << x << "," << y;
+            }
+        }
     }
     {
         engine::Log::Capture log;

@@ -1,7 +1,8 @@
 """Board backgrounds (one scene per map and theme), slot tiles, the slot highlight and the merge line.
 
-A background is 540 x 1170 px. The 5 x 6 slots stand on the arena in the middle; SLOT_CENTRES gives
-their centres in background pixels (column x, row y; rows 0-2 are the player's, 3-5 the enemy's).
+A background is a 540 x 1170 px scene with PAD px of scenery on each side (wider screens see it).
+The 5 x 6 slots stand on the arena in the middle; SLOT_CENTRES gives
+their centres in scene pixels (column x, row y; rows 0-2 are the player's, 3-5 the enemy's).
 """
 import math
 import random
@@ -11,6 +12,10 @@ from svg import (Doc, el, g, f, rect, circle, ellipse, path, poly, polyline, mix
 from kit import spark
 
 W, H = 540, 1170
+# Scenery reaches PAD px past each side of the 540-px scene, so wider screens (tablets) see
+# more meadow instead of bars; the board's pixels stay where they were.
+PAD, VPAD = 160, 30
+X0, FW = -PAD, W + 2 * PAD
 COL_X = [70 + 100 * i for i in range(5)]
 ROW_Y = [890, 790, 690, 560, 460, 360]
 ARENA = (14, 296, W - 28, 658)        # x, y, w, h
@@ -23,7 +28,7 @@ def tint_stroke(c, t=0.45, w=3):
 
 # ---------------------------------------------------------------- scenery pieces
 
-def ridge(rnd, y, amp, n, jag=False, bottom=H, x0=-20, x1=W + 20):
+def ridge(rnd, y, amp, n, jag=False, bottom=H, x0=X0 - 20, x1=W + PAD + 20):
     pts = []
     for i in range(n + 1):
         x = x0 + (x1 - x0) * i / n
@@ -217,13 +222,13 @@ def edge_stones(rnd, col, step=34, size=9):
 # ---------------------------------------------------------------- themes
 
 def base_doc(sky_top, sky_bot, horizon=360):
-    d = Doc(W, H)
-    d.add(rect(0, 0, W, H, fill=d.lin([(0, sky_top), (horizon / H, sky_bot), (1, sky_bot)])))
+    d = Doc(W, H)  # drawn in scene pixels; widen() adds the margins
+    d.add(rect(X0, 0, FW, H, fill=d.lin([(0, sky_top), (horizon / H, sky_bot), (1, sky_bot)])))
     return d
 
 
 def ground_band(d, col, y=250):
-    return rect(0, y, W, H - y, fill=d.lin([(0, light(col, 0.05)), (1, dark(col, 0.2))]))
+    return rect(X0, y, FW, H - y, fill=d.lin([(0, light(col, 0.05)), (1, dark(col, 0.2))]))
 
 
 def meadow():
@@ -238,7 +243,7 @@ def meadow():
     d.add(fence(160, 380, 290))
     for x in (40, 120, 420, 505):
         d.add(round_tree(d, x, 292 - (x % 3) * 4, 0.75 + (x % 5) * 0.05, "#4fae4a"))
-    d.add(speckles(rnd, (0, 280, W, 890), 60, ["#4f9a40", "#86d06c"], 6, 18))
+    d.add(speckles(rnd, (X0, 280, FW, 890), 60, ["#4f9a40", "#86d06c"], 6, 18))
     ground = "#8fd16e"
     marks = speckles(rnd, (ARENA[0], ARENA[1], ARENA[2], ARENA[3]), 70, ["#74b957", "#a8e08a"], 8, 22, (0.25, 0.5))
     marks += [tuft(ARENA[0] + 20 + rnd.random() * (ARENA[2] - 40), ARENA[1] + 30 + rnd.random() * (ARENA[3] - 60),
@@ -250,8 +255,8 @@ def meadow():
     # foreground
     for i, x in enumerate((10, 120, 260, 400, 530)):
         d.add(bush(x, 1010 + (i % 2) * 20, 1.2, "#4fae4a"))
-    d.add(rect(0, 1040, W, 130, fill=d.lin([(0, "#3f8f3a"), (1, "#2d6b2c")])))
-    d.add(speckles(rnd, (0, 1040, W, 130), 30, ["#58a84c"], 8, 20, (0.4, 0.6)))
+    d.add(rect(X0, 1040, FW, 130, fill=d.lin([(0, "#3f8f3a"), (1, "#2d6b2c")])))
+    d.add(speckles(rnd, (X0, 1040, FW, 130), 30, ["#58a84c"], 8, 20, (0.4, 0.6)))
     for x in (40, 210, 330, 500):
         d.add(bush(x, 1080 + (x % 7) * 4, 1.0, "#5cbc52"))
     return d
@@ -271,7 +276,7 @@ def desert():
     d.add(ground_band(d, "#eab56c", 286))
     for (x, s) in ((36, 0.9), (500, 1.0), (140, 0.6)):
         d.add(cactus(x, 292, s))
-    d.add(speckles(rnd, (0, 290, W, 880), 50, ["#d89a58", "#f6cf8c"], 8, 22))
+    d.add(speckles(rnd, (X0, 290, FW, 880), 50, ["#d89a58", "#f6cf8c"], 8, 22))
     ground = "#f4d08f"
     marks = []
     for i in range(11):
@@ -280,7 +285,7 @@ def desert():
                                  close=False), fill="none", stroke="#d9aa62", stroke_opacity=0.45, stroke_width=3))
     marks += speckles(rnd, ARENA, 40, ["#e0b06a", "#fff0c2"], 4, 10, (0.3, 0.6))
     d.add(arena(d, rnd, ground, "#c98a52", mark=edge_stones(rnd, "#e8b27a", step=40, size=10), inner_marks=marks))
-    d.add(rect(0, 1030, W, 140, fill=d.lin([(0, "#dc9a56"), (1, "#b8733c")])))
+    d.add(rect(X0, 1030, FW, 140, fill=d.lin([(0, "#dc9a56"), (1, "#b8733c")])))
     d.add(path(ridge(rnd, 1040, 30, 5, bottom=H), fill="#e6a862", **tint_stroke("#e6a862", 0.35, 3)))
     for (x, y, s) in ((60, 1060, 1.2), (300, 1050, 0.9), (480, 1070, 1.3)):
         d.add(rock(x, y, s, "#b78060", rnd))
@@ -305,14 +310,14 @@ def snowfield():
     d.add(ground_band(d, "#e6f1fb", 290))
     for x in (30, 90, 460, 515):
         d.add(pine(d, x, 296, 0.8 + (x % 3) * 0.1, "#3c8f7a", snow=True))
-    d.add(speckles(rnd, (0, 290, W, 880), 50, ["#c7dcf0", "#ffffff"], 8, 22, (0.4, 0.7)))
+    d.add(speckles(rnd, (X0, 290, FW, 880), 50, ["#c7dcf0", "#ffffff"], 8, 22, (0.4, 0.7)))
     ground = "#f2f8ff"
     marks = speckles(rnd, ARENA, 50, ["#d2e4f4", "#ffffff"], 10, 28, (0.4, 0.8))
     for _ in range(26):
         x, y = ARENA[0] + 20 + rnd.random() * (ARENA[2] - 40), ARENA[1] + 20 + rnd.random() * (ARENA[3] - 40)
         marks.append(spark(x, y, 3 + rnd.random() * 3, "#ffffff", 0.9))
     d.add(arena(d, rnd, ground, "#9ec8ea", mark=edge_stones(rnd, "#c8e6fa", step=36, size=9), inner_marks=marks))
-    d.add(rect(0, 1030, W, 140, fill=d.lin([(0, "#d6e8f8"), (1, "#b4cde6")])))
+    d.add(rect(X0, 1030, FW, 140, fill=d.lin([(0, "#d6e8f8"), (1, "#b4cde6")])))
     d.add(path(ridge(rnd, 1040, 26, 6, bottom=H), fill="#eaf4ff", **tint_stroke("#cfe1f3", 0.3, 3)))
     for (x, s) in ((30, 1.1), (150, 0.8), (400, 0.9), (520, 1.2)):
         d.add(pine(d, x, 1150, s, "#2f7f6c", snow=True))
@@ -342,7 +347,7 @@ def lava():
     for yy in (300, 980):
         d.add(path(smooth([(0, yy), (120, yy - 10), (270, yy + 8), (420, yy - 6), (W, yy + 4)], close=False),
                    fill="none", stroke="#ff7a22", stroke_width=14, stroke_opacity=0.85))
-    d.add(speckles(rnd, (0, 290, W, 880), 40, ["#2a1c22", "#4f3a42"], 8, 22, (0.4, 0.7)))
+    d.add(speckles(rnd, (X0, 290, FW, 880), 40, ["#2a1c22", "#4f3a42"], 8, 22, (0.4, 0.7)))
     ground = "#5b4a52"
     marks = []
     for _ in range(16):
@@ -360,7 +365,7 @@ def lava():
     d.add(arena(d, rnd, ground, "#2e2228", mark=edge_stones(rnd, "#453540", step=32, size=9), inner_marks=marks,
                 divider=path(f"M{ARENA[0] + 30} {MID_Y} H{ARENA[0] + ARENA[2] - 30}", stroke="#ff9a3a",
                              stroke_opacity=0.45, stroke_width=4, stroke_dasharray="16 12", stroke_linecap="round")))
-    d.add(rect(0, 1030, W, 140, fill=d.lin([(0, "#2c1c24"), (1, "#1a0f16")])))
+    d.add(rect(X0, 1030, FW, 140, fill=d.lin([(0, "#2c1c24"), (1, "#1a0f16")])))
     d.add(path(smooth([(0, 1100), (140, 1086), (300, 1110), (440, 1090), (W, 1104)], close=False)
                + f" L{W} {H} L0 {H} Z", fill="#ff6a1a", fill_opacity=0.9))
     d.add(path(smooth([(0, 1112), (140, 1098), (300, 1122), (440, 1102), (W, 1116)], close=False)
@@ -397,8 +402,8 @@ def swamp():
             d.add(path(f"M{mx} {290 - 86 * s} q3 14 0 26", fill="none", stroke="#8fb866", stroke_width=3,
                        stroke_linecap="round"))
     # fog band
-    d.add(rect(0, 250, W, 60, fill=d.lin([(0, "#ffffff", 0), (0.5, "#e8f2e0", 0.45), (1, "#ffffff", 0)])))
-    d.add(speckles(rnd, (0, 290, W, 880), 50, ["#3f6a44", "#6c9a62"], 8, 22))
+    d.add(rect(X0, 250, FW, 60, fill=d.lin([(0, "#ffffff", 0), (0.5, "#e8f2e0", 0.45), (1, "#ffffff", 0)])))
+    d.add(speckles(rnd, (X0, 290, FW, 880), 50, ["#3f6a44", "#6c9a62"], 8, 22))
     ground = "#7ea865"
     marks = speckles(rnd, ARENA, 50, ["#6a9456", "#96bf78"], 10, 26, (0.3, 0.6))
     for _ in range(7):
@@ -409,7 +414,7 @@ def swamp():
     marks += [tuft(ARENA[0] + 20 + rnd.random() * (ARENA[2] - 40), ARENA[1] + 30 + rnd.random() * (ARENA[3] - 60),
                    0.7 + rnd.random() * 0.4, "#5c8a48") for _ in range(26)]
     d.add(arena(d, rnd, ground, "#6b5a40", mark=edge_stones(rnd, "#7e7a58", step=34, size=9), inner_marks=marks))
-    d.add(rect(0, 1030, W, 140, fill=d.lin([(0, "#3f6f66"), (1, "#2a4c48")])))
+    d.add(rect(X0, 1030, FW, 140, fill=d.lin([(0, "#3f6f66"), (1, "#2a4c48")])))
     for _ in range(9):
         x, y = rnd.random() * W, 1060 + rnd.random() * 100
         d.add(ellipse(x, y, 20, 8, fill="#5fae5a", **tint_stroke("#5fae5a", 0.45, 2)))
@@ -448,7 +453,7 @@ def twilight():
         d.add(rect(x - 4, 270 - h + 20, 8, 12, 3, fill="#ffd27a", fill_opacity=0.85))
     d.add(path(ridge(rnd, 262, 46, 6), fill="#5a3f7e", **tint_stroke("#5a3f7e", 0.3, 2.5)))
     d.add(ground_band(d, "#4a3a6a", 286))
-    d.add(speckles(rnd, (0, 290, W, 880), 40, ["#3a2c58", "#6a5890"], 8, 22))
+    d.add(speckles(rnd, (X0, 290, FW, 880), 40, ["#3a2c58", "#6a5890"], 8, 22))
     ground = "#7a6a9a"
     # a few worn flagstones and glowing motes; kept faint so the slots read on top
     marks = []
@@ -465,7 +470,7 @@ def twilight():
     d.add(arena(d, rnd, ground, "#3e2f5e", mark=edge_stones(rnd, "#5a4a82", step=34, size=9), inner_marks=marks,
                 divider=path(f"M{ARENA[0] + 30} {MID_Y} H{ARENA[0] + ARENA[2] - 30}", stroke="#ffd6f0",
                              stroke_opacity=0.45, stroke_width=4, stroke_dasharray="16 12", stroke_linecap="round")))
-    d.add(rect(0, 1030, W, 140, fill=d.lin([(0, "#3a2c5a"), (1, "#22183a")])))
+    d.add(rect(X0, 1030, FW, 140, fill=d.lin([(0, "#3a2c5a"), (1, "#22183a")])))
     for (x, y, s_) in ((90, 1060, 1.0), (230, 1050, 0.8), (330, 1062, 0.9), (470, 1056, 1.1)):
         d.add(bush(x, y, s_, "#4a3a72"))
     # lantern posts and crystals
@@ -500,7 +505,7 @@ def noel():
     for x in (40, 120, 430, 505):
         d.add(pine(d, x, 298, 0.85 + (x % 3) * 0.08, "#2f8f5a", snow=True, lights=lights, rnd=rnd))
     # garland across the top of the arena
-    d.add(speckles(rnd, (0, 292, W, 880), 40, ["#cfe0f2", "#ffffff"], 8, 22, (0.4, 0.7)))
+    d.add(speckles(rnd, (X0, 292, FW, 880), 40, ["#cfe0f2", "#ffffff"], 8, 22, (0.4, 0.7)))
     ground = "#f4f9ff"
     marks = speckles(rnd, ARENA, 50, ["#dbe8f6", "#ffffff"], 10, 28, (0.4, 0.8))
     for _ in range(20):
@@ -524,7 +529,7 @@ def noel():
         c = lights[i % 4]
         d.add(circle(bx, by + 6, 9, fill=c, fill_opacity=0.3))
         d.add(circle(bx, by + 6, 5, fill=c, stroke=dark(c, 0.4), stroke_width=1.5))
-    d.add(rect(0, 1030, W, 140, fill=d.lin([(0, "#dce9f7"), (1, "#b8cfe8")])))
+    d.add(rect(X0, 1030, FW, 140, fill=d.lin([(0, "#dce9f7"), (1, "#b8cfe8")])))
     d.add(path(ridge(rnd, 1040, 24, 6, bottom=H), fill="#f2f8ff", **tint_stroke("#d2e2f2", 0.3, 3)))
     # presents
     for (x, y, s, c, rc) in ((70, 1120, 1.0, "#e8404a", "#ffd23a"), (120, 1130, 0.7, "#4fae6a", "#ffffff"),
@@ -580,12 +585,30 @@ def merge_line():
     return d
 
 
+def widen(d):
+    """The scene with its margins, as a document whose pixel size equals its viewBox: PAD px of
+    scenery at the sides and VPAD px above and below, mirrored from the scene's own edges (taller
+    screens show a little more sky and foreground)."""
+    out = Doc(FW, H + 2 * VPAD)
+    out.defs = d.defs
+    scene = out.uid("scene")
+    out.defs.append(g(d.body, id=scene))
+    top = out.clip(rect(X0, -VPAD, FW, VPAD))
+    bottom = out.clip(rect(X0, H, FW, VPAD))
+    out.add(g([el("use", href=f"#{scene}"),
+               g([el("use", href=f"#{scene}", transform=f"matrix(1 0 0 -1 0 0)")], clip_path=top),
+               g([el("use", href=f"#{scene}", transform=f"matrix(1 0 0 -1 0 {2 * H})")], clip_path=bottom)],
+              transform=f"translate({PAD} {VPAD})"))
+    return out
+
+
 def build(reg):
     layout = {"slotCentres": {"columnsX": COL_X, "rowsY": ROW_Y, "playerRows": [0, 1, 2], "enemyRows": [3, 4, 5]},
-              "arena": list(ARENA), "size": [W, H]}
+              "arena": list(ARENA), "size": [W, H],
+              "margin": [PAD, VPAD]}
     for name, fn in (("mapBG_1", meadow), ("mapBG_2", desert), ("mapBG_3", snowfield), ("mapBG_4", lava),
                      ("mapBg_5", swamp), ("mapBg_6", twilight), ("mapBG_Noel", noel)):
-        reg.add(name, fn(), anchors=layout)
+        reg.add(name, widen(fn()), anchors=layout)
     reg.add("slot_player", slot("player"), anchors={"pivot": [50, 50]})
     reg.add("slot_enemy", slot("enemy"), anchors={"pivot": [50, 50]})
     reg.add("slot_highlight", slot_highlight(), anchors={"pivot": [64, 64]})
