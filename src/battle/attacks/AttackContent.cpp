@@ -202,9 +202,9 @@ std::unique_ptr<SceneObject> MakeHpBar() {
     auto root = SceneObject::CreateDetached("HpBar");
     auto* bar = root->AddComponent<CharacterHpBarItem>();
     bar->id = ItemID::HpBar;
-    // The square art is 0.16 units; the bar is 0.9 by 0.12.
+    // The square art is 0.16 units; the bar is 0.62 by 0.09, narrower than a cell.
     SceneObject* frame = SceneObject::Create("Bar", root.get());
-    frame->transform().SetLocalScale({0.9f / 0.16f, 0.12f / 0.16f, 1});
+    frame->transform().SetLocalScale({0.62f / 0.16f, 0.09f / 0.16f, 1});
     auto* back = frame->AddComponent<engine::SpriteRenderer>();
     back->sprite = engine::Sprites::TryFind("shapes/square");
     back->color = engine::Color::FromBytes(30, 24, 36, 220);

@@ -100,7 +100,7 @@ void CharacterHpBar::OnUpdate() {
     MainCharacter* unit = root.Get();
     if (!bar || !unit) return;
     // An enlarged unit keeps its bar at the standard height.
-    const engine::Vec3 at = unit->transform().localScale().x >= 1.1f ? engine::Vec3{0, 1.6f, 0} : offset;
+    const engine::Vec3 at = unit->transform().localScale().x >= 1.1f ? kStandardOffset : offset;
     // Moving a transform costs its subtree a fresh world matrix: only when it changes.
     if (bar->transform().localPosition() != at) bar->transform().SetLocalPosition(at);
 }

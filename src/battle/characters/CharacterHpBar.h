@@ -42,7 +42,9 @@ public:
     engine::Ref<CharacterHpBarItem> barItem;
     engine::Ref<engine::SpriteRenderer> slider;
     int32_t maxHP = 0;
-    engine::Vec3 offset{0, 1.6f, 0};
+    // Just above a unit's head at our board scale (cells one unit wide).
+    static constexpr engine::Vec3 kStandardOffset{0, 1.05f, 0};
+    engine::Vec3 offset = kStandardOffset;
 
     // The fill's width now (x scale), 0 without a bar.
     float fill() const;
