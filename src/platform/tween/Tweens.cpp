@@ -49,6 +49,25 @@ Tween TransformTween(Transform& t, T to, float duration, Get get, Set set) {
         .SetTarget(static_cast<const Object*>(&t.gameObject()));
 }
 
+// One coordinate (x = 0, y = 1) of the world or local position; the others stay where they are.
+template <bool Local, int Axis>
+Tween AxisMove(Transform& t, float to, float duration) {
+    return TransformTween<float>(
+        t, to, duration,
+        [](Transform& x) {
+            Vec3 p = Local ? x.localPosition() : x.position();
+            return Axis == 0 ? p.x : p.y;
+        },
+        [](Transform& x, float v) {
+            Vec3 p = Local ? x.localPosition() : x.position();
+            (Axis == 0 ? p.x : p.y) = v;
+            if (Local)
+                x.SetLocalPosition(p);
+            else
+                x.SetPosition(p);
+        });
+}
+
 }  // namespace
 
 Tween Tweens::Move(Transform& t, Vec3 to, float duration) {
@@ -57,20 +76,10 @@ Tween Tweens::Move(Transform& t, Vec3 to, float duration) {
         [](Transform& x, Vec3 v) { x.SetPosition(v); });
 }
 Tween Tweens::MoveX(Transform& t, float to, float duration) {
-    return TransformTween<float>(
-        t, to, duration, [](Transform& x) { return x.position().x; },
-        [](Transform& x, float v) {
-            Vec3 p = x.position();
-            x.SetPosition({v, p.y, p.z});
-        });
+    return AxisMove<false, 0>(t, to, duration);
 }
 Tween Tweens::MoveY(Transform& t, float to, float duration) {
-    return TransformTween<float>(
-        t, to, duration, [](Transform& x) { return x.position().y; },
-        [](Transform& x, float v) {
-            Vec3 p = x.position();
-            x.SetPosition({p.x, v, p.z});
-        });
+    return AxisMove<false, 1>(t, to, duration);
 }
 Tween Tweens::MoveLocal(Transform& t, Vec3 to, float duration) {
     return TransformTween<Vec3>(
@@ -78,20 +87,10 @@ Tween Tweens::MoveLocal(Transform& t, Vec3 to, float duration) {
         [](Transform& x, Vec3 v) { x.SetLocalPosition(v); });
 }
 Tween Tweens::MoveLocalX(Transform& t, float to, float duration) {
-    return TransformTween<float>(
-        t, to, duration, [](Transform& x) { return x.localPosition().x; },
-        [](Transform& x, float v) {
-            Vec3 p = x.localPosition();
-            x.SetLocalPosition({v, p.y, p.z});
-        });
+    return AxisMove<true, 0>(t, to, duration);
 }
 Tween Tweens::MoveLocalY(Transform& t, float to, float duration) {
-    return TransformTween<float>(
-        t, to, duration, [](Transform& x) { return x.localPosition().y; },
-        [](Transform& x, float v) {
-            Vec3 p = x.localPosition();
-            x.SetLocalPosition({p.x, v, p.z});
-        });
+    return AxisMove<true, 1>(t, to, duration);
 }
 Tween Tweens::Scale(Transform& t, Vec3 to, float duration) {
     return TransformTween<Vec3>(
