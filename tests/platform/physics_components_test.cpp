@@ -335,6 +335,32 @@ TEST_F(Physics, TransformTweensDieWithTheirObject) {
     EXPECT_EQ(b->transform().localPosition(), (Vec3{3, 2, 0}));
 }
 
+// A one-axis move sets that coordinate, in the world or under the parent, and leaves the others.
+TEST_F(Physics, OneAxisMovesKeepTheOtherCoordinates) {
+    struct Case {
+        const char* name;
+        Tween (*move)(Transform&, float, float);
+        bool local;
+        Vec3 expected;  // in the space the move works in, starting from local (1, 2, 3) under (10, 20, 0)
+    } cases[] = {
+        {"MoveX", Tweens::MoveX, false, {5, 22, 3}},
+        {"MoveY", Tweens::MoveY, false, {11, 5, 3}},
+        {"MoveLocalX", Tweens::MoveLocalX, true, {5, 2, 3}},
+        {"MoveLocalY", Tweens::MoveLocalY, true, {1, 5, 3}},
+    };
+    for (const Case& c : cases) {
+        SceneObject* parent = SceneObject::Create("parent");
+        parent->transform().SetPosition({10, 20, 0});
+        SceneObject* child = SceneObject::Create("child", parent);
+        child->transform().SetLocalPosition({1, 2, 3});
+        c.move(child->transform(), 5, 0.2f);
+        eng().RunFrames(20);
+        Transform& t = child->transform();
+        EXPECT_EQ(c.local ? t.localPosition() : t.position(), c.expected) << c.name;
+        Destroy(parent);
+    }
+}
+
 // Colliders made before the system was added take part once it is.
 using LatePhysics = enginetest::EngineTest;
 TEST_F(LatePhysics, PhysicsSystemAdoptsExistingColliders) {
