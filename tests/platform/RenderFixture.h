@@ -5,10 +5,14 @@
 
 #include <memory>
 
+#include "platform/Engine.h"
+#include "platform/render/Camera.h"
 #include "platform/render/CameraView.h"
 #include "platform/render/Display.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
+#include "platform/scene/SceneObject.h"
 
 namespace rendertest {
 
@@ -76,6 +80,30 @@ inline DrawParams World(Vec2 at = {}, float rot = 0, Vec2 scale = {1, 1}) {
     DrawParams p;
     p.transform = Mat3::TRS(at, rot, scale);
     return p;
+}
+
+// A 100 x 100 headless render system without the game's art, added to an engine; nullptr (and a
+// test failure) if it cannot open.
+inline RenderSystem* AddSmallRenderSystem(Engine& engine) {
+    RenderConfig config;
+    config.display.width = 100;
+    config.display.height = 100;
+    config.loadContentSprites = false;
+    std::string error;
+    auto system = RenderSystem::Create(config, &error);
+    if (!system) {
+        ADD_FAILURE() << error;
+        return nullptr;
+    }
+    return &engine.AddSystem(std::move(system));
+}
+
+// The main camera over that screen: 100 pixels per unit, the world origin at pixel (50, 50).
+inline Camera* AddMainCamera() {
+    auto* camera = SceneObject::Create("Main Camera")->AddComponent<Camera>();
+    camera->gameObject().SetTag("MainCamera");
+    camera->orthographicSize = 0.5f;
+    return camera;
 }
 
 }  // namespace rendertest

@@ -25,17 +25,9 @@ protected:
     void SetUp() override {
         Log::SetStderr(false);
         engine_ = std::make_unique<Engine>(EngineConfig{});
-        RenderConfig config;
-        config.display.width = 100;
-        config.display.height = 100;
-        config.loadContentSprites = false;
-        std::string error;
-        auto system = RenderSystem::Create(config, &error);
-        ASSERT_TRUE(system) << error;
-        render_ = &engine_->AddSystem(std::move(system));
-        camera_ = SceneObject::Create("Main Camera")->AddComponent<Camera>();
-        camera_->gameObject().SetTag("MainCamera");
-        camera_->orthographicSize = 0.5f;  // 100 pixels per unit
+        render_ = AddSmallRenderSystem(*engine_);
+        ASSERT_TRUE(render_);
+        camera_ = AddMainCamera();
         camera_->backgroundColor = Color::FromBytes(10, 20, 30);
     }
     void TearDown() override {

@@ -43,17 +43,9 @@ protected:
     void SetUp() override {
         Log::SetStderr(false);
         engine_ = std::make_unique<Engine>(EngineConfig{});
-        RenderConfig config;
-        config.display.width = 100;
-        config.display.height = 100;
-        config.loadContentSprites = false;
-        std::string error;
-        auto system = RenderSystem::Create(config, &error);
-        ASSERT_TRUE(system) << error;
-        render_ = &engine_->AddSystem(std::move(system));
-        auto* camera = SceneObject::Create("Main Camera")->AddComponent<Camera>();
-        camera->gameObject().SetTag("MainCamera");
-        camera->orthographicSize = 0.5f;  // 100 pixels per unit, world origin at pixel (50, 50)
+        render_ = AddSmallRenderSystem(*engine_);
+        ASSERT_TRUE(render_);
+        AddMainCamera();
         Sprites::Add(Quadrant());
         auto green = Solid(kGreen);
         green->name = "test/skeleton_green";

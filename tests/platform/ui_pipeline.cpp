@@ -30,20 +30,11 @@ protected:
     void SetUp() override {
         Log::SetStderr(false);
         engine_ = std::make_unique<Engine>(EngineConfig{});
-        RenderConfig config;
-        config.display.width = 100;
-        config.display.height = 100;
-        config.loadContentSprites = false;
-        std::string error;
-        auto system = RenderSystem::Create(config, &error);
-        ASSERT_TRUE(system) << error;
-        render_ = &engine_->AddSystem(std::move(system));
+        render_ = AddSmallRenderSystem(*engine_);
+        ASSERT_TRUE(render_);
         engine_->AddSystem(std::make_unique<InputSystem>());
         engine_->AddSystem(std::make_unique<ui::UISystem>());
-        auto* camera = SceneObject::Create("Main Camera")->AddComponent<Camera>();
-        camera->gameObject().SetTag("MainCamera");
-        camera->orthographicSize = 0.5f;
-        camera->backgroundColor = Color::Black();
+        AddMainCamera()->backgroundColor = Color::Black();
         auto box = Solid(kGreen, 20, 20);
         box->name = "test/ui_pipeline_box";
         Sprites::Add(box);
