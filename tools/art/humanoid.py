@@ -166,13 +166,14 @@ def draw_head(p, u, pal, noel):
                .L(cx + r + 7, cy + 4).L(cx + r + 1, cy + 2).Q(cx, cy + 6, cx - r - 1, cy + 4).Z(), lm['base'])
         top = cy + r + 5
     elif hat == 'hood':
-        col = mat(d['hood_mat'])['base'] if d.get('hood_mat') else pal['main']
+        # The winter look dresses every hood in the festive colour, special cloths included.
+        col = mat(d['hood_mat'])['base'] if d.get('hood_mat') and not noel else pal['main']
         hood = blob([(cx + r - 1, cy + 11), (cx + 4, cy + r + 6), (cx - r - 1, cy + r - 2),
                      (cx - r - 6, cy - 2), (cx - r - 2, cy - 16), (cx - 6, cy - 12),
                      (cx - 4, cy + 4), (cx + 4, cy + 10)], 0.9)
         p.fill(hood, col)
         p.stroke(P().M(cx - 4, cy + 4).Q(cx - 6, cy - 6, cx - 5, cy - 11), sw=1.6, col=dark(col, 0.5))
-        if d.get('hood_mat') == 'cosmic':
+        if d.get('hood_mat') == 'cosmic' and not noel:
             for x, y, rr in ((cx - 10, cy + 12, 2.2), (cx - 16, cy, 1.6), (cx - 2, cy + r + 1, 1.8), (cx - 12, cy - 10, 1.4)):
                 sparkle(p, x, y, rr * 1.5, '#fff3a8')
         if d.get('hood_trim'):
