@@ -19,6 +19,8 @@
 #include "board/ContentCheck.h"
 #include "board/ContentLoader.h"
 #include "board/GameSceneSetup.h"
+#include "profile/CollectionManager.h"
+#include "profile/ShopManager.h"
 #include "profile/User.h"
 #include "profile/SaveTool.h"
 
@@ -205,6 +207,8 @@ void App::MakeEngine() {
 
 void App::StartProfile() {
     User::Instance().Init();
+    CollectionManager::Instance().Init();
+    ShopManager::Instance().Init();
 }
 
 void App::StartAudio() {

@@ -1,79 +1,66 @@
 #include "board/GameScene.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "audio/AudioAssistant.h"
 #include "battle/characters/CharacterDataManager.h"
 #include "battle/characters/MainCharacter.h"
+#include "battle/characters/SpineGraphicUtils.h"
 #include "board/BoardLayout.h"
-#include "board/GridCreator.h"
 #include "board/GameManager.h"
+#include "board/GridCreator.h"
+#include "board/ItemType.h"
+#include "board/MenuScene.h"
 #include "board/Slot.h"
 #include "core/GameEvent.h"
+#include "core/ILiveContent.h"
 #include "core/NumberUtils.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/anim/ClipAnimation.h"
+#include "platform/render/Screen.h"
 #include "platform/render/Sprites.h"
+#include "platform/skeleton/SkeletonGraphic.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "profile/CollectionManager.h"
+#include "profile/ShopManager.h"
+#include "profile/SkillInfo.h"
 #include "profile/User.h"
 
 namespace game {
 
 namespace {
 
-using engine::Color;
-using engine::Rect;
-using engine::SceneObject;
-using engine::ui::RectTransform;
-
-constexpr Color kInk = Color::FromBytes(58, 38, 24);
-
-// An element at a rectangle of its parent from the parent's top-left corner, y down.
-RectTransform* Box(SceneObject* parent, std::string name, Rect r) {
-    SceneObject* o = SceneObject::Create(std::move(name), parent);
-    auto* rt = o->AddComponent<RectTransform>();
-    rt->SetAnchors({0, 1}, {0, 1});
-    rt->SetPivot({0.5f, 0.5f});
-    rt->SetSizeDelta({r.w, r.h});
-    rt->SetAnchoredPosition({r.x + 0.5f * r.w, -(r.y + 0.5f * r.h)});
-    return rt;
-}
-
-engine::ui::Text* Label(SceneObject* parent, std::string text, float size, Rect r) {
-    auto* t = Box(parent, "label", r)->gameObject().AddComponent<engine::ui::Text>();
-    t->SetText(std::move(text));
-    t->font = "Fredoka-Bold";
-    t->fontSize = size;
-    t->SetColor(Color::White());
-    t->outlineWidth = 2.5f;
-    t->outlineColor = kInk;
-    t->raycastTarget = false;
-    return t;
-}
-
-engine::ui::Button* MakeButton(SceneObject* parent, std::string name, Rect r, std::string_view sprite) {
-    RectTransform* rt = Box(parent, std::move(name), r);
-    auto* img = rt->gameObject().AddComponent<engine::ui::Image>();
-    img->SetSprite(engine::Sprites::Find(sprite));
-    img->type = engine::ImageType::Sliced;
-    return rt->gameObject().AddComponent<engine::ui::Button>();
-}
-
-void Show(const engine::Ref<engine::ui::Button>& b, bool on) {
-    if (engine::ui::Button* button = b.Get()) button->gameObject().SetActive(on);
+template <class T>
+void Show(const engine::Ref<T>& c, bool on) {
+    if (T* component = c.Get()) component->gameObject().SetActive(on);
 }
 
 void SetText(const engine::Ref<engine::ui::Text>& t, std::string text) {
     if (engine::ui::Text* label = t.Get()) label->SetText(std::move(text));
 }
 
+void Bind(const engine::Ref<engine::ui::Button>& b, std::function<void()> action) {
+    engine::ui::Button* button = b.Get();
+    if (!button) return;
+    button->onClick.RemoveAllListeners();
+    button->onClick.AddListener(std::move(action));
+}
+
 BoardLayout* Board() {
     GameManager* gm = GameManager::Instance();
     return gm ? gm->board() : nullptr;
+}
+
+bool InBonusLevel() {
+    GameManager* gm = GameManager::Instance();
+    return gm && gm->isLevelBonus;
 }
 
 ItemID FirstOfChain(const std::vector<CharacterData*>& chain, ItemID fallback) {
@@ -89,6 +76,10 @@ GameScene* GameScene::main() {
     return main_.Get();
 }
 
+GameScene::RemoteSettings GameScene::GetRemoteSettings() {
+    return remoteSettings ? remoteSettings() : RemoteSettings{};
+}
+
 void GameScene::Awake() {
     main_ = engine::Ref<GameScene>(this);
 }
@@ -96,50 +87,34 @@ void GameScene::Awake() {
 void GameScene::OnDestroy() {
     GameEvent::OnItemChanged.RemoveListener(this, &GameScene::OnItemChanged);
     GameEvent::OnGameStateChanged.RemoveListener(this, &GameScene::OnGameStateChanged);
+    GameEvent::OnPopupChanged.RemoveListener(this, &GameScene::OnPopupChanged);
     GameEvent::OnDoiHinhChanged.RemoveListener(this, &GameScene::Refresh);
+    GameEvent::OnCardNotice.RemoveListener(this, &GameScene::OnNoticeCard);
+    GameEvent::OnCollectionNotice.RemoveListener(this, &GameScene::OnNoticeCollection);
+    GameEvent::OnShopNotice.RemoveListener(this, &GameScene::OnNoticeShop);
     if (main_.GetUnchecked() == this) main_.Reset();
 }
 
 void GameScene::RemapRefs(const engine::RefRemap& remap) {
-    remap.Remap(btnPlay);
-    remap.Remap(btnBuyMeele);
-    remap.Remap(btnBuyRange);
-    remap.Remap(txtGoldMeele);
-    remap.Remap(txtGoldRange);
-    remap.Remap(txtLevel);
-    remap.Remap(txtGold);
+    remap.Remap(anim);
+    for (auto* b : {&btnPlay, &btnBuyMeele, &btnBuyRange, &btnSetting, &btnCard, &btnShop, &btnCollection,
+                    &btnRemoveAds, &conQuaRight, &conQuaLeft, &quaBox, &btnInAppRange, &btnInAppMelee})
+        remap.Remap(*b);
+    for (auto* t : {&txtGoldMeele, &txtGoldRange, &txtLevel, &txtGold, &conQuaRightText, &conQuaLeftText})
+        remap.Remap(*t);
+    for (auto* i : {&iconPiceMeele, &iconPiceRange, &noticeCard, &noticeCollection, &shopNotice, &extraRange,
+                    &extraMeele})
+        remap.Remap(*i);
     remap.Remap(bgBall);
+    remap.Remap(btnGroup);
+    remap.Remap(btnMeleePos);
+    remap.Remap(btnRangePos);
+    remap.Remap(rangeTf);
+    remap.Remap(meleeTf);
+    remap.Remap(heroGraphic);
 }
 
-GameScene* GameScene::Create() {
-    SceneObject* root = SceneObject::Create("GameScreen");
-    root->AddComponent<engine::ui::Canvas>();
-    GameScene* screen = root->AddComponent<GameScene>();
-    screen->txtLevel = engine::Ref<engine::ui::Text>(Label(root, "", 34, {75, 18, 300, 50}));
-    RectTransform* coin = Box(root, "iconGold", {14, 116, 40, 40});
-    coin->gameObject().AddComponent<engine::ui::Image>()->SetSprite(engine::Sprites::Find("ui/coin"));
-    screen->txtGold = engine::Ref<engine::ui::Text>(Label(root, "", 26, {56, 116, 110, 40}));
-    screen->txtGold->alignH = engine::TextAlignH::Left;
-    for (int i = 0; i < GameManager::kDefaultLevelsInMap; ++i) {
-        RectTransform* mark = Box(root, "note" + std::to_string(i), {99.0f + 36 * i, 74, 32, 32});
-        auto* img = mark->gameObject().AddComponent<engine::ui::Image>();
-        img->raycastTarget = false;
-        screen->bgBall.emplace_back(img);
-    }
-
-    engine::ui::Button* melee = MakeButton(root, "btnBuyMeele", {20, 868, 130, 80}, "ui/btn_orange");
-    screen->txtGoldMeele = engine::Ref<engine::ui::Text>(Label(&melee->gameObject(), "", 24, {0, 36, 130, 40}));
-    Label(&melee->gameObject(), "MELEE", 20, {0, 4, 130, 34});
-    engine::ui::Button* play = MakeButton(root, "btnPlay", {160, 868, 130, 80}, "ui/btn_green");
-    Label(&play->gameObject(), "PLAY", 30, {0, 0, 130, 80});
-    engine::ui::Button* range = MakeButton(root, "btnBuyRange", {300, 868, 130, 80}, "ui/btn_orange");
-    screen->txtGoldRange = engine::Ref<engine::ui::Text>(Label(&range->gameObject(), "", 24, {0, 36, 130, 40}));
-    Label(&range->gameObject(), "RANGED", 20, {0, 4, 130, 34});
-    screen->btnBuyMeele = engine::Ref<engine::ui::Button>(melee);
-    screen->btnPlay = engine::Ref<engine::ui::Button>(play);
-    screen->btnBuyRange = engine::Ref<engine::ui::Button>(range);
-    return screen;
-}
+// ---- start ----
 
 void GameScene::Init() {
     const CharacterDataManager& units = CharacterDataManager::Instance();
@@ -149,25 +124,106 @@ void GameScene::Init() {
     meeleGold = user.GoldBuyMeele();
     rangeGold = user.GoldBuyRange();
     isPlaying = false;
-    for (auto* b : {btnPlay.Get(), btnBuyMeele.Get(), btnBuyRange.Get()})
-        if (b) b->SetInteractable(true);
-    if (engine::ui::Button* play = btnPlay.Get()) {
-        play->onClick.RemoveAllListeners();
-        play->onClick.AddListener([this] { OnStart(); });
+    SetButtonsInteractable(true);
+
+    // Notices, each subscribed once however often Init runs.
+    if (GetRemoteSettings().ShowSkill) {
+        OnNoticeCard();
+        GameEvent::OnCardNotice.RemoveListener(this, &GameScene::OnNoticeCard);
+        GameEvent::OnCardNotice.AddListener(this, &GameScene::OnNoticeCard);
+    } else {
+        Show(noticeCard, false);
     }
+    OnNoticeCollection();
+    GameEvent::OnCollectionNotice.RemoveListener(this, &GameScene::OnNoticeCollection);
+    GameEvent::OnCollectionNotice.AddListener(this, &GameScene::OnNoticeCollection);
+    OnNoticeShop();
+    GameEvent::OnShopNotice.RemoveListener(this, &GameScene::OnNoticeShop);
+    GameEvent::OnShopNotice.AddListener(this, &GameScene::OnNoticeShop);
+
+    Bind(btnPlay, [this] { OnStart(); });
+    Bind(btnSetting, [this] { OnSetting(); });
+    Bind(btnCard, [this] { OnCard(); });
+    Bind(btnRemoveAds, [this] { OnBuyAdsRemove(); });
+    Bind(conQuaLeft, [this] { QuaOnClick(); });
+    Bind(conQuaRight, [this] { QuaOnClick(); });
+    Bind(quaBox, [this] { QuaBoxOnClick(); });
+    Bind(btnInAppRange, [this] { OnInAppRange(); });
+    Bind(btnInAppMelee, [this] { OnInAppMelee(); });
+    Bind(btnCollection, [this] { OnOpenCollection(); });
+    Bind(btnShop, [this] { OnShop(); });
+
+    Show(btnRemoveAds, user.Item(ItemID::RemoveAds) <= 0 && user.Item(ItemID::IAP_Count) <= 0);
+    Show(extraMeele, false);
+    Show(extraRange, false);
+    Show(quaBox, false);
     Show(btnPlay, true);
     SetText(txtLevel, "LEVEL " + std::to_string(user.Item(ItemID::PlayingLevel) + 1));
     SetText(txtGold, NumberUtils::ToKMB(user.Item(ItemID::Gold)));
-    if (GameManager* gm = GameManager::Instance()) gm->screen.OnStart = [this] { OnStart(); };
+    if (GameManager* gm = GameManager::Instance()) {
+        gm->screen.OnStart = [this] { OnStart(); };
+        gm->screen.HideUI = [this](bool hide) { HideUI(hide); };
+    }
     RefreshNotes();
     Refresh();
     GameEvent::OnGameStateChanged.RemoveListener(this, &GameScene::OnGameStateChanged);
     GameEvent::OnGameStateChanged.AddListener(this, &GameScene::OnGameStateChanged);
     GameEvent::OnItemChanged.RemoveListener(this, &GameScene::OnItemChanged);
     GameEvent::OnItemChanged.AddListener(this, &GameScene::OnItemChanged);
+    GameEvent::OnPopupChanged.RemoveListener(this, &GameScene::OnPopupChanged);
+    GameEvent::OnPopupChanged.AddListener(this, &GameScene::OnPopupChanged);
     GameEvent::OnDoiHinhChanged.RemoveListener(this, &GameScene::Refresh);
     GameEvent::OnDoiHinhChanged.AddListener(this, &GameScene::Refresh);
+
+    GetInAppButtonAnim();
+
+    // The first levels have no offers: the buy buttons stand in their own places.
+    if (user.Item(ItemID::PlayingLevel) <= 3) {
+        for (auto [button, place] : {std::pair{btnBuyMeele.Get(), btnMeleePos.Get()},
+                                     std::pair{btnBuyRange.Get(), btnRangePos.Get()}}) {
+            if (!button || !place) continue;
+            auto* rt = button->gameObject().GetComponent<engine::ui::RectTransform>();
+            if (!rt) continue;
+            rt->SetAnchors(place->anchorMin(), place->anchorMax());
+            rt->SetAnchoredPosition(place->anchoredPosition());
+        }
+    }
 }
+
+void GameScene::Start() {
+    QuaBay();
+    ScaleButtons();
+    LayoutAroundBoard();
+    // Once, the level before the first skill card opens, the card screen shows itself.
+    const SkillInfo* cab = FindSkillInfo(ItemID::CAB);
+    User& user = User::Instance();
+    if (cab && cab->levelToUnlock == user.Item(ItemID::PlayingLevel) + 1 && !user.IsOpenPopupCard() &&
+        GetRemoteSettings().ShowSkill) {
+        if (popups.Card) {
+            popups.Card();
+            user.SetIsOpenPopupCard(true);
+        } else {
+            // Kept for the first start that can show it.
+            engine::Log::Info("The card popup is not available: it opens on a later start");
+        }
+    }
+}
+
+void GameScene::Update() {
+    if (engine::Screen::size() != laidOutFor_) LayoutAroundBoard();
+}
+
+void GameScene::ScaleButtons() {
+    float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    std::vector<engine::ui::Button*> scaled;
+    if (MenuScene::IsTablet(w, h)) scaled = {btnBuyMeele.Get(), btnPlay.Get(), btnBuyRange.Get()};
+    if (w > 0 && h / w >= 2.1f)
+        scaled = {btnBuyMeele.Get(), btnPlay.Get(), btnBuyRange.Get(), btnInAppRange.Get(), btnInAppMelee.Get()};
+    for (engine::ui::Button* b : scaled)
+        if (b) b->transform().SetLocalScale({scale_x, scale_y, scale_z});
+}
+
+// ---- refresh ----
 
 void GameScene::BindBuy(bool melee) {
     engine::ui::Button* button = (melee ? btnBuyMeele : btnBuyRange).Get();
@@ -183,15 +239,19 @@ void GameScene::BindBuy(bool melee) {
             BuyWithGold(melee);
     });
     SetText(melee ? txtGoldMeele : txtGoldRange, video ? "FREE" : NumberUtils::ToKMB(price));
+    if (engine::ui::Image* icon = (melee ? iconPiceMeele : iconPiceRange).Get())
+        icon->SetSprite(engine::Sprites::Find(video ? "ui/icon_video" : "ui/coin"));
+    Show(melee ? extraMeele : extraRange, video);
 }
 
 void GameScene::Refresh() {
-    GameManager* gm = GameManager::Instance();
-    if (gm && gm->isLevelBonus) {
+    if (InBonusLevel()) {
         SetText(txtLevel, "Level Bonus");
         Show(btnBuyMeele, false);
         Show(btnBuyRange, false);
         Show(btnPlay, false);
+        Show(btnInAppRange, false);
+        Show(btnInAppMelee, false);
         return;
     }
     User& user = User::Instance();
@@ -202,6 +262,9 @@ void GameScene::Refresh() {
     Show(btnBuyRange, free && !isPlaying);
     BindBuy(true);
     BindBuy(false);
+    bool offers = free && user.Item(ItemID::PlayingLevel) > 3;
+    Show(btnInAppRange, offers);
+    Show(btnInAppMelee, offers);
 }
 
 void GameScene::OnItemChanged(ItemID id, int value) {
@@ -211,14 +274,30 @@ void GameScene::OnItemChanged(ItemID id, int value) {
         SetText(txtGold, NumberUtils::ToKMB(value));
         Refresh();
     }
+    if (id == ItemID::RemoveAds || id == ItemID::IAP_Count) {
+        User& user = User::Instance();
+        if (user.Item(ItemID::RemoveAds) > 0 || user.Item(ItemID::IAP_Count) > 0) Show(btnRemoveAds, false);
+    }
 }
 
 void GameScene::OnGameStateChanged(GameState state) {
-    // The buttons leave the screen for the battle.
     if (state != GameState::Playing) return;
-    Show(btnBuyMeele, false);
-    Show(btnBuyRange, false);
-    Show(btnPlay, false);
+    if (engine::ClipAnimation* a = anim.Get()) a->Play("HideUI");
+}
+
+void GameScene::OnPopupChanged(int) {}
+
+void GameScene::HideUI(bool hide) {
+    engine::ui::CanvasGroup* group = btnGroup.Get();
+    if (!group) return;
+    group->alpha = hide ? 0 : 1;
+    group->interactable = !hide;
+    group->blocksRaycasts = !hide;
+}
+
+void GameScene::SetButtonsInteractable(bool on) {
+    for (auto* b : {btnPlay.Get(), btnBuyMeele.Get(), btnBuyRange.Get()})
+        if (b) b->SetInteractable(on);
 }
 
 void GameScene::RefreshNotes() {
@@ -238,6 +317,31 @@ void GameScene::RefreshNotes() {
         }
         img->SetSprite(engine::Sprites::Find(sprite));
     }
+}
+
+// ---- notices ----
+
+void GameScene::OnNoticeCard() {
+    const User& user = User::Instance();
+    const SkillInfo* next = nullptr;
+    for (const SkillInfo& row : dictSkillsInfo()) {
+        if (row.skill == ItemID::Skill_None) continue;
+        const UserSkill* skill = user.GetSkill(row.skill);
+        if (!skill || !skill->unlocked) {
+            next = &row;
+            break;
+        }
+    }
+    Show(noticeCard, next && user.Item(ItemID::PlayingLevel) >= next->levelToUnlock - 1);
+}
+
+void GameScene::OnNoticeCollection() {
+    Show(noticeCollection, CollectionManager::Instance().HasClaimable(User::Instance()));
+}
+
+void GameScene::OnNoticeShop() {
+    Show(shopNotice, User::Instance().Item(ItemID::PlayingLevel) > 1 &&
+                         ShopManager::Instance().AdsWatchToday() < ShopManager::MaxAdsPerDay);
 }
 
 // ---- free slots ----
@@ -316,7 +420,7 @@ void GameScene::BuyWithVideo(bool) {
     user.SetIsWatchAdsBuyUnit(true);
     AudioAssistant::PlaySound("BtnClick");
     // No rewarded-video service yet: the purchase fails as a failed video does.
-    engine::Log::Info("RETRY: Video Ads not available");
+    ShowNotice("RETRY", "Video Ads not available");
 }
 
 void GameScene::Claim(bool melee) {
@@ -348,15 +452,220 @@ void GameScene::Claim(bool melee) {
     user.AddContentDoiHinh(id, pos);
 }
 
+// ---- the battle ----
+
 void GameScene::OnStart() {
     AudioAssistant::PlaySound("BtnClick");
     GameManager* gm = GameManager::Instance();
     if (!gm || gm->state() != GameState::Prepare) return;
-    for (auto* b : {btnPlay.Get(), btnBuyMeele.Get(), btnBuyRange.Get()})
-        if (b) b->SetInteractable(false);
+    SetButtonsInteractable(false);
+    if (GetRemoteSettings().CheckInternet && !gm->isLevelBonus) {
+        if (!checkConnection) {
+            // Nothing can ask: the player is not kept from playing by a check that cannot run.
+            engine::Log::Info("No connection check is installed: the battle starts unchecked");
+        } else {
+            engine::Ref<GameScene> self(this);
+            checkConnection([self](bool connected) {
+                GameScene* screen = self.Get();
+                if (!screen) return;
+                if (connected) {
+                    screen->BeginBattle();
+                    return;
+                }
+                screen->ShowNotice("Connection Error", "Plase check your internet connection to continue playing");
+                screen->SetButtonsInteractable(true);
+            });
+            return;
+        }
+    }
+    BeginBattle();
+}
+
+void GameScene::BeginBattle() {
+    GameManager* gm = GameManager::Instance();
+    if (!gm || gm->state() != GameState::Prepare) return;
+    Show(btnRemoveAds, false);
     isPlaying = true;
     if (AudioAssistant* audio = AudioAssistant::main()) audio->PlayMusic("Battle");
+    gm->showSkill = GetRemoteSettings().ShowSkill;
     gm->StartBattle();
+}
+
+// ---- popup buttons ----
+
+void GameScene::Open(const std::function<void()>& hook, const char* name) {
+    if (hook) {
+        hook();
+        return;
+    }
+    engine::Log::Info("The ", name, " popup is not available yet");
+}
+
+void GameScene::ShowNotice(const std::string& title, const std::string& content) {
+    if (popups.Notice) {
+        popups.Notice(title, content);
+        return;
+    }
+    engine::Log::Info(title, ": ", content);
+}
+
+void GameScene::OnSetting() {
+    AudioAssistant::PlaySound("BtnClick");
+    Open(popups.Setting, "settings");
+}
+
+void GameScene::OnCard() {
+    AudioAssistant::PlaySound("BtnClick");
+    Open(popups.Card, "card");
+}
+
+void GameScene::OnShop() {
+    AudioAssistant::PlaySound("BtnClick");
+    Open(popups.Shop, "shop");
+}
+
+void GameScene::OnOpenCollection() {
+    AudioAssistant::PlaySound("BtnClick");
+    Open(popups.Collection, "collection");
+}
+
+// ---- gift crow ----
+
+void GameScene::QuaBay() {
+    randomReward = engine::Random::Range(2, 5);
+    quaGold = (User::Instance().Item(ItemID::PlayingLevel) * 200 + 1000) * randomReward;
+    if (GameManager::isWinning) return;
+    AudioAssistant::PlaySound("SpawnQua");
+    randomIndex = engine::Random::Range(0, 100);
+    bool left = randomIndex <= 50;
+    engine::ui::Button* crow = (left ? conQuaLeft : conQuaRight).Get();
+    if (!crow) return;
+    SetText(left ? conQuaLeftText : conQuaRightText, NumberUtils::ToKMB(quaGold));
+    crow->gameObject().SetActive(true);
+    // It flies in from its side of the screen, then hovers.
+    if (engine::Transform* flyer = crow->transform().Find("flyer")) {
+        float from = left ? -320.0f : 320.0f;
+        flyer->SetLocalPosition({from, 0, 0});
+        engine::Ref<engine::SceneObject> body(&flyer->gameObject());
+        engine::Tweens::MoveLocal(*flyer, {0, 0, 0}, 1.1f)
+            .SetEase(engine::Ease::OutQuad)
+            .OnComplete([body] {
+                if (engine::SceneObject* o = body.Get())
+                    engine::Tweens::MoveLocalY(o->transform(), 7, 0.6f)
+                        .SetEase(engine::Ease::InOutSine)
+                        .SetLoops(-1, engine::LoopType::Yoyo);
+            });
+    }
+}
+
+void GameScene::QuaOnClick() {
+    AudioAssistant::PlaySound("BtnClick");
+    Open(popups.ConQua, "gift");
+}
+
+void GameScene::QuaBoxOnClick() {
+    AudioAssistant::PlaySound("BtnClick");
+    Open(popups.ConQua, "gift");
+}
+
+// ---- store offers and remove ads ----
+
+ItemID GameScene::FindInappUnitID(const std::vector<CharacterData*>& list, ItemID currentMaxID) {
+    int32_t m = 0;
+    bool any = false;
+    for (const CharacterData* d : list) {
+        if (!d) continue;
+        m = any ? std::max(m, d->mergeOrder) : d->mergeOrder;
+        any = true;
+    }
+    if (!any) return ItemID::None;
+    const CharacterData* current = CharacterDataManager::Instance().Find(currentMaxID);
+    for (const CharacterData* d : list)
+        if (d && d->id == currentMaxID) current = d;
+    int32_t c = current ? current->mergeOrder : 0;
+    int32_t wanted = std::min(c + 2, m);
+    // The wanted order, or (in a chain with a gap) the nearest order below it.
+    const CharacterData* best = nullptr;
+    for (const CharacterData* d : list) {
+        if (!d || d->mergeOrder > wanted) continue;
+        if (!best || d->mergeOrder > best->mergeOrder) best = d;
+    }
+    return best ? best->id : ItemID::None;
+}
+
+void GameScene::GetInAppButtonAnim() {
+    const MainCharacter* bestRange = nullptr;
+    const MainCharacter* bestMelee = nullptr;
+    for (MainCharacter* unit : ILiveContent::GetAll<MainCharacter>()) {
+        if (unit->characterSide != CharacterSide::Player || unit->hp() <= 0 || !unit->data) continue;
+        const MainCharacter*& best = ItemType::IsRange(unit->id) ? bestRange : bestMelee;
+        if (!ItemType::IsRange(unit->id) && !ItemType::IsMeele(unit->id)) continue;
+        if (!best || unit->data->mergeOrder > best->data->mergeOrder) best = unit;
+    }
+    const CharacterDataManager& units = CharacterDataManager::Instance();
+    inAppRangeID = FindInappUnitID(units.rangesMergerOrder, bestRange ? bestRange->id : ItemID::Danh_Xa_1);
+    inAppMeleeID = FindInappUnitID(units.meelesMergerOrder, bestMelee ? bestMelee->id : ItemID::Danh_Gan_1);
+    inAppRangeData = units.Find(inAppRangeID);
+    inAppMeleeData = units.Find(inAppMeleeID);
+    for (auto [id, place] : {std::pair{inAppRangeID, rangeTf.Get()}, std::pair{inAppMeleeID, meleeTf.Get()}}) {
+        if (!place || id == ItemID::None) continue;
+        // One picture per place: an earlier one goes.
+        place->gameObject().ForEachChild([](engine::SceneObject& child) { engine::Destroy(&child); });
+        ShowHeroGraphic(id, AnimID::Victory, &place->transform());
+    }
+}
+
+engine::SkeletonGraphic* GameScene::ShowHeroGraphic(ItemID heroID, AnimID animID, engine::Transform* parent) {
+    GameManager* gm = GameManager::Instance();
+    int skin = gm && gm->theme == Theme::Noel ? 2 : 1;
+    engine::SkeletonGraphic* graphic = SpineGraphicUtils::SpawnRandomAnim(heroID, skin, animID, parent);
+    if (!graphic) return nullptr;
+    engine::Transform& t = graphic->transform();
+    t.SetLocalPosition({0, 0, 0});
+    t.SetLocalRotation(0);
+    t.SetLocalScale({-1.4f, 1.4f, 1.4f});
+    graphic->raycastTarget = true;
+    graphic->transform().SetAsLastSibling();
+    heroGraphic = engine::Ref<engine::SkeletonGraphic>(graphic);
+    return graphic;
+}
+
+void GameScene::OnInAppRange() {
+    AudioAssistant::PlaySound("BtnClick");
+    if (popups.InAppBuyUnit && inAppRangeData) {
+        popups.InAppBuyUnit(*inAppRangeData);
+        return;
+    }
+    engine::Log::Info("The unit pack popup is not available yet");
+}
+
+void GameScene::OnInAppMelee() {
+    AudioAssistant::PlaySound("BtnClick");
+    if (popups.InAppBuyUnit && inAppMeleeData) {
+        popups.InAppBuyUnit(*inAppMeleeData);
+        return;
+    }
+    engine::Log::Info("The unit pack popup is not available yet");
+}
+
+void GameScene::OnBuyAdsRemove() {
+    AudioAssistant::PlaySound("BtnClick");
+    if (!Buy) {
+        engine::Log::Info("The store is not available yet: remove ads was not bought");
+        return;
+    }
+    PurchaseRequest request;
+    request.require = {ItemValue{ItemID::pack_remove_ads, 0}};
+    request.location = AdLocation::RemoveAds;
+    request.buttonText = "EXTRA CARD";
+    request.description = "You will randomly receive 1 reward in opened cards";
+    engine::Ref<GameScene> self(this);
+    Buy(request, [self](bool success) {
+        if (!success) return;
+        User& user = User::Instance();
+        user.SetItem(ItemID::RemoveAds, user.Item(ItemID::RemoveAds) + 1);
+        if (GameScene* screen = self.Get()) Show(screen->btnRemoveAds, false);
+    });
 }
 
 }  // namespace game

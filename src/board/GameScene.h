@@ -1,44 +1,125 @@
 #pragma once
-// The game screen over the board, the part a first playable game needs: the level and gold texts,
-// the two buy buttons (gold price rising by 128 per purchase; a unit owed from a video purchase
-// comes free) and the play button. Buying puts the unit into a free player slot: melee units
-// into the highest free row, ranged ones into the lowest.
+// The game screen over the board: the level and gold texts, the progress marks, the two buy
+// buttons (gold price rising by 128 per purchase; a unit owed from a video purchase comes free),
+// the play button, the settings / cards / shop / collection buttons with their notice dots, the
+// remove-ads button, the two store offers (the unit two merge steps above the player's best,
+// shown as an animated picture) and, after a lost battle, the gift crow with a gold offer.
 //
 //     GameScene* screen = GameScene::main();
-//     screen->OnBuyMeele();      // what a tap on the melee button does
+//     screen->OnBuyMeele();                        // what a tap on the melee button does
+//     screen->popups.Card = [] { ... };            // a popup manager opens the card screen
 //
 // Init() is called by the game manager at the end of its start; it takes over the manager's
-// battle start. Rewarded videos have no service yet: a video purchase reports
-// "Video Ads not available" and places nothing.
+// battle start. The popups and the store are not part of the screen: every "open X" goes
+// through `popups`, the remove-ads purchase through `Buy`. An empty hook means that screen does
+// not exist yet: the tap clicks and logs one line, and nothing changes. The remote settings are
+// read through `remoteSettings` (empty: a player's defaults, skills shown, no connection check).
+// Rewarded videos have no service yet: a video purchase reports "Video Ads not available".
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "battle/characters/AnimID.h"
 #include "board/GameState.h"
 #include "board/ItemID.h"
+#include "board/ItemValue.h"
+#include "core/AdLocation.h"
+#include "platform/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 
+namespace engine {
+class ClipAnimation;
+class SkeletonGraphic;
+}  // namespace engine
+
 namespace engine::ui {
 class Button;
+class CanvasGroup;
 class Image;
+class RectTransform;
 class Text;
 }  // namespace engine::ui
 
 namespace game {
 
 class Slot;
+class CharacterData;
 
 class GameScene : public engine::ComponentT<GameScene> {
 public:
+    // ---- seams to the parts that come later ----
+
+    // The popups the screen opens. Each hook opens its popup (the popup manager installs them).
+    struct Popups {
+        std::function<void()> Setting, Card, Shop, Collection, Cheat;
+        // The gift crow's payout; reads quaGold and randomReward from the screen.
+        std::function<void()> ConQua;
+        // The unit pack offer for one unit.
+        std::function<void(const CharacterData& heroData)> InAppBuyUnit;
+        // The message popup (PopupNotice) with a title and a text, no action buttons.
+        std::function<void(const std::string& title, const std::string& content)> Notice;
+    };
+    // One purchase, as the purchase dispatcher takes it.
+    struct PurchaseRequest {
+        std::vector<ItemValue> require;
+        std::vector<ItemValue> rewards;
+        AdLocation location = AdLocation::None;
+        bool isFree = false;
+        ItemID pack = ItemID::None;  // the store pack; None for none
+        std::string buttonText;
+        std::string description;
+        bool chest = false;
+    };
+    // Runs a purchase and reports success or failure exactly once.
+    using BuyHook = std::function<void(const PurchaseRequest& request, std::function<void(bool success)> done)>;
+    // The remote switches the screen obeys.
+    struct RemoteSettings {
+        bool ShowSkill = true;
+        bool CheckInternet = false;
+    };
+
+    Popups popups;
+    BuyHook Buy;
+    // Asks whether the game is online and reports it once (the probe of the connection check).
+    std::function<void(std::function<void(bool connected)> done)> checkConnection;
+    // Where the remote settings come from; empty: RemoteSettings{}.
+    static inline std::function<RemoteSettings()> remoteSettings;
+    static RemoteSettings GetRemoteSettings();
+
+    // ---- the screen's parts ----
+    engine::Ref<engine::ClipAnimation> anim;  // has "HideUI": the buttons leave the screen
     engine::Ref<engine::ui::Button> btnPlay, btnBuyMeele, btnBuyRange;
+    engine::Ref<engine::ui::Image> iconPiceMeele, iconPiceRange;
     engine::Ref<engine::ui::Text> txtGoldMeele, txtGoldRange, txtLevel, txtGold;
+    engine::Ref<engine::ui::Button> btnSetting, btnCard, btnShop, btnCollection, btnRemoveAds;
+    engine::Ref<engine::ui::Image> noticeCard, noticeCollection, shopNotice;
     // The progress marks, one per level of the map, drawn from the game manager's levelNotes.
     std::vector<engine::Ref<engine::ui::Image>> bgBall;
+    engine::Ref<engine::ui::Button> conQuaRight, conQuaLeft, quaBox;
+    engine::Ref<engine::ui::Text> conQuaRightText, conQuaLeftText;
+    engine::Ref<engine::ui::CanvasGroup> btnGroup;
+    // "x2" badges on the buy buttons while they sell for a video.
+    engine::Ref<engine::ui::Image> extraRange, extraMeele;
+    // Where the buy buttons stand in the first levels.
+    engine::Ref<engine::ui::RectTransform> btnMeleePos, btnRangePos;
+    engine::Ref<engine::ui::Button> btnInAppRange, btnInAppMelee;
+    engine::Ref<engine::ui::RectTransform> rangeTf, meleeTf;
+    // The last animated hero picture made for an offer.
+    engine::Ref<engine::SkeletonGraphic> heroGraphic;
+
     ItemID meeleID = ItemID::Danh_Gan_1;
     ItemID rangeID = ItemID::Danh_Xa_1;
     int32_t meeleGold = 0, rangeGold = 0;
+    ItemID inAppRangeID = ItemID::None, inAppMeleeID = ItemID::None;
+    const CharacterData* inAppRangeData = nullptr;
+    const CharacterData* inAppMeleeData = nullptr;
+    int32_t randomReward = 0, quaGold = 0, randomIndex = 0;
+    // The button scale on tablets and tall screens. Depth stays 1: a flat element needs no other.
+    float scale_x = 0.9f, scale_y = 0.9f, scale_z = 1;
     float waitDuration = 1;
     bool isPlaying = false;
 
@@ -49,8 +130,14 @@ public:
     void Refresh();
     void OnItemChanged(ItemID id, int value);
     void OnGameStateChanged(GameState state);
+    void OnPopupChanged(int count);
     // Shows the game manager's progress marks.
     void RefreshNotes();
+
+    // ---- notices ----
+    void OnNoticeCard();
+    void OnNoticeCollection();
+    void OnNoticeShop();
 
     // Free player slots are those whose position is not in the saved formation.
     Slot* GetAvailableSlot();
@@ -65,10 +152,38 @@ public:
     void ClaimRange();
     void OnStart();
 
-    // Builds the screen's canvas (texts and buttons) under a new root object.
+    // ---- popup buttons ----
+    void OnSetting();
+    void OnCard();
+    void OnShop();
+    void OnOpenCollection();
+
+    // ---- gift crow ----
+    // Rolls the gift (multiplier in [2, 5), gold by level) and, after a lost battle, shows a crow.
+    void QuaBay();
+    void QuaOnClick();
+    void QuaBoxOnClick();
+
+    // ---- store offers and remove ads ----
+    void GetInAppButtonAnim();
+    // The first unit of `list` two merge orders above currentMaxID, capped at the chain's end.
+    static ItemID FindInappUnitID(const std::vector<CharacterData*>& list, ItemID currentMaxID);
+    // A mirrored animated picture of the hero under parent (the offer's picture).
+    engine::SkeletonGraphic* ShowHeroGraphic(ItemID heroID, AnimID animID, engine::Transform* parent);
+    void OnInAppRange();
+    void OnInAppMelee();
+    void OnBuyAdsRemove();
+
+    // Places the offers and the crows in the free room around the board (above it on phones,
+    // beside it on wide screens); run at start and when the screen changes shape.
+    void LayoutAroundBoard();
+
+    // Builds the screen's canvas under a new root object.
     static GameScene* Create();
 
     void Awake() override;
+    void Start() override;
+    void Update() override;
     void OnDestroy() override;
     void RemapRefs(const engine::RefRemap& remap) override;
 
@@ -77,7 +192,15 @@ private:
     void BuyWithGold(bool melee);
     void BuyWithVideo(bool melee);
     void BindBuy(bool melee);
+    void BeginBattle();
+    void SetButtonsInteractable(bool on);
+    void ScaleButtons();
+    void HideUI(bool hide);
+    // Runs the hook, or says in the log that the popup is not in the game yet.
+    void Open(const std::function<void()>& hook, const char* name);
+    void ShowNotice(const std::string& title, const std::string& content);
 
+    engine::Vec2 laidOutFor_{0, 0};
     static inline engine::Ref<GameScene> main_;
 };
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
 #include <filesystem>
 #include <tuple>
 
@@ -31,7 +32,13 @@
 #include "platform/ui/RectTransformUtility.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
+#include "profile/CollectionManager.h"
+#include "profile/ShopManager.h"
 #include "profile/User.h"
+#include "battle/characters/CharacterDataManager.h"
+#include "core/NumberUtils.h"
+#include "platform/skeleton/SkeletonGraphic.h"
+#include "platform/ui/Image.h"
 
 namespace boardtest {
 namespace {
@@ -55,11 +62,16 @@ protected:
         User& user = User::Instance();
         user.userData = User::NewUserData(GridCreator::Instance());
         user.SetItem(ItemID::Gold, 512);
+        CollectionManager::Instance().collectionData = CollectionManager::NewCollectionData();
+        ShopManager::Instance().userShopData = ShopManager::NewUserShopData();
+        GameManager::isWinning = true;
         engine::SceneManager::Register("GameScene", GameSceneSetup::Build);
         engine::SceneManager::LoadScene("GameScene");
         engine_->RunFrames(2);
     }
     void TearDown() override {
+        GameScene::remoteSettings = nullptr;
+        GameManager::isWinning = true;
         GameEvent::ClearDelegates();
         ContentPoolable::KillEverything();
         engine::Input::Reset();
@@ -76,10 +88,20 @@ protected:
         return {v.x, v.y};
     }
 
+    // A fresh game scene over the profile as it is now.
+    GameScene& Reload() {
+        engine::SceneManager::LoadScene("GameScene");
+        engine_->RunFrames(2);
+        return *GameScene::main();
+    }
+    static bool Shown(const auto& ref) { return ref.Get() && ref->gameObject().activeInHierarchy(); }
+    std::optional<engine::Rect> ScreenRectOf(const engine::Ref<engine::ui::Button>& button) {
+        auto* rt = button->gameObject().GetComponent<engine::ui::RectTransform>();
+        return engine::ui::RectTransformUtility::ScreenRect(*rt);
+    }
     // A person's tap on a button, then frames until it is delivered.
     void Tap(const engine::Ref<engine::ui::Button>& button) {
-        auto* rt = button->gameObject().GetComponent<engine::ui::RectTransform>();
-        std::optional<engine::Rect> r = engine::ui::RectTransformUtility::ScreenRect(*rt);
+        std::optional<engine::Rect> r = ScreenRectOf(button);
         ASSERT_TRUE(r);
         engine::Input::InjectTap({r->x + r->w / 2, r->y + r->h / 2});
         engine_->RunFrames(4);
@@ -112,7 +134,13 @@ TEST_F(GameSceneTest, APlayerArrangesStartsWatchesAndGetsTheNextLevel) {
 
     Tap(GameScene::main()->btnPlay);
     ASSERT_EQ(gm->state(), GameState::Playing);
-    EXPECT_FALSE(GameScene::main()->btnPlay->gameObject().activeSelf());
+    // The buttons slide off the screen for the battle.
+    engine_->RunFrames(40);
+    for (auto* b : {&GameScene::main()->btnPlay, &GameScene::main()->btnSetting, &GameScene::main()->btnShop}) {
+        std::optional<engine::Rect> r = ScreenRectOf(*b);
+        ASSERT_TRUE(r);
+        EXPECT_TRUE(r->y >= 975 || r->x >= 450 || r->x + r->w <= 0) << (*b)->gameObject().name();
+    }
     ASSERT_TRUE(engine_->RunUntil(
         [&] { return gm->state() == GameState::Win || gm->state() == GameState::Lose; }, 60 * 120));
     bool won = gm->state() == GameState::Win;
@@ -232,6 +260,200 @@ TEST_F(GameSceneTest, ThePlayButtonLaunchesTheUnlockedSkillsBeforeTheUnitsStart)
         EXPECT_EQ(seen, c.launched);
         EXPECT_EQ(GameManager::Instance()->state(), GameState::Playing);
     }
+}
+
+TEST_F(GameSceneTest, StoreOffersShowFromLevelFourWhileASlotIsFree) {
+    User& user = User::Instance();
+    struct Case {
+        int32_t level;
+        bool fullBoard;
+        bool shown;
+    } cases[] = {{3, false, false}, {4, false, true}, {4, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        user.userData = User::NewUserData(GridCreator::Instance());
+        user.SetItem(ItemID::PlayingLevel, c.level);
+        user.SetItem(ItemID::Gold, 100000);
+        GameScene& screen = Reload();
+        if (c.fullBoard)
+            while (screen.GetAvailableSlot()) screen.OnBuyMeele();
+        EXPECT_EQ(Shown(screen.btnInAppMelee), c.shown);
+        EXPECT_EQ(Shown(screen.btnInAppRange), c.shown);
+    }
+}
+
+TEST_F(GameSceneTest, OffersAreTwoMergeStepsAboveTheBestUnitCappedAtTheChainsEnd) {
+    const CharacterDataManager& units = CharacterDataManager::Instance();
+    const auto& ranges = units.rangesMergerOrder;
+    ASSERT_GE(ranges.size(), 3u);
+    auto byOrder = [&](int32_t order) {
+        for (const CharacterData* d : ranges)
+            if (d->mergeOrder == order) return d->id;
+        return ItemID::None;
+    };
+    int32_t first = ranges.front()->mergeOrder, last = ranges.front()->mergeOrder;
+    for (const CharacterData* d : ranges) {
+        first = std::min(first, d->mergeOrder);
+        last = std::max(last, d->mergeOrder);
+    }
+    struct Case {
+        int32_t current;
+        int32_t offered;
+    } cases[] = {{first, first + 2}, {last - 1, last}, {last, last}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GameScene::FindInappUnitID(ranges, byOrder(c.current)), byOrder(c.offered)) << c.current;
+
+    // No ranged unit on the board: the offer counts from the chain's first unit; the melee offer
+    // from the best melee unit standing. Each offer shows its unit as a mirrored picture.
+    User& user = User::Instance();
+    user.doiHinh().quanIDs = {ItemID::Danh_Gan_2};
+    user.doiHinh().quanSlots = {int2(2, 0)};
+    user.SetItem(ItemID::PlayingLevel, 4);
+    GameScene& screen = Reload();
+    EXPECT_EQ(screen.inAppRangeID, GameScene::FindInappUnitID(ranges, ItemID::Danh_Xa_1));
+    EXPECT_EQ(screen.inAppRangeID, byOrder(first + 2));
+    EXPECT_EQ(screen.inAppMeleeID, GameScene::FindInappUnitID(units.meelesMergerOrder, ItemID::Danh_Gan_2));
+    ASSERT_NE(screen.inAppMeleeData, nullptr);
+    EXPECT_EQ(screen.inAppMeleeData->id, screen.inAppMeleeID);
+    engine::SkeletonGraphic* picture = screen.heroGraphic.Get();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->transform().parent(), &screen.meleeTf->transform());
+    EXPECT_LT(picture->transform().localScale().x, 0);
+}
+
+TEST_F(GameSceneTest, TheGiftCrowComesOnlyAfterALossWithGoldByLevel) {
+    User& user = User::Instance();
+    user.SetItem(ItemID::PlayingLevel, 10);
+    GameScene* screen = &Reload();
+    EXPECT_FALSE(Shown(screen->conQuaLeft) || Shown(screen->conQuaRight));  // the first start counts as a win
+
+    GameManager::isWinning = false;
+    std::set<int32_t> golds;
+    for (int i = 0; i < 40 && golds.size() < 3; ++i) {
+        screen = &Reload();
+        golds.insert(screen->quaGold);
+        EXPECT_EQ(screen->quaGold, 3000 * screen->randomReward);
+        bool left = screen->randomIndex <= 50;
+        EXPECT_EQ(Shown(screen->conQuaLeft), left);
+        EXPECT_EQ(Shown(screen->conQuaRight), !left);
+        EXPECT_EQ((left ? screen->conQuaLeftText : screen->conQuaRightText)->text(), NumberUtils::ToKMB(screen->quaGold));
+    }
+    EXPECT_EQ(golds, (std::set<int32_t>{6000, 9000, 12000}));
+
+    // A tap opens the gift popup when there is one.
+    int opened = 0;
+    screen->popups.ConQua = [&] { ++opened; };
+    engine_->RunFrames(90);  // it has flown in
+    Tap(Shown(screen->conQuaLeft) ? screen->conQuaLeft : screen->conQuaRight);
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(GameSceneTest, NoticesFollowTheSkillCollectionAndShopTables) {
+    User& user = User::Instance();
+    struct Case {
+        int32_t level;
+        bool cabUnlocked;
+        bool card, shop;
+    } cases[] = {{1, false, false, false}, {2, false, false, true}, {4, false, true, true}, {4, true, false, true},
+                 {9, true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        user.userData = User::NewUserData(GridCreator::Instance());
+        user.SetItem(ItemID::PlayingLevel, c.level);
+        if (c.cabUnlocked) user.UnlockSkill(ItemID::CAB);
+        GameScene& screen = Reload();
+        EXPECT_EQ(Shown(screen.noticeCard), c.card);
+        EXPECT_EQ(Shown(screen.shopNotice), c.shop);
+        EXPECT_FALSE(Shown(screen.noticeCollection));
+    }
+    GameScene& screen = *GameScene::main();
+    // Owning a milestone unit lights the collection notice at once; claiming it puts it out.
+    user.UnlockHero(ItemID::Danh_Gan_3);
+    EXPECT_TRUE(Shown(screen.noticeCollection));
+    CollectionManager::Instance().SetClaimedCollection(ItemID::Danh_Gan_3);
+    GameEvent::OnCollectionNotice.Invoke();
+    EXPECT_FALSE(Shown(screen.noticeCollection));
+    // The day's five shop videos put the shop notice out.
+    ShopManager::Instance().SetAdsWatchToday(ShopManager::MaxAdsPerDay);
+    GameEvent::OnShopNotice.Invoke();
+    EXPECT_FALSE(Shown(screen.shopNotice));
+    // Remote settings without skills hide the card notice.
+    GameScene::remoteSettings = [] { return GameScene::RemoteSettings{false, false}; };
+    EXPECT_FALSE(Shown(Reload().noticeCard));
+}
+
+TEST_F(GameSceneTest, PopupButtonsWithoutTheirPopupChangeNothingAndOpenItOnceInstalled) {
+    User& user = User::Instance();
+    user.SetItem(ItemID::PlayingLevel, 5);
+    GameScene& screen = Reload();
+    std::vector<engine::Ref<engine::ui::Button>> buttons = {screen.btnSetting, screen.btnCard, screen.btnShop,
+                                                            screen.btnCollection, screen.btnInAppMelee,
+                                                            screen.btnInAppRange, screen.btnRemoveAds};
+    UserData before = user.userData;
+    {
+        engine::Log::Capture log;
+        for (const auto& b : buttons) Tap(b);
+        EXPECT_TRUE(log.Contains("The settings popup is not available yet"));
+        EXPECT_TRUE(log.Contains("The unit pack popup is not available yet"));
+    }
+    EXPECT_TRUE(user.userData == before);
+    EXPECT_EQ(GameManager::Instance()->state(), GameState::Prepare);
+    EXPECT_TRUE(Shown(screen.btnRemoveAds));
+
+    std::vector<std::string> opened;
+    screen.popups.Setting = [&] { opened.push_back("Setting"); };
+    screen.popups.Card = [&] { opened.push_back("Card"); };
+    screen.popups.Shop = [&] { opened.push_back("Shop"); };
+    screen.popups.Collection = [&] { opened.push_back("Collection"); };
+    screen.popups.InAppBuyUnit = [&](const CharacterData& d) { opened.push_back(EnumUtil::ToString(d.id)); };
+    for (size_t i = 0; i < 6; ++i) Tap(buttons[i]);
+    EXPECT_EQ(opened, (std::vector<std::string>{"Setting", "Card", "Shop", "Collection",
+                                                EnumUtil::ToString(screen.inAppMeleeID),
+                                                EnumUtil::ToString(screen.inAppRangeID)}));
+}
+
+TEST_F(GameSceneTest, RemoveAdsIsBoughtThroughTheStoreAndThenStaysHidden) {
+    User& user = User::Instance();
+    GameScene* screen = GameScene::main();
+    std::vector<GameScene::PurchaseRequest> asked;
+    bool succeed = false;
+    screen->Buy = [&](const GameScene::PurchaseRequest& r, std::function<void(bool)> done) {
+        asked.push_back(r);
+        done(succeed);
+    };
+    Tap(screen->btnRemoveAds);
+    ASSERT_EQ(asked.size(), 1u);
+    ASSERT_EQ(asked[0].require.size(), 1u);
+    EXPECT_EQ(asked[0].require[0].item, ItemID::pack_remove_ads);
+    EXPECT_EQ(asked[0].require[0].value, 0);
+    EXPECT_EQ(asked[0].location, AdLocation::RemoveAds);
+    EXPECT_EQ(user.Item(ItemID::RemoveAds), 0);  // a failed purchase changes nothing
+    EXPECT_TRUE(Shown(screen->btnRemoveAds));
+    succeed = true;
+    Tap(screen->btnRemoveAds);
+    EXPECT_EQ(user.Item(ItemID::RemoveAds), 1);
+    EXPECT_FALSE(Shown(screen->btnRemoveAds));
+    EXPECT_FALSE(Shown(Reload().btnRemoveAds));
+    // Any store purchase hides it too.
+    user.SetItem(ItemID::RemoveAds, 0);
+    user.SetItem(ItemID::IAP_Count, 1);
+    EXPECT_FALSE(Shown(Reload().btnRemoveAds));
+}
+
+TEST_F(GameSceneTest, WithTheConnectionCheckOnAnOfflineGameDoesNotStart) {
+    GameScene::remoteSettings = [] { return GameScene::RemoteSettings{true, true}; };
+    GameScene& screen = Reload();
+    std::vector<std::string> notices;
+    screen.popups.Notice = [&](const std::string& title, const std::string&) { notices.push_back(title); };
+    bool online = false;
+    screen.checkConnection = [&](std::function<void(bool)> done) { done(online); };
+    Tap(screen.btnPlay);
+    EXPECT_EQ(notices, std::vector<std::string>{"Connection Error"});
+    EXPECT_EQ(GameManager::Instance()->state(), GameState::Prepare);
+    EXPECT_TRUE(screen.btnPlay->IsInteractable());
+    online = true;
+    Tap(screen.btnPlay);
+    EXPECT_EQ(GameManager::Instance()->state(), GameState::Playing);
 }
 
 }  // namespace
