@@ -12,7 +12,8 @@
 // Init() is called by the game manager at the end of its start; it takes over the manager's
 // battle start. The popups and the store are not part of the screen: every "open X" goes
 // through `popups`, the remove-ads purchase through `Buy`. An empty hook means that screen does
-// not exist yet: the tap clicks and logs one line, and nothing changes. The remote settings are
+// not exist yet: the tap clicks and logs one line, and nothing changes. Install the hooks while
+// the scene is built (main() is the new screen from Create on), so they are there when it starts. The remote settings are
 // read through `remoteSettings` (empty: a player's defaults, skills shown, no connection check).
 // Rewarded videos have no service yet: a video purchase reports "Video Ads not available".
 

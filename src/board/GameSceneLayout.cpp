@@ -188,6 +188,8 @@ GameScene* GameScene::Create() {
     SceneObject* root = SceneObject::Create("GameScreen");
     root->AddComponent<engine::ui::Canvas>();
     GameScene* screen = root->AddComponent<GameScene>();
+    // The screen of the scene from now on, so the scene's builder can install its hooks.
+    main_ = engine::Ref<GameScene>(screen);
 
     // ---- always on screen: level, marks, gold ----
     screen->txtLevel = engine::Ref<engine::ui::Text>(Label(At(root, "txtLevel", kTop, {0, 42}, {260, 50}), "", 34));

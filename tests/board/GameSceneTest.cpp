@@ -34,6 +34,7 @@
 #include "platform/ui/UISystem.h"
 #include "profile/CollectionManager.h"
 #include "profile/ShopManager.h"
+#include "profile/SkillInfo.h"
 #include "profile/User.h"
 #include "battle/characters/CharacterDataManager.h"
 #include "core/NumberUtils.h"
@@ -454,6 +455,27 @@ TEST_F(GameSceneTest, WithTheConnectionCheckOnAnOfflineGameDoesNotStart) {
     online = true;
     Tap(screen.btnPlay);
     EXPECT_EQ(GameManager::Instance()->state(), GameState::Playing);
+}
+
+TEST_F(GameSceneTest, TheCardScreenOpensItselfOnceTheLevelBeforeTheFirstSkill) {
+    User& user = User::Instance();
+    user.SetItem(ItemID::PlayingLevel, FindSkillInfo(ItemID::CAB)->levelToUnlock - 1);
+    // Without a card screen nothing is marked as shown: a later start still shows it.
+    Reload();
+    EXPECT_FALSE(user.IsOpenPopupCard());
+
+    // A popup manager installs its hooks while the scene is built, before the screen starts.
+    int opened = 0;
+    engine::SceneManager::Register("GameSceneWithPopups", [&](engine::Scene& scene) {
+        GameSceneSetup::Build(scene);
+        GameScene::main()->popups.Card = [&] { ++opened; };
+    });
+    for (int i = 0; i < 2; ++i) {
+        engine::SceneManager::LoadScene("GameSceneWithPopups");
+        engine_->RunFrames(2);
+    }
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(user.IsOpenPopupCard());
 }
 
 }  // namespace
