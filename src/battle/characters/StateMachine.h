@@ -1,7 +1,8 @@
 #pragma once
 // A labelled state machine: each label has three optional actions (start, update, stop).
 // Setting the current state runs the old state's stop, then the new state's start. Main thread
-// only; actions may change the state again (the innermost change wins).
+// only; actions may change the state again (the innermost change wins). Labels are never
+// removed, so the current entry is kept by address and the per-frame Update needs no look-up.
 
 #include <functional>
 #include <map>
@@ -13,6 +14,11 @@ template <class Label>
 class StateMachine {
 public:
     using Action = std::function<void()>;
+
+    StateMachine() = default;
+    // Not copyable: the current entry is held by address.
+    StateMachine(const StateMachine&) = delete;
+    StateMachine& operator=(const StateMachine&) = delete;
 
     // Registers a label; false (and nothing changes) when it is registered already.
     bool Add(Label label, Action onStart = {}, Action onUpdate = {}, Action onStop = {}) {
@@ -35,6 +41,7 @@ public:
             }
         }
         current_ = label;
+        currentEntry_ = &it->second;
         if (it->second.onStart) {
             Action start = it->second.onStart;
             start();
@@ -44,10 +51,8 @@ public:
 
     // Runs the current state's update action.
     void Update() {
-        if (!current_) return;
-        auto it = states_.find(*current_);
-        if (it != states_.end() && it->second.onUpdate) {
-            Action update = it->second.onUpdate;
+        if (currentEntry_ && currentEntry_->onUpdate) {
+            Action update = currentEntry_->onUpdate;
             update();
         }
     }
@@ -58,6 +63,7 @@ private:
     };
     std::map<Label, Entry> states_;
     std::optional<Label> current_;
+    const Entry* currentEntry_ = nullptr;  // the entry of current_ (map nodes never move)
 };
 
 }  // namespace game
