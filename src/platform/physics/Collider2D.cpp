@@ -67,6 +67,7 @@ void Collider2D::SetSharedMaterial(std::optional<PhysicsMaterial2D> material) {
 }
 
 void Collider2D::GeometryChanged() {
+    syncedStamp_ = 0;
     if (PhysicsSystem* sys = PhysicsSystem::Instance(); sys && shape_) sys->SyncCollider(*this);
 }
 

@@ -96,6 +96,9 @@ private:
     Vec2 lastPosition_;
     float lastRotation_ = 0;
     Geometry lastGeometry_;
+    // Change stamps of the own and the body's transform at the last sync (0: sync again).
+    uint64_t syncedStamp_ = 0;
+    uint64_t syncedBodyStamp_ = 0;
 };
 
 class BoxCollider2D : public ComponentT<BoxCollider2D, Collider2D> {

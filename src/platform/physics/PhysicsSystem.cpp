@@ -233,6 +233,8 @@ void PhysicsSystem::CreateShape(Collider2D& c) {
     c.lastPosition_ = own.position;
     c.lastRotation_ = own.rotation;
     c.lastLayer_ = c.gameObject().layer();
+    c.syncedStamp_ = c.transform().changeStamp();
+    c.syncedBodyStamp_ = rb ? rb->transform().changeStamp() : c.syncedStamp_;
     ShapeGeometry g = ComputeGeometry(c, rb ? rb->transform() : c.transform(), c.extent(), c.isCircle());
     c.lastGeometry_ = {g.center, g.angle, g.extent};
 
@@ -303,16 +305,22 @@ void PhysicsSystem::SyncCollider(Collider2D& c) {
         world_.SetLayer(c.shape_, layer);
         c.lastLayer_ = layer;
     }
+    // Unmoved transforms (and unchanged settings) give the same shape as at the last sync.
+    const Transform& t = c.transform();
+    const Transform& bodyOwner = c.rigidbody_ ? c.rigidbody_->transform() : t;
+    const uint64_t ownStamp = t.changeStamp(), bodyStamp = bodyOwner.changeStamp();
+    if (ownStamp == c.syncedStamp_ && bodyStamp == c.syncedBodyStamp_) return;
+    c.syncedStamp_ = ownStamp;
+    c.syncedBodyStamp_ = bodyStamp;
     if (!c.rigidbody_) {
-        Pose own = PoseOf(c.transform());
+        Pose own = PoseOf(t);
         if (own.position != c.lastPosition_ || own.rotation != c.lastRotation_) {
             world_.SetTransform(c.ownBody_, own.position, own.rotation);
             c.lastPosition_ = own.position;
             c.lastRotation_ = own.rotation;
         }
     }
-    ShapeGeometry g = ComputeGeometry(c, c.rigidbody_ ? c.rigidbody_->transform() : c.transform(), c.extent(),
-                                      c.isCircle());
+    ShapeGeometry g = ComputeGeometry(c, bodyOwner, c.extent(), c.isCircle());
     const auto& last = c.lastGeometry_;
     if (Near(g.center, last.center) && Near(g.angle, last.angle) && Near(g.extent, last.extent)) return;
     if (c.isCircle())

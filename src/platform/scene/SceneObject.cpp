@@ -119,6 +119,7 @@ void Transform::Refresh() const {
         worldScale_ = localScale_;
     }
     dirty_ = false;
+    stamp_ = ++lastStamp_;
 }
 
 void Transform::SetLocalPosition(Vec3 p) {

@@ -98,6 +98,12 @@ public:
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
     Vec2 TransformDirection(Vec2 localDirection) const;
+    // A number that changes whenever the world values may have changed (a change here or above),
+    // so a cache keyed by it can skip unmoved objects. Never 0.
+    uint64_t changeStamp() const {
+        if (dirty_) Refresh();
+        return stamp_;
+    }
 
     // ---- tree ----
     Transform* parent() const;
@@ -132,6 +138,8 @@ private:
     mutable float worldRotation_ = 0;
     mutable Vec3 worldScale_{1, 1, 1};
     mutable bool dirty_ = true;
+    mutable uint64_t stamp_ = 0;
+    static inline uint64_t lastStamp_ = 0;
 };
 
 class SceneObject final : public Object {
