@@ -290,6 +290,26 @@ TEST_F(Physics, ChildCollidersRideTheirParentBody) {
     EXPECT_EQ(col->attachedRigidbody(), rb);
 }
 
+// Colliders skip their sync while nothing moved; a move anywhere above, or a new size with no
+// move at all, still reaches the shape.
+TEST_F(Physics, SkippedSyncsStillSeeMovesAboveAndNewSizes) {
+    SceneObject* top = SceneObject::Create("top");
+    SceneObject* mid = SceneObject::Create("mid", top);
+    SceneObject* leaf = Box("leaf", {0, 0}, {1, 1}, false, 0, mid);
+    auto* box = leaf->GetComponent<BoxCollider2D>();
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), box);
+    mid->transform().SetLocalPosition({3, 0, 0});
+    top->transform().SetPosition({1, 0, 0});  // a second move while the leaf is still stale
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
+    EXPECT_EQ(Physics2D::OverlapPoint({4, 0}), box);
+    eng().RunFrames(2);
+    box->SetSize({4, 1});
+    EXPECT_EQ(Physics2D::OverlapPoint({5.8f, 0}), box);
+    top->transform().SetPosition({0, 0, 0});
+    EXPECT_EQ(Physics2D::OverlapPoint({4.8f, 0}), box);
+    EXPECT_EQ(Physics2D::OverlapPoint({5.8f, 0}), nullptr);
+}
+
 // A unit that grows (merge scale) keeps its trigger contacts; a scale tween drives it.
 TEST_F(Physics, ScaleTweenReshapesWithoutNewContacts) {
     SceneObject* unit = Box("unit", {0, 0}, {1, 1}, true, 11);
