@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/LiveList.h"
+#include "platform/scene/CachedCast.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
@@ -81,7 +82,7 @@ void ILiveContent::Search(const std::function<bool(T&)>& condition, const engine
     for (ILiveContent* live : List().Snapshot()) {
         if (!live->IsAlive()) continue;
         if (original && live->original.Get() != original) continue;
-        T* t = dynamic_cast<T*>(live);
+        T* t = engine::CachedCast<T>(live);
         if (!t) continue;
         if (condition && !condition(*t)) continue;
         if (!found(t)) return;

@@ -237,6 +237,43 @@ TEST_F(SceneTree, LookupsFollowTreeOrderAndActiveFlags) {
     EXPECT_EQ(FindObjectsOfType<Tagged>(true).size(), 6u);  // templates are in no scene
 }
 
+// Look-ups remember their answer per component type; asking again, through a base, a sibling
+// or an interface that is no component, must keep giving each object's own answer.
+TEST_F(SceneTree, LookupsByBaseSiblingAndInterfaceStayExact) {
+    struct Shape : Component {
+        int sides = 0;
+    };
+    struct Square : ComponentT<Square, Shape> {
+        Square() { sides = 4; }
+    };
+    struct Triangle : ComponentT<Triangle, Shape> {
+        Triangle() { sides = 3; }
+    };
+    struct Named {
+        virtual ~Named() = default;
+        virtual const char* label() const = 0;
+    };
+    struct Plate : ComponentT<Plate>, Named {
+        const char* label() const override { return "plate"; }
+    };
+    SceneObject* sq = SceneObject::Create("sq");
+    auto* square = sq->AddComponent<Square>();
+    SceneObject* tri = SceneObject::Create("tri");
+    tri->AddComponent<Plate>();
+    auto* triangle = tri->AddComponent<Triangle>();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(sq->GetComponent<Shape>(), square);
+        EXPECT_EQ(tri->GetComponent<Shape>(), triangle);
+        EXPECT_EQ(tri->GetComponent<Shape>()->sides, 3);
+        EXPECT_EQ(sq->GetComponent<Triangle>(), nullptr);
+        EXPECT_EQ(tri->GetComponent<Square>(), nullptr);
+        EXPECT_EQ(sq->GetComponent<Named>(), nullptr);
+        ASSERT_NE(tri->GetComponent<Named>(), nullptr);
+        EXPECT_STREQ(tri->GetComponent<Named>()->label(), "plate");
+        EXPECT_EQ(tri->GetComponents<Component>().size(), 2u);
+    }
+}
+
 TEST_F(SceneTree, TransformWorldValuesFollowParents) {
     SceneObject* p = SceneObject::Create("p");
     p->transform().SetLocalPosition({10, 0, 1});

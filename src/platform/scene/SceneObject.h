@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/scene/CachedCast.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Ref.h"
@@ -346,7 +347,7 @@ template <class T>
 T* SceneObject::GetComponent() const {
     for (const auto& c : components_) {
         if (c->pendingFree_) continue;
-        if (T* t = dynamic_cast<T*>(c.get())) return t;
+        if (T* t = CachedCast<T>(c.get())) return t;
     }
     return nullptr;
 }
@@ -356,7 +357,7 @@ std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_) {
         if (c->pendingFree_) continue;
-        if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (T* t = CachedCast<T>(c.get())) out.push_back(t);
     }
     return out;
 }
@@ -380,7 +381,7 @@ std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const
         [&](SceneObject& o) {
             for (const auto& c : o.components_) {
                 if (c->pendingFree_) continue;
-                if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (T* t = CachedCast<T>(c.get())) out.push_back(t);
             }
         },
         includeInactive);
