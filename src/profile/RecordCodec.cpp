@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "profile/nrbf/NrbfWriter.h"
+#include "profile/nrbf/NrbfEmitter.h"
 
 namespace game {
 namespace {
@@ -70,40 +70,52 @@ private:
     Fail(path.Text(), what);
 }
 
-// ---- building graphs -----------------------------------------------------------------------------
+// ---- writing records -----------------------------------------------------------------------------
 
-class Builder {
+// A layout made once for the process: every codec keeps its layouts in function-local constants,
+// so encoding builds no member lists and no type names per object (and the emitter knows a
+// layout it has written by its address).
+ClassInfo MakeLayout(const std::string& name, const std::string& library, std::vector<MemberInfo> members) {
+    ClassInfo info;
+    info.name = name;
+    info.system = library == kCore;
+    info.library = info.system ? std::string() : library;
+    info.members = std::move(members);
+    return info;
+}
+
+// Writes a record straight to the stream, in the order .NET's writer visits its objects: value
+// objects (enumerations, map pairs) in place, every other object by reference, written after the
+// objects before it in the order they were referred to.
+class Encoder {
 public:
-    Graph graph;
+    using WriteFn = void (*)(Encoder&, const void* object, int32_t id);
 
-    // A layout made once for the process: every codec keeps its layouts in function-local
-    // constants, so encoding builds no member lists and no type names per object.
-    static std::shared_ptr<const ClassInfo> Layout(const std::string& name, const std::string& library,
-                                                   std::vector<MemberInfo> members) {
-        auto info = std::make_shared<ClassInfo>();
-        info->name = name;
-        info->system = library == kCore;
-        info->library = info->system ? std::string() : library;
-        info->members = std::move(members);
-        return info;
+    explicit Encoder(size_t expectedBytes) : out(expectedBytes) {}
+
+    nrbf::Emitter out;
+
+    // A reference to `object`, which `write` writes once its turn comes.
+    void Later(const void* object, WriteFn write) {
+        int32_t id = out.NewId();
+        out.Reference(id);
+        pending_.push_back({object, write, id});
+    }
+    // Writes everything referred to so far, and what that refers to in turn.
+    void Drain() {
+        for (size_t next = 0; next < pending_.size(); ++next) {
+            Pending p = pending_[next];  // writing may grow the list
+            p.write(*this, p.object, p.id);
+        }
     }
 
-    Value AddClass(std::shared_ptr<const ClassInfo> info, std::vector<Value> values, bool inlineValue) {
-        Object& o = graph.objects.emplace_back();
-        o.kind = ObjectKind::Class;
-        o.classInfo = std::move(info);
-        o.values = std::move(values);
-        o.inlineValue = inlineValue;
-        return Value::Ref(static_cast<uint32_t>(graph.objects.size() - 1));
-    }
-
-    Value AddArray(const TypeInfo& element, std::vector<Value> values) {
-        Object& o = graph.objects.emplace_back();
-        o.kind = ObjectKind::Array;
-        o.elementType = element;
-        o.values = std::move(values);
-        return Value::Ref(static_cast<uint32_t>(graph.objects.size() - 1));
-    }
+private:
+    struct Pending {
+        const void* object;
+        WriteFn write;
+        int32_t id;
+    };
+    std::vector<Pending> pending_;
 };
 
 // ---- reading graphs ------------------------------------------------------------------------------
@@ -209,7 +221,9 @@ int64_t Integer(const Source& g, const Value& v, const Path& path, int64_t lo, i
 //   Type()          the member type of a field of this type
 //   Qualified()     the assembly-qualified name used inside generic type names
 //   ArrayType()     the member type of an array of it (a list's `_items`)
-//   Encode/Spare    its value, and the value .NET leaves in unused list capacity
+//   Put             write a value into a slot of its type: in place, or a reference to an
+//                   object written later
+//   PutSpare        the value .NET leaves in unused list capacity (kNullSpare: a null)
 //   Decode          read it back (into a value that already holds the new-record default)
 //   Json            its JSON form
 
@@ -226,7 +240,8 @@ template <class T>
 struct PrimitiveCodec {
     static TypeInfo ArrayType() { return TypeInfo::ArrayOf(Codec<T>::kType); }
     static TypeInfo Type() { return TypeInfo::Of(Codec<T>::kType); }
-    static Value Spare(Builder& b) { return Codec<T>::Encode(b, T{}); }
+    static constexpr bool kNullSpare = false;
+    static void PutSpare(Encoder& e) { Codec<T>::Put(e, T{}); }
     static json Json(const T& v) { return v; }
 };
 
@@ -234,7 +249,7 @@ template <>
 struct Codec<int32_t> : PrimitiveCodec<int32_t> {
     static constexpr PrimitiveType kType = PrimitiveType::Int32;
     static std::string Qualified() { return "System.Int32, " + kCore; }
-    static Value Encode(Builder&, int32_t v) { return Value::Of(Primitive::Int32(v)); }
+    static void Put(Encoder& e, int32_t v) { e.out.I32(v); }
     static void Decode(const Source& g, const Value& v, int32_t& out, const Path& path) {
         out = static_cast<int32_t>(Integer(g, v, path, INT32_MIN, INT32_MAX, "Int32"));
     }
@@ -244,7 +259,7 @@ template <>
 struct Codec<int64_t> : PrimitiveCodec<int64_t> {
     static constexpr PrimitiveType kType = PrimitiveType::Int64;
     static std::string Qualified() { return "System.Int64, " + kCore; }
-    static Value Encode(Builder&, int64_t v) { return Value::Of(Primitive::Int64(v)); }
+    static void Put(Encoder& e, int64_t v) { e.out.LittleEndian(static_cast<uint64_t>(v), 8); }
     static void Decode(const Source& g, const Value& v, int64_t& out, const Path& path) {
         out = Integer(g, v, path, INT64_MIN, INT64_MAX, "Int64");
     }
@@ -254,7 +269,7 @@ template <>
 struct Codec<bool> : PrimitiveCodec<bool> {
     static constexpr PrimitiveType kType = PrimitiveType::Boolean;
     static std::string Qualified() { return "System.Boolean, " + kCore; }
-    static Value Encode(Builder&, bool v) { return Value::Of(Primitive::Boolean(v)); }
+    static void Put(Encoder& e, bool v) { e.out.U8(v ? 1 : 0); }
     static void Decode(const Source& g, const Value& v, bool& out, const Path& path) {
         const Primitive& p = PrimitiveOf(g, v, path, "Boolean");
         if (p.type != PrimitiveType::Boolean)
@@ -267,7 +282,7 @@ template <>
 struct Codec<double> : PrimitiveCodec<double> {
     static constexpr PrimitiveType kType = PrimitiveType::Double;
     static std::string Qualified() { return "System.Double, " + kCore; }
-    static Value Encode(Builder&, double v) { return Value::Of(Primitive::Double(v)); }
+    static void Put(Encoder& e, double v) { e.out.LittleEndian(Primitive::Double(v).bits, 8); }
     static void Decode(const Source& g, const Value& v, double& out, const Path& path) {
         const Primitive& p = PrimitiveOf(g, v, path, "Double");
         if (p.type != PrimitiveType::Double && p.type != PrimitiveType::Single) {
@@ -281,7 +296,7 @@ template <>
 struct Codec<float> : PrimitiveCodec<float> {
     static constexpr PrimitiveType kType = PrimitiveType::Single;
     static std::string Qualified() { return "System.Single, " + kCore; }
-    static Value Encode(Builder&, float v) { return Value::Of(Primitive::Single(v)); }
+    static void Put(Encoder& e, float v) { e.out.LittleEndian(Primitive::Single(v).bits, 4); }
     static void Decode(const Source& g, const Value& v, float& out, const Path& path) {
         const Primitive& p = PrimitiveOf(g, v, path, "Single");
         if (p.type != PrimitiveType::Single)
@@ -297,13 +312,14 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static TypeInfo Type() { return TypeInfo::Class(Name(), kGame); }
     static TypeInfo ArrayType() { return TypeInfo::Class(Name() + "[]", kGame); }
     static std::string Qualified() { return Name() + ", " + kGame; }
-    static Value Encode(Builder& b, E v) {
-        static const auto info =
-            Builder::Layout(Name(), kGame, {{"value__", TypeInfo::Of(PrimitiveType::Int32)}});
-        std::vector<Value> values(1, Value::Of(Primitive::Int32(static_cast<int32_t>(v))));
-        return b.AddClass(info, std::move(values), true);
+    static constexpr bool kNullSpare = false;
+    static void Put(Encoder& e, E v) {
+        static const ClassInfo info =
+            MakeLayout(Name(), kGame, {{"value__", TypeInfo::Of(PrimitiveType::Int32)}});
+        e.out.BeginClass(info, e.out.NewId());
+        e.out.I32(static_cast<int32_t>(v));
     }
-    static Value Spare(Builder& b) { return Encode(b, E{}); }
+    static void PutSpare(Encoder& e) { Put(e, E{}); }
     static void Decode(const Source& g, const Value& v, E& out, const Path& path) {
         if (v.kind == Value::Kind::Primitive) {  // a bare number is accepted as well
             out = static_cast<E>(Integer(g, v, path, INT32_MIN, INT32_MAX, "Int32"));
@@ -337,22 +353,34 @@ struct Codec<std::vector<T>> {
         return c;
     }
 
-    static Value Encode(Builder& b, const std::vector<T>& list) {
-        std::vector<Value> items;
-        items.reserve(Capacity(list.size()));
-        for (const T& e : list) items.push_back(Element::Encode(b, e));
-        while (items.size() < Capacity(list.size())) items.push_back(Element::Spare(b));
-        static const TypeInfo elementType = Element::Type();
-        Value array = b.AddArray(elementType, std::move(items));
-        static const auto info = Builder::Layout(Name(), kCore,
+    static constexpr bool kNullSpare = true;
+    static void Put(Encoder& e, const std::vector<T>& list) { e.Later(&list, &WriteObject); }
+    static void WriteObject(Encoder& e, const void* object, int32_t id) {
+        const auto& list = *static_cast<const std::vector<T>*>(object);
+        static const ClassInfo info = MakeLayout(Name(), kCore,
                                                  {{"_items", Element::ArrayType()},
                                                   {"_size", TypeInfo::Of(PrimitiveType::Int32)},
                                                   {"_version", TypeInfo::Of(PrimitiveType::Int32)}});
+        e.out.BeginClass(info, id);
+        e.Later(&list, &WriteItems);
         int32_t size = static_cast<int32_t>(list.size());
-        return b.AddClass(info, {array, Value::Of(Primitive::Int32(size)), Value::Of(Primitive::Int32(size))},
-                          false);
+        e.out.I32(size);
+        e.out.I32(size);
     }
-    static Value Spare(Builder&) { return Value::Null(); }
+    // `_items`: the elements, then the spare capacity.
+    static void WriteItems(Encoder& e, const void* object, int32_t id) {
+        const auto& list = *static_cast<const std::vector<T>*>(object);
+        static const TypeInfo elementType = Element::Type();
+        const size_t capacity = Capacity(list.size());
+        e.out.BeginArray(elementType, id, capacity);
+        for (const T& x : list) Element::Put(e, x);
+        const size_t spare = capacity - list.size();
+        if constexpr (Element::kNullSpare) {
+            if (spare > 0) e.out.Nulls(spare);
+        } else {
+            for (size_t i = 0; i < spare; ++i) Element::PutSpare(e);
+        }
+    }
 
     static void Decode(const Source& g, const Value& v, std::vector<T>& out, const Path& path) {
         out.clear();
@@ -448,11 +476,11 @@ struct Codec<std::map<K, V>> {
     static TypeInfo Type() { return TypeInfo::SystemClass(Name()); }
     static TypeInfo ArrayType() { return TypeInfo::SystemClass(Name() + "[]"); }
     static std::string Qualified() { return Name() + ", " + kCore; }
-    static Value Spare(Builder&) { return Value::Null(); }
+    static constexpr bool kNullSpare = true;
+    static void Put(Encoder& e, const std::map<K, V>& map) { e.Later(&map, &WriteObject); }
 
-    static Value Encode(Builder& b, const std::map<K, V>& map) {
-        static const auto comparerInfo = Builder::Layout(ComparerName<K>(), kCore, {});
-        Value comparer = b.AddClass(comparerInfo, {}, false);
+    static void WriteObject(Encoder& e, const void* object, int32_t id) {
+        const auto& map = *static_cast<const std::map<K, V>*>(object);
         auto members = [](bool pairs) {
             std::vector<MemberInfo> m = {{"Version", TypeInfo::Of(PrimitiveType::Int32)},
                                          {"Comparer", TypeInfo::SystemClass(ComparerName<K>())},
@@ -460,29 +488,30 @@ struct Codec<std::map<K, V>> {
             if (pairs) m.push_back({"KeyValuePairs", TypeInfo::SystemClass(PairName() + "[]")});
             return m;
         };
-        int32_t count = static_cast<int32_t>(map.size());
-        std::vector<Value> values = {Value::Of(Primitive::Int32(count)), comparer,
-                                     Value::Of(Primitive::Int32(HashSize(map.size())))};
-        // A map that never held an entry has no KeyValuePairs member at all.
-        if (!map.empty()) {
-            static const auto pairInfo =
-                Builder::Layout(PairName(), kCore, {{"key", Codec<K>::Type()}, {"value", Codec<V>::Type()}});
-            std::vector<Value> pairs;
-            pairs.reserve(map.size());
-            for (const auto& [k, v] : map) {
-                std::vector<Value> pair;
-                pair.reserve(2);
-                pair.push_back(Codec<K>::Encode(b, k));
-                pair.push_back(Codec<V>::Encode(b, v));
-                pairs.push_back(b.AddClass(pairInfo, std::move(pair), true));
-            }
-            static const TypeInfo pairType = TypeInfo::SystemClass(PairName());
-            values.push_back(b.AddArray(pairType, std::move(pairs)));
+        // Two layouts: a map that never held an entry has no KeyValuePairs member at all.
+        static const ClassInfo emptyInfo = MakeLayout(Name(), kCore, members(false));
+        static const ClassInfo pairsInfo = MakeLayout(Name(), kCore, members(true));
+        e.out.BeginClass(map.empty() ? emptyInfo : pairsInfo, id);
+        e.out.I32(static_cast<int32_t>(map.size()));
+        e.Later(nullptr, &WriteComparer);
+        e.out.I32(HashSize(map.size()));
+        if (!map.empty()) e.Later(&map, &WritePairs);
+    }
+    static void WriteComparer(Encoder& e, const void*, int32_t id) {
+        static const ClassInfo info = MakeLayout(ComparerName<K>(), kCore, {});
+        e.out.BeginClass(info, id);
+    }
+    static void WritePairs(Encoder& e, const void* object, int32_t id) {
+        const auto& map = *static_cast<const std::map<K, V>*>(object);
+        static const ClassInfo pairInfo =
+            MakeLayout(PairName(), kCore, {{"key", Codec<K>::Type()}, {"value", Codec<V>::Type()}});
+        static const TypeInfo pairType = TypeInfo::SystemClass(PairName());
+        e.out.BeginArray(pairType, id, map.size());
+        for (const auto& [k, v] : map) {
+            e.out.BeginClass(pairInfo, e.out.NewId());
+            Codec<K>::Put(e, k);
+            Codec<V>::Put(e, v);
         }
-        // Two layouts: a map that never held an entry has no KeyValuePairs member.
-        static const auto emptyInfo = Builder::Layout(Name(), kCore, members(false));
-        static const auto pairsInfo = Builder::Layout(Name(), kCore, members(true));
-        return b.AddClass(map.empty() ? emptyInfo : pairsInfo, std::move(values), false);
     }
 
     static void Decode(const Source& g, const Value& v, std::map<K, V>& out, const Path& path) {
@@ -535,10 +564,12 @@ struct Codec<T, std::void_t<decltype(RecordTraits<T>::kName)>> {
     static TypeInfo Type() { return TypeInfo::Class(Name(), kGame); }
     static TypeInfo ArrayType() { return TypeInfo::Class(Name() + "[]", kGame); }
     static std::string Qualified() { return Name() + ", " + kGame; }
-    static Value Spare(Builder&) { return Value::Null(); }
+    static constexpr bool kNullSpare = true;
+    static void Put(Encoder& e, const T& record) { e.Later(&record, &WriteObject); }
 
-    static Value Encode(Builder& b, const T& record) {
-        static const auto info = [] {
+    static void WriteObject(Encoder& e, const void* object, int32_t id) {
+        const T& record = *static_cast<const T*>(object);
+        static const ClassInfo info = [] {
             std::vector<MemberInfo> members;
             std::apply(
                 [&](const auto&... f) {
@@ -547,18 +578,14 @@ struct Codec<T, std::void_t<decltype(RecordTraits<T>::kName)>> {
                      ...);
                 },
                 RecordTraits<T>::Fields());
-            return Builder::Layout(Name(), kGame, std::move(members));
+            return MakeLayout(Name(), kGame, std::move(members));
         }();
-        std::vector<Value> values;
-        values.reserve(std::tuple_size_v<decltype(RecordTraits<T>::Fields())>);
+        e.out.BeginClass(info, id);
         std::apply(
             [&](const auto&... f) {
-                (values.push_back(
-                     Codec<std::remove_cvref_t<decltype(record.*(f.member))>>::Encode(b, record.*(f.member))),
-                 ...);
+                (Codec<std::remove_cvref_t<decltype(record.*(f.member))>>::Put(e, record.*(f.member)), ...);
             },
             RecordTraits<T>::Fields());
-        return b.AddClass(info, std::move(values), false);
     }
 
     static void Decode(const Source& g, const Value& v, T& out, const Path& path) {
@@ -735,11 +762,12 @@ std::string RecordTypeName() {
 
 template <class T>
 nrbf::Graph ToGraph(const T& record) {
-    Builder b;
-    b.graph.objects.reserve(256);
-    Value root = Codec<T>::Encode(b, record);
-    b.graph.root = root.object;
-    return std::move(b.graph);
+    // The graph a reader makes of the stream, so tests and tools look at exactly what is written.
+    constexpr size_t kAny = std::numeric_limits<size_t>::max();
+    nrbf::ReadResult read =
+        nrbf::Read(EncodeRecord(record), nrbf::Limits{kAny, kAny, kAny, kAny, kAny, kAny, kAny});
+    if (!read.ok()) throw std::logic_error("a record was written as an unreadable stream: " + read.error);
+    return std::move(*read.graph);
 }
 
 template <class T>
@@ -776,7 +804,13 @@ Decoded<T> FromGraph(const nrbf::Graph& graph) {
 
 template <class T>
 std::vector<uint8_t> EncodeRecord(const T& record) {
-    return nrbf::Write(ToGraph(record));
+    // A played profile takes about 8 KB; the other records far less.
+    Encoder e(16u << 10);
+    const int32_t rootId = e.out.NewId();
+    e.out.Header(rootId);
+    Codec<T>::WriteObject(e, &record, rootId);
+    e.Drain();
+    return e.out.Finish();
 }
 
 template <class T>

@@ -47,6 +47,8 @@ struct Decoded {
 template <class T>
 std::string RecordTypeName();
 
+// The graph a reader makes of the record's stream (for tests and tools: encoding itself writes
+// straight to bytes).
 template <class T>
 nrbf::Graph ToGraph(const T& record);
 template <class T>

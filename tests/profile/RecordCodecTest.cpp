@@ -83,6 +83,22 @@ TEST(RecordCodec, EveryRecordRoundTrips) {
     EXPECT_EQ(DecodeRecord<ItemValueFloat>(EncodeRecord(f)).value, f);
 }
 
+// Records are written straight to bytes, not through a graph: the generic writer, given the
+// graph read back, must produce the same stream (ids, layout reuse, order of referred objects).
+TEST(RecordCodec, RecordWriterAgreesWithGraphWriter) {
+    for (const AnyRecord& record : test::AllSamples()) {
+        std::visit(
+            [](const auto& r) {
+                EXPECT_EQ(Write(ToGraph(r)), EncodeRecord(r)) << RecordTypeName<std::decay_t<decltype(r)>>();
+            },
+            record);
+    }
+    std::vector<ItemValue> prices = {{ItemID::Gold, 288}, {ItemID::Danh_Gan_1, -1}};
+    EXPECT_EQ(Write(ToGraph(prices)), EncodeRecord(prices));
+    ItemValueFloat f{ItemID::Gold, 0.1f};
+    EXPECT_EQ(Write(ToGraph(f)), EncodeRecord(f));
+}
+
 TEST(RecordCodec, ProfileHasTheClassLayoutOfDotNet) {
     Graph g = ToGraph(test::SampleProfile());
     const Object& root = g.at(g.root);

@@ -183,7 +183,8 @@ void Emitter::BeginArray(const TypeInfo& e, int32_t id, size_t length) {
             break;
         case BinaryType::Object:
         case BinaryType::String:
-            Record(e.binary == BinaryType::Object ? RecordType::ArraySingleObject : RecordType::ArraySingleString);
+            Record(e.binary == BinaryType::Object ? RecordType::ArraySingleObject
+                                                  : RecordType::ArraySingleString);
             I32(id);
             I32(static_cast<int32_t>(length));
             break;

@@ -14,7 +14,9 @@ constexpr size_t kMaxDepth = 64;
 class StreamWriter {
 public:
     explicit StreamWriter(const Graph& graph)
-        : graph_(graph), out_(64 * graph.objects.size() + 256), ids_(graph.objects.size(), 0),
+        : graph_(graph),
+          out_(64 * graph.objects.size() + 256),
+          ids_(graph.objects.size(), 0),
           written_(graph.objects.size(), false) {}
 
     std::vector<uint8_t> Run() {
