@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -183,17 +184,45 @@ struct Value {
 enum class ObjectKind : uint8_t { Class, String, Array };
 
 struct Object {
+    Object() = default;
+    // An object whose value list lives in `arena` (see Graph).
+    Object(ObjectKind k, std::pmr::memory_resource* arena) : kind(k), values(arena) {}
+
     ObjectKind kind = ObjectKind::Class;
     std::shared_ptr<const ClassInfo> classInfo;  // Class
     std::string text;                            // String
     TypeInfo elementType;                        // Array
-    std::vector<Value> values;                   // Class: one per member, in member order; Array: elements
+    std::pmr::vector<Value> values;              // Class: one per member, in member order; Array: elements
     // Written in place where it is first used (how .NET writes value types) instead of by reference.
     bool inlineValue = false;
 };
 
 // A whole stream: every object, and which one is the root.
+//
+// The reader puts the value lists of all its objects into one arena owned by the graph: a record
+// holds a few hundred small lists, and allocating and freeing each on its own was most of the
+// cost of reading one. Lists of objects added by hand, and copies of objects or graphs, use
+// ordinary memory; an object moved out of a read graph must not outlive the graph.
 struct Graph {
+    Graph() = default;
+    explicit Graph(size_t arenaBytes)
+        : arena(std::make_unique<std::pmr::monotonic_buffer_resource>(arenaBytes)) {}
+    Graph(Graph&&) noexcept = default;
+    Graph& operator=(Graph&& other) noexcept {
+        objects = std::move(other.objects);  // the old lists go before the arena that holds them
+        arena = std::move(other.arena);
+        root = other.root;
+        return *this;
+    }
+    Graph(const Graph& other) : objects(other.objects), root(other.root) {}
+    Graph& operator=(const Graph& other) {
+        objects = other.objects;
+        root = other.root;
+        return *this;
+    }
+
+    // Declared before the objects, so it is destroyed after them.
+    std::unique_ptr<std::pmr::monotonic_buffer_resource> arena;
     std::vector<Object> objects;
     uint32_t root = 0;
 

@@ -1,5 +1,6 @@
 #include "profile/nrbf/NrbfEmitter.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace game::nrbf {
@@ -112,10 +113,10 @@ void Emitter::Nulls(size_t run) {
 
 int32_t Emitter::Library(const std::string& name) {
     if (name.empty()) Bad("a class record without a library");
-    auto it = libraries_.find(name);
-    if (it != libraries_.end()) return it->second;
+    for (const auto& [known, id] : libraries_)
+        if (known == name) return id;
     int32_t id = nextId_++;
-    libraries_.emplace(name, id);
+    libraries_.emplace_back(name, id);
     Record(RecordType::BinaryLibrary);
     I32(id);
     String(name);
@@ -133,7 +134,7 @@ void Emitter::AdditionalInfo(const TypeInfo& t) {
             break;
         case BinaryType::Class:
             String(t.className);
-            I32(libraries_.at(t.library));
+            I32(Library(t.library));  // already written: BeginClass and BeginArray name it first
             break;
         default:
             break;
@@ -151,16 +152,22 @@ void Emitter::BeginClass(const ClassInfo& info, int32_t id) {
     for (const auto& m : info.members)
         if (m.type.binary == BinaryType::Class) Library(m.type.library);
     int32_t libraryId = info.system ? 0 : Library(info.library);
-    std::string key = (info.system ? std::string() : info.library) + '\n' + info.name;
-    auto meta = metadata_.find(key);
-    if (meta != metadata_.end() && *meta->second.info == info) {
+    auto sameClass = [&](const std::pair<const ClassInfo*, int32_t>& e) {
+        const ClassInfo& o = *e.first;
+        return o.system == info.system && o.name == info.name && (info.system || o.library == info.library);
+    };
+    auto full = std::find_if(fullRecords_.begin(), fullRecords_.end(), sameClass);
+    if (full != fullRecords_.end() && *full->first == info) {
         Record(RecordType::ClassWithId);
         I32(id);
-        I32(meta->second.id);
-        RememberLayout(&info, meta->second.id);
+        I32(full->second);
+        RememberLayout(&info, full->second);
         return;
     }
-    metadata_[key] = {&info, id};
+    if (full != fullRecords_.end())
+        *full = {&info, id};
+    else
+        fullRecords_.emplace_back(&info, id);
     RememberLayout(&info, id);
     Record(info.system ? RecordType::SystemClassWithMembersAndTypes : RecordType::ClassWithMembersAndTypes);
     I32(id);

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -66,16 +65,13 @@ private:
     const int32_t* WrittenLayout(const ClassInfo* info) const;
     void RememberLayout(const ClassInfo* info, int32_t id);
 
-    struct Meta {
-        const ClassInfo* info;
-        int32_t id;
-    };
-
     std::vector<uint8_t> out_;
     int32_t nextId_ = 1;
-    std::map<std::string, int32_t> libraries_;
-    // Layouts by library and name: a different layout under a known name gets a record of its own.
-    std::map<std::string, Meta> metadata_;
+    // A stream names one or two libraries and a few dozen classes: flat lists, searched in order.
+    std::vector<std::pair<std::string, int32_t>> libraries_;
+    // The full records written, by class: a different layout under a known name gets a record of
+    // its own and takes the name over.
+    std::vector<std::pair<const ClassInfo*, int32_t>> fullRecords_;
     // Layouts written, by address: a stream has a few dozen, kept in a flat list; past that a map.
     static constexpr size_t kFlatLayouts = 48;
     std::array<std::pair<const ClassInfo*, int32_t>, kFlatLayouts> flatLayouts_;

@@ -58,10 +58,21 @@ private:
     std::unordered_map<int32_t, T> sparse_;
 };
 
+// First block of a graph's value arena. The game's records hold about one value per 12 bytes of
+// stream; a stream that holds more (runs of nulls) makes the arena grow.
+size_t ArenaBytes(size_t streamBytes) {
+    return std::min<size_t>(streamBytes / 12 * sizeof(Value) + 1024, 64u << 10);
+}
+
 class StreamReader {
 public:
     StreamReader(std::span<const uint8_t> in, const Limits& limits)
-        : in_(in), limits_(limits), ids_(DenseIds(in.size())), metadata_(DenseIds(in.size())) {
+        : in_(in),
+          limits_(limits),
+          graph_(ArenaBytes(in.size())),
+          arena_(graph_.arena.get()),
+          ids_(DenseIds(in.size())),
+          metadata_(DenseIds(in.size())) {
         // A record takes at least a few bytes; most streams of the game average 40 per object.
         graph_.objects.reserve(std::min<size_t>(in.size() / 32 + 8, 1u << 16));
     }
@@ -342,7 +353,7 @@ private:
 
     // A new object of that kind under the id; the caller fills it in place.
     uint32_t Register(int32_t id, size_t at, ObjectKind kind) {
-        graph_.objects.emplace_back().kind = kind;
+        graph_.objects.emplace_back(kind, arena_);
         uint32_t index = static_cast<uint32_t>(graph_.objects.size() - 1);
         if (!ids_.Add(id, index)) Fail(at, "object id " + std::to_string(id) + " is defined twice");
         return index;
@@ -407,8 +418,7 @@ private:
         return ReadValueRecord(NextRecord(), at, slot, depth, nullptr, owner, slotIndex);
     }
 
-    TypeInfo ReadAdditionalInfo(BinaryType binary, std::shared_ptr<ClassInfo> owner, int member,
-                                uint32_t arrayObject) {
+    TypeInfo ReadAdditionalInfo(BinaryType binary, uint32_t owner, int member, uint32_t arrayObject) {
         TypeInfo t = TypeInfo::Of(binary);
         switch (binary) {
             case BinaryType::Primitive:
@@ -421,7 +431,7 @@ private:
             case BinaryType::Class: {
                 t.className = String();
                 size_t at = pos_;
-                libFixes_.push_back({std::move(owner), member, arrayObject, I32(), at});
+                libFixes_.push_back({owner, member, arrayObject, I32(), at});
                 break;
             }
             default:
@@ -453,14 +463,14 @@ private:
                 int32_t id = I32();
                 size_t metaAt = pos_;
                 int32_t metadataId = I32();
-                const std::shared_ptr<ClassInfo>* known = metadata_.Find(metadataId);
+                const uint32_t* known = metadata_.Find(metadataId);
                 if (!known) {
                     Fail(metaAt, "ClassWithId refers to metadata of object " + std::to_string(metadataId) +
                                      ", which is not defined before it");
                 }
-                std::shared_ptr<ClassInfo> info = *known;
-                metadata_.Add(id, info);  // some writers point later ClassWithId records here
-                return ReadClassValues(id, at, std::move(info), depth);
+                const uint32_t layout = *known;
+                metadata_.Add(id, layout);  // some writers point later ClassWithId records here
+                return ReadClassValues(id, at, layout, depth);
             }
             case RecordType::SystemClassWithMembers:
             case RecordType::ClassWithMembers:
@@ -479,7 +489,7 @@ private:
                 uint32_t index = Register(id, at, ObjectKind::Array);
                 graph_.objects[index].elementType = TypeInfo::Of(element);
                 CountValues(count, at);
-                std::vector<Value> values;
+                std::pmr::vector<Value> values(arena_);
                 values.reserve(count);
                 for (size_t i = 0; i < count; ++i) values.push_back(Value::Of(ReadPrimitive(element)));
                 graph_.objects[index].values = std::move(values);
@@ -511,7 +521,7 @@ private:
                 // The array's index is only known after registering; element class libraries are
                 // fixed up through it, so register first with a placeholder element type.
                 uint32_t index = Register(id, at, ObjectKind::Array);
-                TypeInfo element = ReadAdditionalInfo(binary, nullptr, -1, index);
+                TypeInfo element = ReadAdditionalInfo(binary, kUnresolved, -1, index);
                 graph_.objects[index].elementType = element;
                 FillArray(index, at, element, count, depth);
                 return index;
@@ -537,7 +547,7 @@ private:
             }
         }
         CountValues(count, at);
-        std::vector<Value> values;
+        std::pmr::vector<Value> values(arena_);
         // Runs of nulls make a short stream describe a long array; the limits above bound it.
         values.reserve(count);
         while (values.size() < count) {
@@ -568,7 +578,8 @@ private:
         bool typed = type == RecordType::SystemClassWithMembersAndTypes ||
                      type == RecordType::ClassWithMembersAndTypes;
         int32_t id = I32();
-        auto info = std::make_shared<ClassInfo>();
+        const uint32_t layout = static_cast<uint32_t>(layouts_.size());
+        ClassInfo* info = layouts_.emplace_back(std::make_shared<ClassInfo>()).get();
         info->system = system;
         info->name = String();
         size_t count = Count("member count", limits_.maxMembers);
@@ -580,22 +591,23 @@ private:
             for (auto& b : binaries) b = BinaryTypeByte();
             for (size_t i = 0; i < count; ++i) {
                 info->members[i].type =
-                    ReadAdditionalInfo(binaries[i], info, static_cast<int>(i), kUnresolved);
+                    ReadAdditionalInfo(binaries[i], layout, static_cast<int>(i), kUnresolved);
             }
         }
         if (!system) {
             size_t libAt = pos_;
-            libFixes_.push_back({info, -1, kUnresolved, I32(), libAt});
+            libFixes_.push_back({layout, -1, kUnresolved, I32(), libAt});
         }
-        if (!metadata_.Add(id, info)) Fail(at, "object id " + std::to_string(id) + " is defined twice");
-        return ReadClassValues(id, at, info, depth);
+        if (!metadata_.Add(id, layout)) Fail(at, "object id " + std::to_string(id) + " is defined twice");
+        return ReadClassValues(id, at, layout, depth);
     }
 
-    uint32_t ReadClassValues(int32_t id, size_t at, std::shared_ptr<ClassInfo> info, size_t depth) {
+    uint32_t ReadClassValues(int32_t id, size_t at, uint32_t layout, size_t depth) {
         uint32_t index = Register(id, at, ObjectKind::Class);
-        graph_.objects[index].classInfo = info;
+        const ClassInfo* info = layouts_[layout].get();
+        graph_.objects[index].classInfo = layouts_[layout];
         CountValues(info->members.size(), at);
-        std::vector<Value> values;
+        std::pmr::vector<Value> values(arena_);
         values.reserve(info->members.size());
         for (size_t i = 0; i < info->members.size(); ++i) {
             values.push_back(ReadSlot(info->members[i].type, depth, index, static_cast<uint32_t>(i)));
@@ -611,9 +623,9 @@ private:
             if (fix.arrayObject != kUnresolved) {
                 graph_.objects[fix.arrayObject].elementType.library = it->second;
             } else if (fix.member < 0) {
-                fix.owner->library = it->second;
+                layouts_[fix.owner]->library = it->second;
             } else {
-                fix.owner->members[fix.member].type.library = it->second;
+                layouts_[fix.owner]->members[fix.member].type.library = it->second;
             }
         }
         for (auto& ref : refs_) {
@@ -629,7 +641,7 @@ private:
     }
 
     struct LibraryFix {
-        std::shared_ptr<ClassInfo> owner;  // class whose library or member type names it
+        uint32_t owner;                    // layout whose library or member type names it
         int member;                        // -1: the class itself
         uint32_t arrayObject;              // or an array's element type
         int32_t library;
@@ -649,9 +661,12 @@ private:
     size_t values_ = 0;
     int32_t rootId_ = 0;
     Graph graph_;
+    std::pmr::memory_resource* arena_;
     IdTable<uint32_t> ids_;
     std::unordered_map<int32_t, std::string> libraries_;
-    IdTable<std::shared_ptr<ClassInfo>> metadata_;
+    // Class layouts in the order they are defined; metadata_ maps object ids to them.
+    std::vector<std::shared_ptr<ClassInfo>> layouts_;
+    IdTable<uint32_t> metadata_;
     std::vector<LibraryFix> libFixes_;
     std::vector<ReferenceFix> refs_;
 };
