@@ -184,10 +184,6 @@ struct Value {
 enum class ObjectKind : uint8_t { Class, String, Array };
 
 struct Object {
-    Object() = default;
-    // An object whose value list lives in `arena` (see Graph).
-    Object(ObjectKind k, std::pmr::memory_resource* arena) : kind(k), values(arena) {}
-
     ObjectKind kind = ObjectKind::Class;
     std::shared_ptr<const ClassInfo> classInfo;  // Class
     std::string text;                            // String
