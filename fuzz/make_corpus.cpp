@@ -44,24 +44,25 @@ std::vector<uint8_t> EveryValueKind() {
         {"a", TypeInfo::Of(BinaryType::ObjectArray)},    {"z", TypeInfo::Of(BinaryType::StringArray)},
         {"p", TypeInfo::Of(BinaryType::PrimitiveArray)}, {"self", TypeInfo::Class("Everything", "Lib")}};
     info->members[10].type.primitive = PrimitiveType::Int16;
-    Object text{ObjectKind::String, {}, "h\xC3\xA9llo", {}, {}, false};
+    Object text(ObjectKind::String);
+    text.text = "h\xC3\xA9llo";
     uint32_t textIndex = g.Add(text);
-    Object objs{ObjectKind::Array, {}, {}, TypeInfo::Of(BinaryType::Object), {}, false};
+    Object objs(ObjectKind::Array);
+    objs.elementType = TypeInfo::Of(BinaryType::Object);
     objs.values = {Value::Of(Primitive::Int64(-9)), Value::Null(), Value::Ref(textIndex)};
     objs.values.resize(300);
     uint32_t objsIndex = g.Add(objs);
-    Object strs{ObjectKind::Array,
-                {},
-                {},
-                TypeInfo::Of(BinaryType::String),
-                {Value::Ref(textIndex), Value::Null()},
-                false};
+    Object strs(ObjectKind::Array);
+    strs.elementType = TypeInfo::Of(BinaryType::String);
+    strs.values = {Value::Ref(textIndex), Value::Null()};
     uint32_t strsIndex = g.Add(strs);
-    Object shorts{ObjectKind::Array, {}, {}, TypeInfo::Of(PrimitiveType::Int16), {}, false};
+    Object shorts(ObjectKind::Array);
+    shorts.elementType = TypeInfo::Of(PrimitiveType::Int16);
     for (int16_t v : {1, -2, 300})
         shorts.values.push_back(Value::Of({PrimitiveType::Int16, static_cast<uint64_t>(v), {}}));
     uint32_t shortsIndex = g.Add(shorts);
-    Object root{ObjectKind::Class, info, {}, {}, {}, false};
+    Object root(ObjectKind::Class);
+    root.classInfo = info;
     root.values = {Value::Of(Primitive::Boolean(true)),
                    Value::Of({PrimitiveType::Char, 0xE9, {}}),
                    Value::Of({PrimitiveType::Decimal, 0, "-12.50"}),

@@ -184,6 +184,11 @@ struct Value {
 enum class ObjectKind : uint8_t { Class, String, Array };
 
 struct Object {
+    Object() = default;
+    explicit Object(ObjectKind k) : kind(k) {}
+    // An object whose value list lives in a graph's arena (see Graph).
+    Object(ObjectKind k, std::pmr::memory_resource* arena) : kind(k), values(arena) {}
+
     ObjectKind kind = ObjectKind::Class;
     std::shared_ptr<const ClassInfo> classInfo;  // Class
     std::string text;                            // String

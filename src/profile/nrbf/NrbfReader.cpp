@@ -353,7 +353,7 @@ private:
 
     // A new object of that kind under the id; the caller fills it in place.
     uint32_t Register(int32_t id, size_t at, ObjectKind kind) {
-        graph_.objects.push_back(Object{kind, {}, {}, {}, std::pmr::vector<Value>(arena_), false});
+        graph_.objects.emplace_back(kind, arena_);
         uint32_t index = static_cast<uint32_t>(graph_.objects.size() - 1);
         if (!ids_.Add(id, index)) Fail(at, "object id " + std::to_string(id) + " is defined twice");
         return index;
