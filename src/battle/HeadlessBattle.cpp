@@ -17,11 +17,13 @@
 #include "core/ContentPoolable.h"
 #include "core/EnumUtil.h"
 #include "core/GameEvent.h"
+#include "core/SceneOverlay.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/Canvas.h"
 
 namespace game {
 
@@ -45,6 +47,7 @@ HeadlessBattle::~HeadlessBattle() {
         ContentPoolable::KillEverything();
         engine::Destroy(boardObject_.Get());
         engine::Destroy(registryObject_.Get());
+        engine::Destroy(overlayObject_.Get());
     }
     BattleContext::state = GameState::Prepare;
 }
@@ -137,6 +140,8 @@ bool HeadlessBattle::Prepare(const DoiHinh& enemy, const DoiHinh& player, std::s
     if (!eng.GetSystem<engine::PhysicsSystem>()) eng.AddSystem(std::make_unique<engine::PhysicsSystem>());
     if (!eng.GetSystem<engine::TweenSystem>()) eng.AddSystem(std::make_unique<engine::TweenSystem>());
     for (auto& t : AttackContent::RegisterAll(*registry)) templates_.push_back(std::move(t));
+    // The damage numbers' layer, as the game screen has it during a battle.
+    overlayObject_ = engine::Ref<engine::SceneObject>(&SceneOverlay::Create()->gameObject());
     for (const DoiHinh* side : {&enemy, &player})
         for (ItemID id : side->quanIDs)
             if (!MainCharacter::FindTemplate(id)) {

@@ -78,6 +78,7 @@ private:
     std::vector<std::unique_ptr<engine::SceneObject>> templates_;
     engine::Ref<engine::SceneObject> registryObject_;
     engine::Ref<engine::SceneObject> boardObject_;
+    engine::Ref<engine::SceneObject> overlayObject_;
     double startTime_ = -1;
     double endTime_ = -1;
     std::optional<CharacterSide> winner_;

@@ -16,6 +16,7 @@
 #include "core/GameEvent.h"
 #include "core/ILiveContent.h"
 #include "core/NumberUtils.h"
+#include "core/SceneOverlay.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/anim/ClipAnimation.h"
@@ -24,6 +25,7 @@
 #include "platform/skeleton/SkeletonGraphic.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -112,6 +114,7 @@ void GameScene::RemapRefs(const engine::RefRemap& remap) {
     remap.Remap(rangeTf);
     remap.Remap(meleeTf);
     remap.Remap(heroGraphic);
+    remap.Remap(sceneOverlayCanvas);
 }
 
 // ---- start ----
@@ -158,6 +161,7 @@ void GameScene::Init() {
     Show(extraRange, false);
     Show(quaBox, false);
     Show(btnPlay, true);
+    ShowOverlay(false);
     SetText(txtLevel, "LEVEL " + std::to_string(user.Item(ItemID::PlayingLevel) + 1));
     SetText(txtGold, NumberUtils::ToKMB(user.Item(ItemID::Gold)));
     if (GameManager* gm = GameManager::Instance()) {
@@ -224,6 +228,10 @@ void GameScene::ScaleButtons() {
 }
 
 // ---- refresh ----
+
+void GameScene::ShowOverlay(bool on) {
+    if (engine::ui::Canvas* overlay = sceneOverlayCanvas.Get()) overlay->gameObject().SetActive(on);
+}
 
 void GameScene::BindBuy(bool melee) {
     engine::ui::Button* button = (melee ? btnBuyMeele : btnBuyRange).Get();
@@ -485,6 +493,7 @@ void GameScene::BeginBattle() {
     GameManager* gm = GameManager::Instance();
     if (!gm || gm->state() != GameState::Prepare) return;
     Show(btnRemoveAds, false);
+    ShowOverlay(true);
     isPlaying = true;
     if (AudioAssistant* audio = AudioAssistant::main()) audio->PlayMusic("Battle");
     gm->showSkill = GetRemoteSettings().ShowSkill;

@@ -39,6 +39,7 @@ class SkeletonGraphic;
 
 namespace engine::ui {
 class Button;
+class Canvas;
 class CanvasGroup;
 class Image;
 class RectTransform;
@@ -98,6 +99,8 @@ public:
     engine::Ref<engine::ui::Text> txtGoldMeele, txtGoldRange, txtLevel, txtGold;
     engine::Ref<engine::ui::Button> btnSetting, btnCard, btnShop, btnCollection, btnRemoveAds;
     engine::Ref<engine::ui::Image> noticeCard, noticeCollection, shopNotice;
+    // The scene's overlay canvas (SceneOverlay) with the damage numbers: shown during the battle.
+    engine::Ref<engine::ui::Canvas> sceneOverlayCanvas;
     // The progress marks, one per level of the map, drawn from the game manager's levelNotes.
     std::vector<engine::Ref<engine::ui::Image>> bgBall;
     engine::Ref<engine::ui::Button> conQuaRight, conQuaLeft, quaBox;
@@ -179,7 +182,7 @@ public:
     // beside it on wide screens); run at start and when the screen changes shape.
     void LayoutAroundBoard();
 
-    // Builds the screen's canvas under a new root object.
+    // Builds the screen's canvas under a new root object, and the scene's overlay canvas.
     static GameScene* Create();
 
     void Awake() override;
@@ -200,6 +203,7 @@ private:
     // Runs the hook, or says in the log that the popup is not in the game yet.
     void Open(const std::function<void()>& hook, const char* name);
     void ShowNotice(const std::string& title, const std::string& content);
+    void ShowOverlay(bool on);
 
     engine::Vec2 laidOutFor_{0, 0};
     static inline engine::Ref<GameScene> main_;

@@ -11,6 +11,7 @@
 
 #include "board/GameManager.h"
 #include "board/GameScene.h"
+#include "core/SceneOverlay.h"
 #include "platform/anim/ClipAnimation.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
@@ -249,6 +250,7 @@ GameScene* GameScene::Create() {
     auto* animation = root->AddComponent<engine::ClipAnimation>();
     animation->AddClip(HideUIClip(), "HideUI");
     screen->anim = engine::Ref<engine::ClipAnimation>(animation);
+    screen->sceneOverlayCanvas = engine::Ref<engine::ui::Canvas>(SceneOverlay::Create());
     return screen;
 }
 

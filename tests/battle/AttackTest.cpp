@@ -14,12 +14,15 @@
 #include "battle/characters/CharacterHpBar.h"
 #include "battle/characters/DmgItem.h"
 #include "battle/characters/FxItem.h"
+#include "core/SceneOverlay.h"
 #include "platform/Random.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/render/TextRenderer.h"
+#include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 
 using namespace battletest;
 using game::AnimDirection;
@@ -381,7 +384,7 @@ TEST_F(AttackTest, HpBar_ShowsTheShareOfHitPointsLeftAndGoesWithAMergeOrADeath) 
     EXPECT_FALSE(vItem->isRegistered()) << "a dead unit's bar goes too";
 }
 
-TEST_F(AttackTest, DamageNumber_TextColourAndLifetime) {
+TEST_F(AttackTest, DamageNumber_TextAndColourBySide) {
     struct TextCase {
         int32_t dmg;
         bool dodge;
@@ -391,6 +394,7 @@ TEST_F(AttackTest, DamageNumber_TextColourAndLifetime) {
                        TextCase{-99999, false, "-99999"}, TextCase{-10, true, "MISS"}})
         EXPECT_EQ(game::DmgItem::TextFor(c.dmg, c.dodge), c.text) << c.dmg;
 
+    game::SceneOverlay::Create();
     MainCharacter& player = Unit(CharacterSide::Player, {1, 1, 0});
     MainCharacter& enemy = Unit(CharacterSide::Enemy, {3, 5, 0});
     struct ColourCase {
@@ -402,20 +406,61 @@ TEST_F(AttackTest, DamageNumber_TextColourAndLifetime) {
                          ColourCase{&enemy, false, false, 1}, ColourCase{&enemy, true, false, 2}}) {
         auto& n = Emit<game::DmgItem>(ItemID::DmgItem, {});
         n.Show(*c.unit, -5, game::Direction::Left, c.crit, c.dodge);
-        EXPECT_EQ(n.txtValue->style.color, n.colors[c.colour]) << c.colour;
+        EXPECT_EQ(n.txtValue->color().WithAlpha(1), n.colors[c.colour]) << c.colour;
     }
-    // A hit shows its number over the unit; it rises, fades and goes back to its pool.
-    game::ContentPoolable::KillEverything();
+}
+
+TEST_F(AttackTest, DamageNumber_RisesOverItsUnitOnTheOverlayAndGoesBackToItsPool) {
+    engine::SceneObject* cam = engine::SceneObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform().SetPosition({2, 3, -10});
+    auto* camera = cam->AddComponent<engine::Camera>();
+    camera->orthographicSize = 6;
+    engine::ui::Canvas* overlay = game::SceneOverlay::Create();
+    // Where the canvas shows a world point: screen pixels through the camera, y up.
+    auto onCanvas = [&](engine::Vec3 world) { return overlay->ScreenToWorld(camera->view().WorldToScreen(world.xy())); };
+
     MainCharacter& hitUnit = Unit(CharacterSide::Enemy, {2, 2, 0});
     hitUnit.GetHit(nullptr, 7, AnimDirection::Len, nullptr, {});
     auto numbers = game::ILiveContent::GetAll<game::DmgItem>();
     ASSERT_EQ(numbers.size(), 1u);
     game::DmgItem* n = numbers.front();
-    EXPECT_EQ(n->txtValue->text, "-7");
+    EXPECT_EQ(n->txtValue->text(), "-7");
+    EXPECT_EQ(n->transform().parent(), &overlay->transform()) << "on the overlay canvas";
+    EXPECT_TRUE(n->isVisible);
+    engine::Vec3 at = onCanvas(engine::Vec3{2, 2, 0} + n->offset);
+    EXPECT_NEAR(n->transform().position().x, at.x, 1e-3);
+    EXPECT_NEAR(n->transform().position().y, at.y, 1e-3);
+
     Frames(18);
-    EXPECT_NEAR(n->txtValue->transform().localPosition().y, n->rise, 1e-4);
-    hitUnit.transform().SetPosition({4, 2, 0});
+    EXPECT_NEAR(n->txtValue->transform().localPosition().y, game::DmgItem::kRise, 1e-3) << "80 canvas pixels up";
+    EXPECT_GT(n->txtValue->color().a, 0.99f);
+    hitUnit.transform().SetPosition({3, 1, 0});
     Frames(1);
-    EXPECT_NEAR(n->transform().position().x, 4, 1e-4) << "it follows its unit";
+    at = onCanvas(engine::Vec3{3, 1, 0} + n->offset);
+    EXPECT_NEAR(n->transform().position().x, at.x, 1e-3) << "it follows its unit";
+    EXPECT_NEAR(n->transform().position().y, at.y, 1e-3);
+
     ASSERT_TRUE(RunUntil([&] { return !n->isRegistered(); }, 0.4f));
+    EXPECT_NE(n->transform().parent(), &overlay->transform()) << "back in its pool, off the canvas";
+    // The next hit reuses the pooled label.
+    hitUnit.GetHit(nullptr, 1500, AnimDirection::Len, nullptr, {});
+    numbers = game::ILiveContent::GetAll<game::DmgItem>();
+    ASSERT_EQ(numbers.size(), 1u);
+    EXPECT_EQ(numbers.front(), n);
+    EXPECT_EQ(n->txtValue->text(), "-1500");
+    EXPECT_NEAR(n->txtValue->transform().localPosition().y, 0, 1e-4);
+}
+
+TEST_F(AttackTest, DamageNumber_NotShownWithoutAVisibleOverlay) {
+    MainCharacter& u = Unit(CharacterSide::Player, {1, 1, 0}, 1000);
+    u.GetHit(nullptr, 5, AnimDirection::Len, nullptr, {});
+    EXPECT_EQ(Live<game::DmgItem>(), 0) << "no overlay canvas in the scene";
+    engine::ui::Canvas* overlay = game::SceneOverlay::Create();
+    overlay->gameObject().SetActive(false);  // the game screen before the battle
+    u.GetHit(nullptr, 5, AnimDirection::Len, nullptr, {});
+    EXPECT_EQ(Live<game::DmgItem>(), 0);
+    overlay->gameObject().SetActive(true);
+    u.GetHit(nullptr, 5, AnimDirection::Len, nullptr, {});
+    EXPECT_EQ(Live<game::DmgItem>(), 1);
 }

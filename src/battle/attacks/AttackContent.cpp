@@ -28,8 +28,9 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Sprites.h"
-#include "platform/render/TextRenderer.h"
 #include "platform/scene/Layers.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace game {
 
@@ -223,18 +224,23 @@ std::unique_ptr<SceneObject> MakeHpBar() {
 
 std::unique_ptr<SceneObject> MakeDmgItem() {
     auto root = SceneObject::CreateDetached("DmgItem");
+    auto* rect = root->AddComponent<engine::ui::RectTransform>();
+    rect->SetSizeDelta({160, 40});
     auto* dmg = root->AddComponent<DmgItem>();
     dmg->id = ItemID::DmgItem;
+    dmg->rect = engine::Ref<engine::ui::RectTransform>(rect);
     // A safety net: a number whose tweens never run still goes back to its pool.
     dmg->autoKill = true;
     dmg->liveTime = 1.5f;
     SceneObject* label = SceneObject::Create("Text", root.get());
-    auto* text = label->AddComponent<engine::TextRenderer>();
-    text->style.size = 0.34f;
-    text->size = {2, 0.5f};
-    text->sortingLayerName = "UI";
-    text->sortingOrder = 10;
-    dmg->txtValue = engine::Ref<engine::TextRenderer>(text);
+    label->AddComponent<engine::ui::RectTransform>()->SetSizeDelta({160, 40});
+    auto* text = label->AddComponent<engine::ui::Text>();
+    text->font = "Fredoka-Bold";
+    text->fontSize = 28;
+    text->outlineWidth = 2.5f;
+    text->outlineColor = engine::Color::FromBytes(58, 38, 24);
+    text->raycastTarget = false;
+    dmg->txtValue = engine::Ref<engine::ui::Text>(text);
     return root;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
-// DmgItem: the damage number that pops up over a unit that is hit. A pooled label: it fades in,
-// rises and (for critical or dodged hits) grows, then fades out and returns to its pool, following
-// its unit meanwhile. Player units' numbers use colors[0], enemies' colors[1], dodges and
-// critical hits colors[2].
+// DmgItem: the damage number that pops up over a unit that is hit. A pooled label on the scene's
+// overlay canvas (SceneOverlay): it fades in, rises 80 canvas pixels and (for critical or dodged
+// hits) grows, then fades out and returns to its pool, following its unit meanwhile. Player units'
+// numbers use colors[0], enemies' colors[1], dodges (player) and critical hits (enemy) colors[2].
 //
-// Placement goes through SetCanvasPos: until the interface canvas is in the game the label lives
-// in the world, on the "UI" sorting layer, above the unit.
+// A scene without an overlay canvas, or with a hidden one, shows no number: the label goes
+// straight back to its pool.
 
 #include <cstdint>
 #include <string>
@@ -17,8 +17,13 @@
 #include "platform/scene/Ref.h"
 
 namespace engine {
-class TextRenderer;
+class Camera;
 }
+namespace engine::ui {
+class Canvas;
+class RectTransform;
+class Text;
+}  // namespace engine::ui
 
 namespace game {
 
@@ -26,32 +31,36 @@ class MainCharacter;
 
 class DmgItem : public engine::ComponentT<DmgItem, Item> {
 public:
-    engine::Ref<engine::TextRenderer> txtValue;
+    // How far the text rises, in canvas pixels.
+    static constexpr float kRise = 80;
+
+    engine::Ref<engine::ui::Text> txtValue;
     std::vector<engine::Color> colors{engine::Color::FromBytes(255, 92, 80), engine::Color::FromBytes(255, 255, 255),
                                       engine::Color::FromBytes(255, 214, 64)};
+    // The label's rectangle on the canvas, and the canvas it was put on.
+    engine::Ref<engine::ui::RectTransform> rect;
+    engine::Ref<engine::ui::Canvas> canvas;
     engine::Vec3 offset{0, 2, 0};
     bool IsInit = false;
-    bool isVisible = true;
+    bool isVisible = false;
     bool showing = false;
     engine::Ref<MainCharacter> root;
-    // How far the text rises (world units; 80 pixels on the canvas).
-    float rise = 0.8f;
 
-    // Shows dmg (already negative for damage) over root.
+    // Shows dmg (already negative for damage) over the unit.
     void Show(MainCharacter& unit, int32_t dmg, Direction hitDirection, bool isCrit, bool dodge);
     // The text shown for a hit.
     static std::string TextFor(int32_t dmg, bool dodge);
-
-    // Puts the label over a world position (the screen-to-canvas seam); sets isVisible.
-    void SetCanvasPos(engine::Vec3 world);
 
     void LateUpdate() override;
     void OnDespawn() override;
     void RemapRefs(const engine::RefRemap& remap) override;
 
 private:
+    // Puts the label over the unit's world position + offset; sets isVisible.
+    void SetCanvasPos(const MainCharacter& unit);
     void FadeOutAndRelease();
-    void SetAlpha(float a);
+
+    engine::Ref<engine::Camera> camera_;
 };
 
 }  // namespace game
