@@ -6,11 +6,15 @@
 #include <ostream>
 
 #include "battle/HeadlessBattle.h"
+#include "battle/attacks/AttackUtil.h"
 #include "battle/attacks/SkillLauncher.h"
 #include "battle/attacks/SkillTemplates.h"
 #include "battle/characters/BattleContext.h"
 #include "battle/characters/MainCharacter.h"
 #include "board/BoardLayout.h"
+#include "board/BoardTemplates.h"
+#include "board/GameManager.h"
+#include "board/GameSceneSetup.h"
 #include "board/Slot.h"
 #include "core/ContentPoolable.h"
 #include "core/EnumUtil.h"
@@ -20,6 +24,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/UISystem.h"
 #include "profile/SkillInfo.h"
 
 namespace game {
@@ -36,24 +41,17 @@ std::string Seconds(double s) {
     return buf;
 }
 
-// A camera over the whole board with a cell of margin around it.
-void FrameTheBoard(const BoardLayout& board) {
-    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
-    for (const auto& ref : board.allSlots)
-        if (const Slot* s = ref.Get()) {
-            engine::Vec3 p = s->transform().position();
-            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-        }
-    if (minX > maxX) minX = maxX = minY = maxY = 0;
-    const float cell = (maxX - minX) / (BoardLayout::kWidth - 1);
+// The game scene's camera over the board, and the board's background behind it.
+void FrameLikeTheGame(int32_t level) {
     engine::SceneObject* cam = engine::SceneObject::Create("Main Camera");
     cam->SetTag("MainCamera");
-    cam->transform().SetPosition({(minX + maxX) / 2, (minY + maxY) / 2 + cell * 0.3f, -10});
-    auto* camera = cam->AddComponent<engine::Camera>();
-    const float halfWidth = (maxX - minX) / 2 + cell;
-    const float halfHeight = (maxY - minY) / 2 + cell * 1.5f;
-    camera->orthographicSize = std::max(halfHeight, halfWidth / camera->aspect());
+    cam->transform().SetPosition(GameSceneSetup::kCameraPosition);
+    cam->AddComponent<engine::Camera>()->orthographicSize = GameSceneSetup::kCameraSize;
+    if (auto* registry = dynamic_cast<ContentPoolable*>(Content::main())) RegisterBoardTemplates(*registry);
+    // Levels are played map after map, one background each.
+    int32_t map = std::max(0, level) / GameManager::kDefaultLevelsInMap % GameManager::kMapCount;
+    if (Item* bg = AttackUtil::EmitItem(GameManager::kMapBackgrounds[map][0], GameManager::kBackgroundPosition))
+        bg->transform().SetLocalScale({1, 1, 1});
 }
 
 // Every battle skill at its level-1 damage, launched the way the game screen does it.
@@ -104,6 +102,8 @@ int BattleCommand(const BattleCommandOptions& o, std::ostream& out, std::ostream
             return 1;
         }
         render = &eng.AddSystem(std::move(system));
+        // The overlay canvas with the damage numbers is laid out and drawn by the interface.
+        eng.AddSystem(std::make_unique<engine::ui::UISystem>());
     }
 
     int code = 0;
@@ -113,7 +113,7 @@ int BattleCommand(const BattleCommandOptions& o, std::ostream& out, std::ostream
             err << error << "\n";
             return 2;
         }
-        if (render) FrameTheBoard(*battle.board());
+        if (render) FrameLikeTheGame(o.level);
         std::vector<std::unique_ptr<engine::SceneObject>> skillTemplates;
         if (o.skills)
             if (auto* registry = dynamic_cast<ContentPoolable*>(Content::main()))
@@ -141,10 +141,11 @@ int BattleCommand(const BattleCommandOptions& o, std::ostream& out, std::ostream
         size_t printed = 0;
         // With pictures the victory is filmed for a while after the decision.
         const double celebrate = render ? 3.5 : 0;
-        double overAt = -1;
+        double overAt = -1, leftAt = -1;
         while (battle.elapsed() < o.maxGameSeconds && !eng.quitRequested()) {
             eng.RunFrame();
             picture();
+            if (leftAt < 0 && battle.AnyOutOfBounds()) leftAt = battle.elapsed();
             for (; printed < battle.deaths().size(); ++printed) {
                 const auto& d = battle.deaths()[printed];
                 out << "  " << Seconds(d.time) << "  " << SideName(d.side) << " " << EnumUtil::ToString(d.id)
@@ -159,6 +160,12 @@ int BattleCommand(const BattleCommandOptions& o, std::ostream& out, std::ostream
                 << " of game time\n";
         } else {
             out << "No winner after " << Seconds(battle.elapsed()) << " of game time\n";
+            code = 1;
+        }
+        if (leftAt >= 0) {
+            const engine::Rect f = HeadlessBattle::battlefield();
+            err << "A unit left the battlefield (x " << f.x << " to " << f.x + f.w << ", y " << f.y << " to "
+                << f.y + f.h << ") at " << Seconds(leftAt) << "\n";
             code = 1;
         }
         if (render) out << shots << " frames written to " << o.screenshotDir << "\n";

@@ -19,7 +19,8 @@ struct BattleCommandOptions {
     bool skills = false;          // the four battle skills open the battle, at their level-1 damage
 };
 
-// Exit code: 0 decided, 1 undecided or a picture could not be written, 2 bad options.
+// The board, its battlefield and the pictures' camera are the game scene's. Exit code: 0 decided,
+// 1 undecided, a unit left the battlefield or a picture could not be written, 2 bad options.
 int BattleCommand(const BattleCommandOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "battle/characters/MainCharacter.h"
 #include "battle/characters/UnitTemplates.h"
 #include "board/BoardLayout.h"
+#include "board/GameManager.h"
 #include "board/GridCreator.h"
 #include "board/ItemType.h"
 #include "board/LevelPrefab.h"
@@ -28,11 +29,6 @@
 namespace game {
 
 namespace {
-// Cell size of the battle board, and where its lowest row sits, so that every cell lies inside
-// the battlefield.
-constexpr float kCell = 1.5f;
-constexpr engine::Vec3 kBoardOrigin{0, 0.5f, 0};
-
 bool ParseInt(std::string_view s, int32_t& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
@@ -50,6 +46,19 @@ HeadlessBattle::~HeadlessBattle() {
         engine::Destroy(overlayObject_.Get());
     }
     BattleContext::state = GameState::Prepare;
+    if (savedField_) SetBattlefield(*savedField_);
+}
+
+void HeadlessBattle::SetBattlefield(const engine::Rect& field) {
+    BattleContext::minX = field.x;
+    BattleContext::maxX = field.x + field.w;
+    BattleContext::minY = field.y;
+    BattleContext::maxY = field.y + field.h;
+}
+
+engine::Rect HeadlessBattle::battlefield() {
+    return {BattleContext::minX, BattleContext::minY, BattleContext::maxX - BattleContext::minX,
+            BattleContext::maxY - BattleContext::minY};
 }
 
 std::optional<DoiHinh> HeadlessBattle::ParseFormation(std::string_view text, std::string* error) {
@@ -132,7 +141,7 @@ bool HeadlessBattle::Prepare(const DoiHinh& enemy, const DoiHinh& player, std::s
     engine::SceneObject* registryObject = engine::SceneObject::Create("Content");
     registryObject_ = engine::Ref<engine::SceneObject>(registryObject);
     auto* registry = registryObject->AddComponent<ContentPoolable>();
-    templates_.push_back(Slot::MakeTemplate(ItemID::Slot_0, {kCell, kCell, 0}));
+    templates_.push_back(Slot::MakeTemplate(ItemID::Slot_0));
     registry->Register(*templates_.back());
     for (auto& t : UnitTemplates::RegisterAll(*registry)) templates_.push_back(std::move(t));
     // A battle needs contacts for its projectiles and tweens for its numbers and effects.
@@ -156,8 +165,15 @@ bool HeadlessBattle::Finish(BoardLayout* board, std::string* error) {
         if (error) *error = "The board could not be built";
         return false;
     }
-    board->transform().SetPosition(kBoardOrigin);
+    // The game's board, where the game scene puts it, and its battlefield around it.
+    board->transform().SetPosition(GameManager::kMapPosition);
     boardObject_ = engine::Ref<engine::SceneObject>(&board->gameObject());
+    if (std::optional<engine::Rect> field = board->Battlefield()) {
+        if (!savedField_) savedField_ = engine::Rect{BattleContext::minX, BattleContext::minY,
+                                                     BattleContext::maxX - BattleContext::minX,
+                                                     BattleContext::maxY - BattleContext::minY};
+        SetBattlefield(*field);
+    }
     // Both sides face each other before the start.
     for (MainCharacter* u : board->GetUnits())
         if (CharacterAnim* a = u->anim.Get())

@@ -1,7 +1,8 @@
 #pragma once
 // HeadlessBattle: one level's battle without the game screen. Builds the registry with the slot
-// and unit templates, the level's board with its enemy formation and a player formation, starts
-// the battle and decides it when a side is wiped out. Used by `gridlegion battle`, the battle
+// and unit templates, the level's board with its enemy formation and a player formation where the
+// game scene has it (same cells, same battlefield), the overlay canvas of the damage numbers,
+// starts the battle and decides it when a side is wiped out. Used by `gridlegion battle`, the battle
 // benchmark and the battle tests. Needs a running Engine; main thread only.
 //
 //     engine::Engine eng({.headless = true, .seed = 7});
@@ -21,6 +22,7 @@
 #include "board/DoiHinh.h"
 #include "board/ItemID.h"
 #include "board/LevelData.h"
+#include "platform/Math.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
 
@@ -68,12 +70,16 @@ public:
     std::vector<MainCharacter*> Living(CharacterSide side) const;
     // Whether any living unit stands outside the battlefield.
     bool AnyOutOfBounds() const;
+    // The battlefield the units move in: fitted to the board by Build, the earlier one again once
+    // the battle is gone.
+    static engine::Rect battlefield();
     BoardLayout* board() const;
 
 private:
     bool Prepare(const DoiHinh& enemy, const DoiHinh& player, std::string* error);
     bool Finish(BoardLayout* board, std::string* error);
     void OnUnitDied(MainCharacter& unit);
+    static void SetBattlefield(const engine::Rect& field);
 
     std::vector<std::unique_ptr<engine::SceneObject>> templates_;
     engine::Ref<engine::SceneObject> registryObject_;
@@ -82,6 +88,7 @@ private:
     double startTime_ = -1;
     double endTime_ = -1;
     std::optional<CharacterSide> winner_;
+    std::optional<engine::Rect> savedField_;
     std::vector<Death> deaths_;
 };
 

@@ -1,6 +1,7 @@
 #include "board/BoardLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "board/RectangularSquareGridGenerator.h"
 #include "core/Content.h"
@@ -23,6 +24,23 @@ Slot* BoardLayout::GetSlot(int2 position) const {
     for (const auto& ref : allSlots)
         if (Slot* s = ref.Get(); s && s->position() == position) return s;
     return nullptr;
+}
+
+std::optional<engine::Rect> BoardLayout::Battlefield() const {
+    float left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
+    for (const auto& ref : allSlots) {
+        Slot* s = ref.Get();
+        if (!s) continue;
+        engine::Vec3 p = s->transform().position();
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y);
+        top = std::max(top, p.y);
+    }
+    if (left > right) return std::nullopt;
+    float minX = left - kBattlefieldMarginX, maxX = right + kBattlefieldMarginX;
+    float minY = bottom + Slot::kContentOffsetY - kBattlefieldMarginY, maxY = top + kBattlefieldMarginY;
+    return engine::Rect{minX, minY, maxX - minX, maxY - minY};
 }
 
 std::vector<Slot*> BoardLayout::GetFreePlayerSlots(const DoiHinh& saved) const {

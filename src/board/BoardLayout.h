@@ -17,6 +17,7 @@
 #include "board/DoiHinh.h"
 #include "board/ItemID.h"
 #include "board/int2.h"
+#include "platform/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
@@ -50,6 +51,14 @@ public:
     std::vector<Slot*> GetFreePlayerSlots(const DoiHinh& saved) const;
     // The units on the board in board order; only one side when given.
     std::vector<MainCharacter*> GetUnits(std::optional<CharacterSide> side = std::nullopt) const;
+
+    // How far units may walk past the outer cells' centres (a unit stands a little below its
+    // cell's centre; see Slot::kContentOffsetY).
+    static constexpr float kBattlefieldMarginX = 0.4f;
+    static constexpr float kBattlefieldMarginY = 0.5f;
+    // The area units may move in during a battle (world units, x, y = lower-left corner): the
+    // cells as they stand now plus the margins. Null when the board has no slots.
+    std::optional<engine::Rect> Battlefield() const;
 
     // ---- placing ----
     // Emits a unit of id from the first unit template of that id into the slot at pos, sets it up

@@ -276,21 +276,12 @@ void GameManager::EmitBackground() {
 
 void GameManager::FitBattlefield() {
     BoardLayout* layout = board();
-    if (!layout || layout->allSlots.empty()) return;
-    float left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
-    for (const auto& ref : layout->allSlots) {
-        Slot* s = ref.Get();
-        if (!s) continue;
-        engine::Vec3 p = s->transform().position();
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-        bottom = std::min(bottom, p.y);
-        top = std::max(top, p.y);
-    }
-    minX = left - kBattlefieldMarginX;
-    maxX = right + kBattlefieldMarginX;
-    minY = bottom + Slot::kContentOffsetY - kBattlefieldMarginY;
-    maxY = top + kBattlefieldMarginY;
+    std::optional<engine::Rect> field = layout ? layout->Battlefield() : std::nullopt;
+    if (!field) return;
+    minX = field->x;
+    maxX = field->x + field->w;
+    minY = field->y;
+    maxY = field->y + field->h;
     BattleContext::minX = minX;
     BattleContext::maxX = maxX;
     BattleContext::minY = minY;

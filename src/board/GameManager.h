@@ -96,11 +96,9 @@ public:
     int EnemyLayer = -1;
     engine::Ref<LevelPrefab> map;
     engine::Ref<LevelBonusPrefab> levelBonusPrefab;
-    // The area in which units may move in battle; fitted to the board when it is built (the
-    // board's cells plus these margins), and handed to the units.
+    // The area in which units may move in battle; fitted to the board when it is built
+    // (BoardLayout::Battlefield), and handed to the units.
     float minX = -0.6f, maxX = 7, minY = 0, maxY = 9;
-    static constexpr float kBattlefieldMarginX = 0.4f;
-    static constexpr float kBattlefieldMarginY = 0.5f;
     int32_t soLevelsInMap = kDefaultLevelsInMap;
     std::chrono::system_clock::time_point startTime;
     bool isLevelBonus = false;

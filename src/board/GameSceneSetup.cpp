@@ -76,7 +76,7 @@ void GameSceneSetup::Build(engine::Scene&) {
     engine::SceneObject* cam = engine::SceneObject::Create("Main Camera");
     cam->SetTag("MainCamera");
     // Centred on the board and its background (see BoardTemplates).
-    cam->transform().SetPosition({1.8f, 2.4f, -10});
+    cam->transform().SetPosition(kCameraPosition);
     auto* camera = cam->AddComponent<engine::Camera>();
     camera->orthographicSize = kCameraSize;
 

@@ -5,6 +5,8 @@
 //
 //     engine::SceneManager::Register("GameScene", game::GameSceneSetup::Build);
 
+#include "platform/Math.h"
+
 namespace engine {
 class Scene;
 }
@@ -12,8 +14,10 @@ class Scene;
 namespace game {
 
 struct GameSceneSetup {
-    // The default camera: the board and its background fill a 450 x 975 portrait screen.
+    // The default camera: the board (at GameManager::kMapPosition) and its background fill a
+    // 450 x 975 portrait screen.
     static constexpr float kCameraSize = 5.85f;
+    static constexpr engine::Vec3 kCameraPosition{1.8f, 2.4f, -10};
     static void Build(engine::Scene& scene);
 };
 

@@ -40,7 +40,9 @@ public:
     // The label's rectangle on the canvas, and the canvas it was put on.
     engine::Ref<engine::ui::RectTransform> rect;
     engine::Ref<engine::ui::Canvas> canvas;
-    engine::Vec3 offset{0, 2, 0};
+    // World offset above the unit: just over its health bar (the authored 2 was set for cells two
+    // units wide, ours are one).
+    engine::Vec3 offset{0, 1.3f, 0};
     bool IsInit = false;
     bool isVisible = false;
     bool showing = false;
