@@ -14,14 +14,11 @@
 #include "board/BoardLayout.h"
 #include "board/BoardTemplates.h"
 #include "board/GameManager.h"
-#include "board/GameSceneSetup.h"
-#include "board/Slot.h"
 #include "core/ContentPoolable.h"
 #include "core/EnumUtil.h"
 #include "platform/Engine.h"
 #include "platform/Time.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/UISystem.h"
@@ -41,12 +38,9 @@ std::string Seconds(double s) {
     return buf;
 }
 
-// The game scene's camera over the board, and the board's background behind it.
-void FrameLikeTheGame(int32_t level) {
-    engine::SceneObject* cam = engine::SceneObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->transform().SetPosition(GameSceneSetup::kCameraPosition);
-    cam->AddComponent<engine::Camera>()->orthographicSize = GameSceneSetup::kCameraSize;
+// The board's background behind the battle, as the game scene shows it (the battle has the game
+// scene's camera).
+void ShowBackground(int32_t level) {
     if (auto* registry = dynamic_cast<ContentPoolable*>(Content::main())) RegisterBoardTemplates(*registry);
     // Levels are played map after map, one background each.
     int32_t map = std::max(0, level) / GameManager::kDefaultLevelsInMap % GameManager::kMapCount;
@@ -113,7 +107,7 @@ int BattleCommand(const BattleCommandOptions& o, std::ostream& out, std::ostream
             err << error << "\n";
             return 2;
         }
-        if (render) FrameLikeTheGame(o.level);
+        if (render) ShowBackground(o.level);
         std::vector<std::unique_ptr<engine::SceneObject>> skillTemplates;
         if (o.skills)
             if (auto* registry = dynamic_cast<ContentPoolable*>(Content::main()))

@@ -10,6 +10,7 @@
 #include "battle/characters/UnitTemplates.h"
 #include "board/BoardLayout.h"
 #include "board/GameManager.h"
+#include "board/GameSceneSetup.h"
 #include "board/GridCreator.h"
 #include "board/ItemType.h"
 #include "board/LevelPrefab.h"
@@ -23,6 +24,7 @@
 #include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 
@@ -44,6 +46,7 @@ HeadlessBattle::~HeadlessBattle() {
         engine::Destroy(boardObject_.Get());
         engine::Destroy(registryObject_.Get());
         engine::Destroy(overlayObject_.Get());
+        engine::Destroy(cameraObject_.Get());
     }
     BattleContext::state = GameState::Prepare;
     if (savedField_) SetBattlefield(*savedField_);
@@ -149,7 +152,13 @@ bool HeadlessBattle::Prepare(const DoiHinh& enemy, const DoiHinh& player, std::s
     if (!eng.GetSystem<engine::PhysicsSystem>()) eng.AddSystem(std::make_unique<engine::PhysicsSystem>());
     if (!eng.GetSystem<engine::TweenSystem>()) eng.AddSystem(std::make_unique<engine::TweenSystem>());
     for (auto& t : AttackContent::RegisterAll(*registry)) templates_.push_back(std::move(t));
-    // The damage numbers' layer, as the game screen has it during a battle.
+    // The game scene's camera and the damage numbers' layer, as the game screen has it during a
+    // battle.
+    engine::SceneObject* cam = engine::SceneObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform().SetPosition(GameSceneSetup::kCameraPosition);
+    cam->AddComponent<engine::Camera>()->orthographicSize = GameSceneSetup::kCameraSize;
+    cameraObject_ = engine::Ref<engine::SceneObject>(cam);
     overlayObject_ = engine::Ref<engine::SceneObject>(&SceneOverlay::Create()->gameObject());
     for (const DoiHinh* side : {&enemy, &player})
         for (ItemID id : side->quanIDs)

@@ -1,9 +1,9 @@
 #pragma once
 // HeadlessBattle: one level's battle without the game screen. Builds the registry with the slot
 // and unit templates, the level's board with its enemy formation and a player formation where the
-// game scene has it (same cells, same battlefield), the overlay canvas of the damage numbers,
-// starts the battle and decides it when a side is wiped out. Used by `gridlegion battle`, the battle
-// benchmark and the battle tests. Needs a running Engine; main thread only.
+// game scene has it (same cells, same battlefield, same camera), the overlay canvas of the damage
+// numbers; starts the battle and decides it when a side is wiped out. Used by `gridlegion battle`,
+// the battle benchmark and the battle tests. Needs a running Engine; main thread only.
 //
 //     engine::Engine eng({.headless = true, .seed = 7});
 //     game::HeadlessBattle battle;
@@ -85,6 +85,7 @@ private:
     engine::Ref<engine::SceneObject> registryObject_;
     engine::Ref<engine::SceneObject> boardObject_;
     engine::Ref<engine::SceneObject> overlayObject_;
+    engine::Ref<engine::SceneObject> cameraObject_;
     double startTime_ = -1;
     double endTime_ = -1;
     std::optional<CharacterSide> winner_;
