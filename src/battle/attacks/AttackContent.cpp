@@ -225,7 +225,9 @@ std::unique_ptr<SceneObject> MakeHpBar() {
 std::unique_ptr<SceneObject> MakeDmgItem() {
     auto root = SceneObject::CreateDetached("DmgItem");
     auto* rect = root->AddComponent<engine::ui::RectTransform>();
-    rect->SetSizeDelta({160, 40});
+    // Narrow, so that a number over a unit in an outer column still counts as on screen; longer
+    // texts overflow it.
+    rect->SetSizeDelta({80, 40});
     auto* dmg = root->AddComponent<DmgItem>();
     dmg->id = ItemID::DmgItem;
     dmg->rect = engine::Ref<engine::ui::RectTransform>(rect);
@@ -233,7 +235,7 @@ std::unique_ptr<SceneObject> MakeDmgItem() {
     dmg->autoKill = true;
     dmg->liveTime = 1.5f;
     SceneObject* label = SceneObject::Create("Text", root.get());
-    label->AddComponent<engine::ui::RectTransform>()->SetSizeDelta({160, 40});
+    label->AddComponent<engine::ui::RectTransform>()->SetSizeDelta({80, 40});
     auto* text = label->AddComponent<engine::ui::Text>();
     text->font = "Fredoka-Bold";
     text->fontSize = 28;
