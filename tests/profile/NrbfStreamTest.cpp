@@ -198,6 +198,27 @@ std::vector<uint8_t> Bytes(Stream s) {
     return s.bytes;
 }
 
+// A read graph keeps its value lists in an arena it owns: copies and moves must stay usable
+// after the graph they came from is gone (the sanitizer build catches a list left behind).
+TEST(NrbfStream, ReadGraphsCopyAndMoveSafely) {
+    using namespace nrbf;
+    const std::vector<uint8_t> bytes = EncodeRecord(test::SampleProfile());
+    Graph copy;
+    Graph moved;
+    {
+        ReadResult r = Read(bytes);
+        ASSERT_TRUE(r.ok()) << r.error;
+        copy = *r.graph;
+        Graph other = *Read(bytes).graph;
+        moved = std::move(other);
+        moved = std::move(*r.graph);  // replaces a read graph by another
+    }
+    copy.objects[copy.root].values.push_back(Value::Null());  // grows a copied list
+    copy.objects[copy.root].values.pop_back();
+    EXPECT_EQ(Write(copy), bytes);
+    EXPECT_EQ(Write(moved), bytes);
+}
+
 TEST(NrbfStream, RejectsMalformedStreamsWithAMessage) {
     const std::string list = "System.Collections.Generic.List`1[[UserCollection]]";
     std::vector<BadCase> cases = {
