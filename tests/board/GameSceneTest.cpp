@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <tuple>
 
+#include "battle/characters/DmgItem.h"
 #include "battle/characters/MainCharacter.h"
 #include "board/BoardLayout.h"
 #include "board/GameManager.h"
@@ -25,9 +26,11 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/tween/Tweens.h"
 #include "board/GameScene.h"
 #include "board/LevelPrefab.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
 #include "platform/ui/Text.h"
@@ -60,6 +63,7 @@ protected:
         engine_->AddSystem(std::make_unique<engine::PhysicsSystem>());
         engine_->AddSystem(std::make_unique<engine::InputSystem>());
         engine_->AddSystem(std::make_unique<engine::ui::UISystem>());
+        engine_->AddSystem(std::make_unique<engine::TweenSystem>());
         User& user = User::Instance();
         user.userData = User::NewUserData(GridCreator::Instance());
         user.SetItem(ItemID::Gold, 512);
@@ -133,8 +137,11 @@ TEST_F(GameSceneTest, APlayerArrangesStartsWatchesAndGetsTheNextLevel) {
             << EnumUtil::ToString(u->id) << " at " << p.x << "," << p.y;
     }
 
+    // The damage numbers' overlay shows only for the battle.
+    EXPECT_FALSE(Shown(GameScene::main()->sceneOverlayCanvas));
     Tap(GameScene::main()->btnPlay);
     ASSERT_EQ(gm->state(), GameState::Playing);
+    EXPECT_TRUE(Shown(GameScene::main()->sceneOverlayCanvas));
     // The buttons slide off the screen for the battle.
     engine_->RunFrames(40);
     for (auto* b : {&GameScene::main()->btnPlay, &GameScene::main()->btnSetting, &GameScene::main()->btnShop}) {
@@ -142,9 +149,20 @@ TEST_F(GameSceneTest, APlayerArrangesStartsWatchesAndGetsTheNextLevel) {
         ASSERT_TRUE(r);
         EXPECT_TRUE(r->y >= 975 || r->x >= 450 || r->x + r->w <= 0) << (*b)->gameObject().name();
     }
+    // Every hit's number rises on the overlay over its unit.
+    bool numberShown = false;
     ASSERT_TRUE(engine_->RunUntil(
-        [&] { return gm->state() == GameState::Win || gm->state() == GameState::Lose; }, 60 * 120));
+        [&] {
+            for (DmgItem* n : ILiveContent::GetAll<DmgItem>())
+                numberShown |= n->showing && n->isVisible &&
+                               n->transform().parent() == &GameScene::main()->sceneOverlayCanvas->transform();
+            return gm->state() == GameState::Win || gm->state() == GameState::Lose;
+        },
+        60 * 120));
+    EXPECT_TRUE(numberShown);
     bool won = gm->state() == GameState::Win;
+    engine_->RunFrames(60);
+    EXPECT_EQ(ILiveContent::Count<DmgItem>(), 0) << "no number outlives the battle by a second";
 
     engine::Ref<GameManager> old(gm);
     ASSERT_TRUE(engine_->RunUntil([&] { return !old.Get() && GameManager::Instance(); }, 60 * 5));
