@@ -11,7 +11,7 @@ Component::Component(const Component& other) : Object(other), enabled_(other.ena
 
 Component::~Component() {
     auto* w = detail::World::current();
-    if (w && updateIndex_ >= 0) w->RemoveUpdate(*this);
+    if (w && (updateIndex_ >= 0 || lateUpdateIndex_ >= 0)) w->RemoveUpdate(*this);
     if (w && pendingFree_) w->Forget(*this);
     if (!routines_.empty()) StopAllRoutines();
 }

@@ -113,7 +113,8 @@ private:
 
     SceneObject* owner_ = nullptr;
     std::vector<detail::RoutineEntry*> routines_;
-    int32_t updateIndex_ = -1;
+    int32_t updateIndex_ = -1;      // place in the world's Update list, or -1
+    int32_t lateUpdateIndex_ = -1;  // place in its LateUpdate list, or -1
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -58,17 +58,43 @@ Scene* World::NewScene(std::string name) {
 
 // ---- component phases ----
 
+void World::PhaseList::Add(Component& c, int32_t& index) {
+    if (index >= 0) return;
+    index = static_cast<int32_t>(items.size());
+    items.push_back(&c);
+}
+
+void World::PhaseList::Remove(int32_t& index) {
+    if (index < 0) return;
+    items[static_cast<size_t>(index)] = nullptr;
+    index = -1;
+    ++holes;
+}
+
+void World::PhaseList::Squeeze(int32_t Component::*index) {
+    if (holes == 0 || holes * 4 < items.size()) return;
+    size_t w = 0;
+    for (size_t r = 0; r < items.size(); ++r) {
+        Component* c = items[r];
+        if (!c) continue;
+        if (r != w) {
+            c->*index = static_cast<int32_t>(w);
+            items[w] = c;
+        }
+        ++w;
+    }
+    items.resize(w);
+    holes = 0;
+}
+
 void World::AddUpdate(Component& c) {
-    if (c.updateIndex_ >= 0) return;
-    c.updateIndex_ = static_cast<int32_t>(updateList_.size());
-    updateList_.push_back(&c);
+    if (!c.noUpdate_) update_.Add(c, c.updateIndex_);
+    if (!c.noLateUpdate_) lateUpdate_.Add(c, c.lateUpdateIndex_);
 }
 
 void World::RemoveUpdate(Component& c) {
-    if (c.updateIndex_ < 0) return;
-    updateList_[static_cast<size_t>(c.updateIndex_)] = nullptr;
-    c.updateIndex_ = -1;
-    ++updateHoles_;
+    update_.Remove(c.updateIndex_);
+    lateUpdate_.Remove(c.lateUpdateIndex_);
 }
 
 void World::QueueStart(Component& c) {
@@ -91,28 +117,24 @@ void World::RunStarts() {
 }
 
 void World::RunUpdate() {
-    for (size_t i = 0; i < updateList_.size(); ++i) {
-        Component* c = updateList_[i];
-        if (c && c->started_ && !c->noUpdate_) Lifecycle::Call(*c, &Component::Update, "Update");
+    // Index loop: components enabled meanwhile join at the end and run in this same pass.
+    for (size_t i = 0; i < update_.items.size(); ++i) {
+        Component* c = update_.items[i];
+        if (!c || !c->started_) continue;
+        Lifecycle::Call(*c, &Component::Update, "Update");
+        if (c->noUpdate_) update_.Remove(c->updateIndex_);
     }
+    update_.Squeeze(&Component::updateIndex_);
 }
 
 void World::RunLateUpdate() {
-    for (size_t i = 0; i < updateList_.size(); ++i) {
-        Component* c = updateList_[i];
-        if (c && c->started_ && !c->noLateUpdate_) Lifecycle::Call(*c, &Component::LateUpdate, "LateUpdate");
+    for (size_t i = 0; i < lateUpdate_.items.size(); ++i) {
+        Component* c = lateUpdate_.items[i];
+        if (!c || !c->started_) continue;
+        Lifecycle::Call(*c, &Component::LateUpdate, "LateUpdate");
+        if (c->noLateUpdate_) lateUpdate_.Remove(c->lateUpdateIndex_);
     }
-    if (updateHoles_ > 0) {
-        size_t w = 0;
-        for (size_t r = 0; r < updateList_.size(); ++r) {
-            Component* c = updateList_[r];
-            if (!c) continue;
-            c->updateIndex_ = static_cast<int32_t>(w);
-            updateList_[w++] = c;
-        }
-        updateList_.resize(w);
-        updateHoles_ = 0;
-    }
+    lateUpdate_.Squeeze(&Component::lateUpdateIndex_);
 }
 
 // ---- deferred destruction ----

@@ -77,7 +77,8 @@ public:
     void DontDestroyOnLoad(SceneObject& o);
 
     RoutineScheduler& routines() { return routines_; }
-    size_t updateCount() const { return updateList_.size() - updateHoles_; }
+    // Components that take part in the Update phase now.
+    size_t updateCount() const { return update_.items.size() - update_.holes; }
 
 private:
     struct PendingLoad {
@@ -95,8 +96,18 @@ private:
 
     static inline World* current_ = nullptr;
 
-    std::vector<Component*> updateList_;
-    size_t updateHoles_ = 0;
+    // One list per phase, in the order components joined. A component whose type has no such
+    // step leaves that list after its first call, so the phase touches only real work. Removed
+    // entries leave holes, squeezed out once they are a quarter of the list.
+    struct PhaseList {
+        std::vector<Component*> items;
+        size_t holes = 0;
+        void Add(Component& c, int32_t& index);
+        void Remove(int32_t& index);
+        void Squeeze(int32_t Component::*index);
+    };
+    PhaseList update_;
+    PhaseList lateUpdate_;
     std::vector<Ref<Component>> startQueue_;
     std::vector<SceneObject*> freeObjects_;
     std::vector<Component*> freeComponents_;
