@@ -2,7 +2,8 @@
 // A labelled state machine: each label has three optional actions (start, update, stop).
 // Setting the current state runs the old state's stop, then the new state's start. Main thread
 // only; actions may change the state again (the innermost change wins). Labels are never
-// removed, so the current entry is kept by address and the per-frame Update needs no look-up.
+// removed, so the current state's update action is kept by address and the per-frame Update
+// needs no look-up.
 
 #include <functional>
 #include <map>
@@ -16,7 +17,7 @@ public:
     using Action = std::function<void()>;
 
     StateMachine() = default;
-    // Not copyable: the current entry is held by address.
+    // Not copyable: the current update action is held by address.
     StateMachine(const StateMachine&) = delete;
     StateMachine& operator=(const StateMachine&) = delete;
 
@@ -41,7 +42,7 @@ public:
             }
         }
         current_ = label;
-        currentEntry_ = &it->second;
+        currentUpdate_ = it->second.onUpdate ? &it->second.onUpdate : nullptr;
         if (it->second.onStart) {
             Action start = it->second.onStart;
             start();
@@ -51,8 +52,8 @@ public:
 
     // Runs the current state's update action.
     void Update() {
-        if (currentEntry_ && currentEntry_->onUpdate) {
-            Action update = currentEntry_->onUpdate;
+        if (currentUpdate_) {
+            Action update = *currentUpdate_;
             update();
         }
     }
@@ -63,7 +64,7 @@ private:
     };
     std::map<Label, Entry> states_;
     std::optional<Label> current_;
-    const Entry* currentEntry_ = nullptr;  // the entry of current_ (map nodes never move)
+    const Action* currentUpdate_ = nullptr;  // current_'s update action if any (map nodes never move)
 };
 
 }  // namespace game
