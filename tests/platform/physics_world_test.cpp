@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/physics/PhysicsWorld.h"
 
@@ -84,6 +87,39 @@ TEST(PhysicsWorld, TriggerEnterAndExitOncePerPair) {
         EXPECT_EQ(n.exits, c.expected);
         EXPECT_TRUE(w.ContactBegins().empty());
     }
+}
+
+// Trigger pairs between two layers are searched from the layer with fewer triggers: when more
+// shots than units appear, the searching side flips without a false exit or enter, and pairs
+// within one layer still count once.
+TEST(PhysicsWorld, TriggerPairsSurviveTheSearchingSideFlipping) {
+    PhysicsWorld w({0, 0});
+    const int units = 10, shots = 12;
+    w.SetLayerCollision(shots, shots, false);
+    ShapeId u0 = Box(w, Body(w, BodyType::Static, {0, 0}), {1, 1}, true, units);
+    ShapeId u1 = Box(w, Body(w, BodyType::Static, {0.5f, 0}), {1, 1}, true, units);
+    BodyId shotBody = Body(w, BodyType::Kinematic, {0.25f, 0}, {}, 0);
+    ShapeId shot = Box(w, shotBody, {0.2f, 0.2f}, true, shots);
+    auto pairs = [](const std::vector<TriggerEvent>& events) {
+        std::vector<std::pair<uint32_t, uint32_t>> out;
+        for (const TriggerEvent& e : events) out.emplace_back(std::min(e.trigger.index, e.other.index),
+                                                              std::max(e.trigger.index, e.other.index));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    using Pairs = std::vector<std::pair<uint32_t, uint32_t>>;
+    w.Step(kDt);
+    EXPECT_EQ(pairs(w.TriggerEnters()), (Pairs{{u0.index, u1.index}, {u0.index, shot.index}, {u1.index, shot.index}}));
+    for (int i = 0; i < 3; ++i) {  // two, three, then four shots against two units
+        Box(w, Body(w, BodyType::Kinematic, {20.0f + i, 0}, {}, 0), {0.2f, 0.2f}, true, shots);
+        w.Step(kDt);
+        EXPECT_TRUE(w.TriggerEnters().empty()) << i + 2 << " shots";
+        EXPECT_TRUE(w.TriggerExits().empty()) << i + 2 << " shots";
+    }
+    w.SetTransform(shotBody, {5, 0}, 0);
+    w.Step(kDt);
+    EXPECT_EQ(pairs(w.TriggerExits()), (Pairs{{u0.index, shot.index}, {u1.index, shot.index}}));
+    EXPECT_TRUE(w.TriggerEnters().empty());
 }
 
 TEST(PhysicsWorld, LayerMatrixGatesTriggersAndContacts) {

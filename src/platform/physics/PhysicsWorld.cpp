@@ -166,12 +166,38 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
         world.QueryAABB(&cb, box);
     }
 
+    // Whether triggers on layer a look for those on layer b. Every pair of triggers is tested
+    // from one side only: between two layers from the one with fewer triggers this step (so a
+    // few shots look for the many units, not each unit for the shots), within one layer from
+    // the lower slot.
+    static bool SearchedFrom(int a, int b, const uint32_t* triggersOn) {
+        return a == b || triggersOn[a] < triggersOn[b] || (triggersOn[a] == triggersOn[b] && a < b);
+    }
+
     void FindTriggerPairs(std::vector<uint64_t>& out) {
         out.clear();
+        // Shapes without an enabled body have no proxy, so no query finds them.
+        uint32_t solidLayers = 0;
+        uint32_t triggersOn[kPhysicsLayerCount] = {};
+        for (const ShapeSlot& sl : shapes) {
+            if (!sl.fixture || !sl.fixture->GetBody()->IsEnabled()) continue;
+            if (sl.trigger)
+                ++triggersOn[sl.layer];
+            else
+                solidLayers |= 1u << sl.layer;
+        }
+        // A trigger queries when it can meet a solid shape or triggers that its side looks for.
+        uint32_t queries = 0;
+        for (int a = 0; a < kPhysicsLayerCount; ++a) {
+            if (!triggersOn[a] || matrix[a] == 0) continue;
+            bool any = (solidLayers & matrix[a]) != 0;
+            for (int b = 0; b < kPhysicsLayerCount && !any; ++b)
+                any = triggersOn[b] && (matrix[a] & (1u << b)) && SearchedFrom(a, b, triggersOn);
+            if (any) queries |= 1u << a;
+        }
         for (uint32_t s : triggerShapes) {
             const ShapeSlot& S = shapes[s];
-            // A trigger whose layer meets no layer can have no pair: skip its query.
-            if (!ValidLayer(S.layer) || matrix[S.layer] == 0) continue;
+            if (!ValidLayer(S.layer) || !(queries & (1u << S.layer))) continue;
             b2Body* bs = S.fixture->GetBody();
             if (!bs->IsEnabled()) continue;
             b2AABB box;
@@ -181,10 +207,17 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
                 uint32_t o = IndexOf(f);
                 b2Body* bo = f->GetBody();
                 if (o == s || bo == bs) continue;
-                if (shapes[o].trigger && o < s) continue;  // the pair is tested from the other side
                 if (!LayersMeet(S.layer, shapes[o].layer)) continue;
-                if (b2TestOverlap(S.fixture->GetShape(), 0, f->GetShape(), 0, bs->GetTransform(),
-                                  bo->GetTransform()))
+                if (shapes[o].trigger) {
+                    if (!SearchedFrom(S.layer, shapes[o].layer, triggersOn)) continue;
+                    if (shapes[o].layer == S.layer && o < s) continue;  // the lower slot tests it
+                }
+                // Tested in slot order, so a pair gives the same answer from either side.
+                const bool sFirst = !shapes[o].trigger || s < o;
+                const b2Fixture* first = sFirst ? S.fixture : f;
+                const b2Fixture* second = sFirst ? f : S.fixture;
+                if (b2TestOverlap(first->GetShape(), 0, second->GetShape(), 0, first->GetBody()->GetTransform(),
+                                  second->GetBody()->GetTransform()))
                     out.push_back(PairKey(s, o));
             }
         }
