@@ -1053,40 +1053,46 @@ def add_biped_clips(rig, d, st):
     # hit: a quick flinch
     c = Clip(0.3, loop=False)
     c.poses([(0, {}, 'smooth'),
-             (0.07, {'body': 14, 'head': 10, 'hip@': (-3.5, 0), 'arm_r': stn('arm_r', 18), 'arm_l': stn('arm_l', 24),
+             (0.07, {'body': 14, 'head': 10, 'hip@': (-3.5, 0), 'arm_r': stn('arm_r', 18), 'TayPhai': stn('TayPhai', -18),
+                     'arm_l': stn('arm_l', 24),
                      'leg_r': -8, 'leg_l': 6}, 'smooth'),
              (0.3, {}, 'smooth')])
     _flash(rig, c, 0.05, 0.3)
     rig.clip('hit', c)
+    hd0 = stn('TayPhai', -60)
+    hd1 = near(hd0, wd(d, stn('arm_r', 70), -80))
+    hd2 = near(hd1, wd(d, stn('arm_r', 62), -88))
 
     # die: falls on its back and fades
     c = Clip(0.8, loop=False)
     fall = d.get('fall_y', -(rig.bones[rig.bone_index['hip']]['y'] / rig.s) + 9)
     c.poses([(0, {}, 'smooth'),
-             (0.12, {'body': 16, 'head': 14, 'hip@': (-2, 2), 'arm_r': stn('arm_r', 40), 'arm_l': stn('arm_l', 50)}, 'smooth'),
+             (0.12, {'body': 16, 'head': 14, 'hip@': (-2, 2), 'arm_r': stn('arm_r', 40), 'TayPhai': hd0,
+                     'arm_l': stn('arm_l', 50)}, 'smooth'),
              (0.42, {'hip': 82, 'hip@': (-6, fall), 'body': 8, 'head': 12, 'arm_r': stn('arm_r', 70),
-                     'arm_l': stn('arm_l', 90), 'leg_r': 18, 'leg_l': -8}, 'smooth'),
+                     'TayPhai': hd1, 'arm_l': stn('arm_l', 90), 'leg_r': 18, 'leg_l': -8}, 'smooth'),
              (0.52, {'hip': 88, 'hip@': (-7, fall - 1.5), 'body': 6, 'head': 16, 'arm_r': stn('arm_r', 62),
-                     'arm_l': stn('arm_l', 84), 'leg_r': 6, 'leg_l': -14}, 'smooth'),
+                     'TayPhai': hd2, 'arm_l': stn('arm_l', 84), 'leg_r': 6, 'leg_l': -14}, 'smooth'),
              (0.8, {'hip': 88, 'hip@': (-7, fall - 1.5), 'body': 6, 'head': 16, 'arm_r': stn('arm_r', 62),
-                    'arm_l': stn('arm_l', 84), 'leg_r': 6, 'leg_l': -14}, 'linear')])
+                    'TayPhai': hd2, 'arm_l': stn('arm_l', 84), 'leg_r': 6, 'leg_l': -14}, 'linear')])
     _fade(rig, c, 0.5, 0.8)
     rig.clip('die', c)
 
     # victory: jump and cheer, loops
     c = Clip(1.0)
     crouch = {'hip@': (0, -3), 'leg_r': 10, 'leg_l': -10, 'ChanPhai': -10, 'ChanTrai': 10}
-    cheer_r = d.get('cheer_r', 160)
+    cheer_r = d.get('cheer_r', RAISE_ARM - 4)
     up_weapon = d.get('weapon') not in ('crossbow', 'runecannon', 'starcannon', 'rock', None)
     if d.get('weapon') in ('crossbow', 'runecannon', 'starcannon'):
         # long guns stay at the hip, tipped up: raised overhead they would hide the face
         cheer_r = S['arm_r'] + 12
     c.poses([(0, crouch, 'smooth'),
-             (0.25, {'root@': (0, 15), 'arm_r': cheer_r, 'TayPhai': wa(cheer_r, 100) if up_weapon else stn('TayPhai', 24),
+             (0.25, {'root@': (0, 15), 'arm_r': cheer_r, 'TayPhai': wa(cheer_r, RAISE_W - 4) if up_weapon else stn('TayPhai', 24),
                      'arm_l': 150, 'body': 4, 'head': 8, 'leg_r': -14, 'leg_l': 18}, 'smooth'),
-             (0.45, {'root@': (0, 17), 'arm_r': cheer_r + 8, 'TayPhai': wa(cheer_r + 8, 96) if up_weapon else stn('TayPhai', 28),
+             (0.45, {'root@': (0, 17), 'arm_r': cheer_r + 8, 'TayPhai': wa(cheer_r + 8, RAISE_W) if up_weapon else stn('TayPhai', 28),
                      'arm_l': 158, 'body': 4, 'head': 10, 'leg_r': -10, 'leg_l': 14}, 'smooth'),
-             (0.72, {'root@': (0, 0), 'hip@': (0, -3.5), 'arm_r': stn('arm_r', 40), 'arm_l': stn('arm_l', 50),
+             (0.72, {'root@': (0, 0), 'hip@': (0, -3.5), 'arm_r': stn('arm_r', 40), 'TayPhai': stn('TayPhai', -40),
+                     'arm_l': stn('arm_l', 50),
                      'leg_r': 10, 'leg_l': -10, 'ChanPhai': -10, 'ChanTrai': 10}, 'smooth'),
              (1.0, crouch, 'smooth')])
     _secondary(rig, c, d, 'victory')
@@ -1104,6 +1110,25 @@ def wa(arm, w):
     return w - 90 - arm
 
 
+LONG_GUNS = ('crossbow', 'runecannon', 'starcannon')
+
+
+def near(prev, a):
+    """a turned by whole turns to lie within half a turn of prev, so the step between keys is short."""
+    return a - 360 * round((a - prev) / 360)
+
+
+def wd(d, arm, w):
+    """Like wa, but long guns lie along the hand's x axis instead of standing up in it."""
+    return w - arm if d.get('weapon') in LONG_GUNS else wa(arm, w)
+
+
+# The head is big and sits right over the front shoulder, so a hand raised higher than about
+# 130 degrees lands on the face. Raised weapons stay in front of the face (arm <= 128, weapon
+# tipped forward of upright) and wind-ups go there too, never over the top and back.
+RAISE_ARM, RAISE_W = 124, 72
+
+
 def attack_clips(rig, d, S, moves):
     def stn(b, x=0):
         return S[b] + x
@@ -1111,9 +1136,9 @@ def attack_clips(rig, d, S, moves):
         T, H = (0.75, 0.45) if moves != 'heavy' else (0.85, 0.52)
         c = Clip(T, loop=False)
         c.poses([(0, {}, 'smooth'),
-                 (H * 0.62, {'body': 11, 'head': 5, 'arm_r': 158, 'TayPhai': wa(158, 145), 'arm_l': stn('arm_l', -16),
+                 (H * 0.62, {'body': 14, 'head': 7, 'arm_r': 118, 'TayPhai': wa(118, 70), 'arm_l': stn('arm_l', -16),
                              'hip@': (-2.5, 0), 'leg_r': 8, 'leg_l': -6}, 'smooth'),
-                 (H * 0.8, {'body': 13, 'head': 6, 'arm_r': 168, 'TayPhai': wa(168, 158), 'arm_l': stn('arm_l', -18),
+                 (H * 0.8, {'body': 16, 'head': 8, 'arm_r': 126, 'TayPhai': wa(126, 76), 'arm_l': stn('arm_l', -18),
                             'hip@': (-3, 0), 'leg_r': 9, 'leg_l': -7}, 'linear'),
                  (H, {'body': -17, 'head': -6, 'arm_r': 52, 'TayPhai': wa(52, -22), 'arm_l': stn('arm_l', 22),
                       'hip@': (4.5, -2), 'leg_r': 24, 'leg_l': -16}, 'smooth'),
@@ -1127,14 +1152,14 @@ def attack_clips(rig, d, S, moves):
         T2, H2 = 0.8, 0.48
         c = Clip(T2, loop=False)
         c.poses([(0, {}, 'smooth'),
-                 (0.14, {'body': 6, 'arm_r': 40, 'TayPhai': wa(40, 140), 'hip@': (-1.5, -1)}, 'smooth'),
-                 (0.3, {'body': 8, 'arm_r': -32, 'TayPhai': wa(-32, 200), 'arm_l': stn('arm_l', 20), 'hip@': (-3, -2),
+                 (0.14, {'body': 6, 'arm_r': 10, 'TayPhai': wa(10, -20), 'hip@': (-1.5, -1)}, 'smooth'),
+                 (0.3, {'body': 8, 'arm_r': -32, 'TayPhai': wa(-32, -160), 'arm_l': stn('arm_l', 20), 'hip@': (-3, -2),
                         'leg_r': 14, 'leg_l': -10}, 'linear'),
-                 (H2, {'body': -12, 'arm_r': 118, 'TayPhai': wa(118, 390), 'arm_l': stn('arm_l', -20), 'hip@': (5, -1),
+                 (H2, {'body': -12, 'arm_r': 118, 'TayPhai': wa(118, 30), 'arm_l': stn('arm_l', -20), 'hip@': (5, -1),
                        'leg_r': 22, 'leg_l': -18}, 'smooth'),
-                 (H2 + 0.12, {'body': -8, 'arm_r': 100, 'TayPhai': wa(100, 400), 'hip@': (4, -1), 'leg_r': 18,
+                 (H2 + 0.12, {'body': -8, 'arm_r': 100, 'TayPhai': wa(100, 40), 'hip@': (4, -1), 'leg_r': 18,
                               'leg_l': -14}, 'smooth'),
-                 (T2, {'TayPhai': S['TayPhai'] + 360}, 'smooth')])
+                 (T2, {}, 'smooth')])
         c.event(H2)
         _secondary(rig, c, d, 'attack2')
         if d.get('specials'):
@@ -1155,9 +1180,10 @@ def attack_clips(rig, d, S, moves):
         T2, H2 = 0.85, 0.5
         c = Clip(T2, loop=False)
         c.poses([(0, {}, 'smooth'),
-                 (0.32, {'body': 10, 'arm_r': 160, 'TayPhai': 10, 'hip@': (-3, 0), 'leg_r': 8}, 'linear'),
-                 (H2, {'body': -16, 'arm_r': 40, 'TayPhai': -60, 'hip@': (5, -2), 'leg_r': 24, 'leg_l': -16}, 'smooth'),
-                 (H2 + 0.12, {'body': -12, 'arm_r': 28, 'TayPhai': -52, 'hip@': (4, -2), 'leg_r': 20, 'leg_l': -14}, 'smooth'),
+                 (0.32, {'body': 10, 'arm_r': -20, 'TayPhai': wa(-20, -8), 'hip@': (-3, -1.5), 'leg_r': 8,
+                         'leg_l': -6}, 'linear'),
+                 (H2, {'body': -16, 'arm_r': 100, 'TayPhai': wa(100, 22), 'hip@': (5, -2), 'leg_r': 24, 'leg_l': -16}, 'smooth'),
+                 (H2 + 0.12, {'body': -12, 'arm_r': 90, 'TayPhai': wa(90, 28), 'hip@': (4, -2), 'leg_r': 20, 'leg_l': -14}, 'smooth'),
                  (T2, {}, 'smooth')])
         c.event(H2)
         _secondary(rig, c, d, 'attack2')
@@ -1203,11 +1229,11 @@ def attack_clips(rig, d, S, moves):
         T, H = 0.8, 0.5
         c = Clip(T, loop=False)
         c.poses([(0, {}, 'smooth'),
-                 (0.3, {'arm_r': 125, 'TayPhai': -62, 'arm_l': 70, 'body': 7, 'head': 6, 'hip@': (-2, 0)}, 'smooth'),
-                 (0.4, {'arm_r': 132, 'TayPhai': -60, 'arm_l': 78, 'body': 8, 'head': 7, 'hip@': (-2.5, 0)}, 'linear'),
-                 (H, {'arm_r': 78, 'TayPhai': -104, 'arm_l': stn('arm_l', -6), 'body': -10, 'head': -3, 'hip@': (3, -1),
+                 (0.3, {'arm_r': 120, 'TayPhai': wa(120, 74), 'arm_l': 70, 'body': 9, 'head': 7, 'hip@': (-2, 0)}, 'smooth'),
+                 (0.4, {'arm_r': 126, 'TayPhai': wa(126, 80), 'arm_l': 78, 'body': 11, 'head': 8, 'hip@': (-2.5, 0)}, 'linear'),
+                 (H, {'arm_r': 84, 'TayPhai': wa(84, 36), 'arm_l': stn('arm_l', -6), 'body': -10, 'head': -3, 'hip@': (3, -1),
                       'leg_r': 14, 'leg_l': -10}, 'smooth'),
-                 (0.6, {'arm_r': 70, 'TayPhai': -96, 'body': -7, 'hip@': (2, -1), 'leg_r': 10, 'leg_l': -8}, 'smooth'),
+                 (0.6, {'arm_r': 76, 'TayPhai': wa(76, 44), 'body': -7, 'hip@': (2, -1), 'leg_r': 10, 'leg_l': -8}, 'smooth'),
                  (T, {}, 'smooth')])
         _charge(c, 0.15, 0.38, H, 0.62)
         c.event(H)
@@ -1265,6 +1291,17 @@ def idle2_clip(rig, d, S, moves):
                  (0.7, {'arrow@': (-4, 0), 'arm_r': 114, 'TayPhai': -98, 'arm_l': 118, 'TayTrai': 6, 'body': 6, 'head': 13}, 'smooth'),
                  (1.1, {'arm_r': 110, 'TayPhai': -94, 'arm_l': 106, 'TayTrai': 12, 'body': 4, 'head': 10}, 'smooth'),
                  (1.6, {}, 'smooth')])
+    elif moves in ('staff', 'cast'):
+        # lifts the staff high in front with a hop and taps it down; a twirl of a long staff
+        # around the hand would sweep it across the face
+        c.poses([(0, {}, 'smooth'),
+                 (0.3, {'arm_r': 112, 'TayPhai': wa(112, 66), 'arm_l': 60, 'body': 6, 'head': 8}, 'smooth'),
+                 (0.6, {'arm_r': RAISE_ARM, 'TayPhai': wa(RAISE_ARM, RAISE_W), 'arm_l': 70, 'body': 7, 'head': 10,
+                        'root@': (0, 5)}, 'smooth'),
+                 (0.85, {'arm_r': 118, 'TayPhai': wa(118, 68), 'arm_l': 64, 'body': 6, 'head': 8, 'root@': (0, 0)}, 'smooth'),
+                 (1.05, {'arm_r': stn('arm_r', 6), 'TayPhai': stn('TayPhai', -6), 'hip@': (0, -1.5), 'body': -2}, 'linear'),
+                 (1.6, {}, 'smooth')])
+        _charge(c, 0.2, 0.6, 0.9, 1.2)
     else:
         # a weapon twirl with a little hop
         b = S['TayPhai']
@@ -1283,15 +1320,16 @@ def special_clips(rig, d, S, moves):
     def stn(b, x=0):
         return S[b] + x
     ranged = d.get('kind') == 'ranged' or moves in ('staff', 'cast', 'gun', 'bow', 'crossbow', 'sling')
+    long_gun = d.get('weapon') in LONG_GUNS
     # skill: a leap and slam (melee) or a big two-handed cast (ranged)
     if not ranged:
         T, H = 1.1, 0.66
         c = Clip(T, loop=False)
         c.poses([(0, {}, 'smooth'),
-                 (0.24, {'hip@': (0, -4.5), 'body': 10, 'arm_r': 150, 'TayPhai': wa(150, 150), 'arm_l': stn('arm_l', -20),
+                 (0.24, {'hip@': (0, -4.5), 'body': 12, 'arm_r': 112, 'TayPhai': wa(112, 68), 'arm_l': stn('arm_l', -20),
                          'leg_r': 12, 'leg_l': -12, 'ChanPhai': -12, 'ChanTrai': 12}, 'smooth'),
-                 (0.46, {'root@': (5, 20), 'body': 14, 'head': 6, 'arm_r': 176, 'TayPhai': wa(176, 168), 'arm_l': 140,
-                         'leg_r': -16, 'leg_l': 20}, 'linear'),
+                 (0.46, {'root@': (5, 20), 'body': 18, 'head': 8, 'arm_r': RAISE_ARM + 2, 'TayPhai': wa(RAISE_ARM + 2, RAISE_W + 6),
+                         'arm_l': 140, 'leg_r': -16, 'leg_l': 20}, 'linear'),
                  (H, {'root@': (12, 0), 'hip@': (0, -4), 'body': -24, 'head': -8, 'arm_r': 40, 'TayPhai': wa(40, -30),
                       'arm_l': stn('arm_l', 30), 'leg_r': 26, 'leg_l': -22}, 'smooth'),
                  (0.82, {'root@': (12, 0), 'hip@': (0, -4), 'body': -20, 'head': -6, 'arm_r': 34, 'TayPhai': wa(34, -34),
@@ -1302,9 +1340,9 @@ def special_clips(rig, d, S, moves):
         T, H = 1.0, 0.6
         c = Clip(T, loop=False)
         c.poses([(0, {}, 'smooth'),
-                 (0.3, {'arm_r': 150, 'TayPhai': stn('TayPhai', -10) if moves == 'gun' else -40, 'arm_l': 150,
+                 (0.3, {'arm_r': 118, 'TayPhai': wd(d, 118, 44 if long_gun else RAISE_W - 4), 'arm_l': 150,
                         'body': 10, 'head': 10, 'root@': (0, 6)}, 'smooth'),
-                 (0.5, {'arm_r': 156, 'TayPhai': stn('TayPhai', -12) if moves == 'gun' else -36, 'arm_l': 156,
+                 (0.5, {'arm_r': RAISE_ARM, 'TayPhai': wd(d, RAISE_ARM, 50 if long_gun else RAISE_W), 'arm_l': 156,
                         'body': 11, 'head': 11, 'root@': (0, 8)}, 'linear'),
                  (H, {'arm_r': stn('arm_r', 20), 'TayPhai': stn('TayPhai', -20), 'arm_l': stn('arm_l', 30), 'body': -12,
                       'head': -4, 'root@': (0, 0), 'hip@': (4, -2), 'leg_r': 18, 'leg_l': -14}, 'smooth'),
@@ -1319,17 +1357,22 @@ def special_clips(rig, d, S, moves):
     # ultimate: call the strike down from the sky
     T, H = 1.6, 1.0
     c = Clip(T, loop=False)
-    up_hand = wa(172, 96) if moves not in ('gun', 'crossbow') else 70
+    # raised to the sky in front of the face; long guns aim up instead of standing on end
+    up_arm = RAISE_ARM
+    up_hand = wd(d, up_arm, 56 if long_gun else RAISE_W)
     seq = [(0, {}, 'smooth'),
-           (0.4, {'arm_r': 172, 'TayPhai': up_hand, 'arm_l': 150, 'body': 6, 'head': 14, 'hip@': (0, -1)}, 'smooth')]
+           (0.4, {'arm_r': up_arm, 'TayPhai': up_hand, 'arm_l': 150, 'body': 6, 'head': 14, 'hip@': (0, -1)}, 'smooth')]
     for i, t in enumerate((0.55, 0.65, 0.75, 0.85)):
         j = 1.6 if i % 2 == 0 else -1.6
-        seq.append((t, {'arm_r': 172 + j, 'TayPhai': up_hand, 'arm_l': 150 - j, 'body': 6 + j, 'head': 14,
+        seq.append((t, {'arm_r': up_arm + j, 'TayPhai': up_hand, 'arm_l': 150 - j, 'body': 6 + j, 'head': 14,
                         'hip@': (0, -1), 'root@': (0, 3 + i)}, 'smooth'))
-    seq += [(H, {'arm_r': stn('arm_r', 50), 'TayPhai': wa(S['arm_r'] + 50, -8) if not ranged else stn('TayPhai', -30),
+    caster = moves in ('staff', 'cast')
+    seq += [(H, {'arm_r': stn('arm_r', 50), 'TayPhai': wa(S['arm_r'] + 50, 40 if caster else -8) if caster or not ranged
+                 else stn('TayPhai', -30),
                  'arm_l': stn('arm_l', 40), 'body': -16, 'head': -6, 'hip@': (5, -3), 'root@': (0, 0),
                  'leg_r': 22, 'leg_l': -18}, 'smooth'),
-            (1.2, {'arm_r': stn('arm_r', 40), 'TayPhai': wa(S['arm_r'] + 40, -14) if not ranged else stn('TayPhai', -24),
+            (1.2, {'arm_r': stn('arm_r', 40), 'TayPhai': wa(S['arm_r'] + 40, 46 if caster else -14) if caster or not ranged
+                   else stn('TayPhai', -24),
                    'arm_l': stn('arm_l', 30), 'body': -12, 'head': -4, 'hip@': (4, -3), 'root@': (0, 0),
                    'leg_r': 20, 'leg_l': -16}, 'smooth'),
             (T, {'root@': (0, 0)}, 'smooth')]
