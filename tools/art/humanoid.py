@@ -1060,7 +1060,7 @@ def add_biped_clips(rig, d, st):
     _flash(rig, c, 0.05, 0.3)
     rig.clip('hit', c)
     hd0 = stn('TayPhai', -60)
-    hd1 = near(hd0, wd(d, stn('arm_r', 70), -80))
+    hd1 = near(hd0, wd(d, stn('arm_r', 70), -82))
     hd2 = near(hd1, wd(d, stn('arm_r', 62), -88))
 
     # die: falls on its back and fades
