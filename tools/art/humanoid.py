@@ -27,7 +27,7 @@ STANCES = {
     'spear':    {'arm_r': 40, 'TayPhai': -40, 'arm_l': 42, 'TayTrai': -42},
     'heavy':    {'arm_r': 30, 'TayPhai': -64, 'arm_l': 36, 'TayTrai': -36},
     'sling':    {'arm_r': 18, 'TayPhai': -18, 'arm_l': 10, 'TayTrai': 0},
-    'bow':      {'arm_r': 30, 'TayPhai': -12, 'arm_l': 30, 'TayTrai': 20},
+    'bow':      {'arm_r': 36, 'TayPhai': -54, 'arm_l': 30, 'TayTrai': 20},
     'crossbow': {'arm_r': 55, 'TayPhai': -55, 'arm_l': 70, 'TayTrai': -20},
     'staff':    {'arm_r': 38, 'TayPhai': -38, 'arm_l': 12, 'TayTrai': 0},
     'gun':      {'arm_r': 50, 'TayPhai': -50, 'arm_l': 66, 'TayTrai': -10},
@@ -1059,8 +1059,9 @@ def add_biped_clips(rig, d, st):
              (0.3, {}, 'smooth')])
     _flash(rig, c, 0.05, 0.3)
     rig.clip('hit', c)
-    hd0 = stn('TayPhai', -60)
-    hd1 = near(hd0, wd(d, stn('arm_r', 70), -82))
+    # the weapon turns forward and down as the unit falls, never back over its face
+    hd0 = stn('TayPhai', -100)
+    hd1 = cw(hd0, wd(d, stn('arm_r', 70), -82))
     hd2 = near(hd1, wd(d, stn('arm_r', 62), -88))
 
     # die: falls on its back and fades
@@ -1081,7 +1082,7 @@ def add_biped_clips(rig, d, st):
     # victory: jump and cheer, loops
     c = Clip(1.0)
     crouch = {'hip@': (0, -3), 'leg_r': 10, 'leg_l': -10, 'ChanPhai': -10, 'ChanTrai': 10}
-    cheer_r = d.get('cheer_r', RAISE_ARM - 4)
+    cheer_r = d.get('cheer_r', RAISE_ARM - 6)
     up_weapon = d.get('weapon') not in ('crossbow', 'runecannon', 'starcannon', 'rock', None)
     if d.get('weapon') in ('crossbow', 'runecannon', 'starcannon'):
         # long guns stay at the hip, tipped up: raised overhead they would hide the face
@@ -1089,7 +1090,7 @@ def add_biped_clips(rig, d, st):
     c.poses([(0, crouch, 'smooth'),
              (0.25, {'root@': (0, 15), 'arm_r': cheer_r, 'TayPhai': wa(cheer_r, RAISE_W - 4) if up_weapon else stn('TayPhai', 24),
                      'arm_l': 150, 'body': 4, 'head': 8, 'leg_r': -14, 'leg_l': 18}, 'smooth'),
-             (0.45, {'root@': (0, 17), 'arm_r': cheer_r + 8, 'TayPhai': wa(cheer_r + 8, RAISE_W) if up_weapon else stn('TayPhai', 28),
+             (0.45, {'root@': (0, 17), 'arm_r': cheer_r + 6, 'TayPhai': wa(cheer_r + 6, RAISE_W) if up_weapon else stn('TayPhai', 28),
                      'arm_l': 158, 'body': 4, 'head': 10, 'leg_r': -10, 'leg_l': 14}, 'smooth'),
              (0.72, {'root@': (0, 0), 'hip@': (0, -3.5), 'arm_r': stn('arm_r', 40), 'TayPhai': stn('TayPhai', -40),
                      'arm_l': stn('arm_l', 50),
@@ -1118,6 +1119,13 @@ def near(prev, a):
     return a - 360 * round((a - prev) / 360)
 
 
+def cw(prev, a):
+    """a turned by whole turns to the nearest angle at or below prev (a clockwise step), if that step
+    stays under half a turn; otherwise the short way."""
+    a -= 360 * math.ceil((a - prev) / 360)
+    return a if a > prev - 180 else a + 360
+
+
 def wd(d, arm, w):
     """Like wa, but long guns lie along the hand's x axis instead of standing up in it."""
     return w - arm if d.get('weapon') in LONG_GUNS else wa(arm, w)
@@ -1126,7 +1134,7 @@ def wd(d, arm, w):
 # The head is big and sits right over the front shoulder, so a hand raised higher than about
 # 130 degrees lands on the face. Raised weapons stay in front of the face (arm <= 128, weapon
 # tipped forward of upright) and wind-ups go there too, never over the top and back.
-RAISE_ARM, RAISE_W = 124, 72
+RAISE_ARM, RAISE_W = 118, 72
 
 
 def attack_clips(rig, d, S, moves):
@@ -1136,9 +1144,9 @@ def attack_clips(rig, d, S, moves):
         T, H = (0.75, 0.45) if moves != 'heavy' else (0.85, 0.52)
         c = Clip(T, loop=False)
         c.poses([(0, {}, 'smooth'),
-                 (H * 0.62, {'body': 14, 'head': 7, 'arm_r': 118, 'TayPhai': wa(118, 70), 'arm_l': stn('arm_l', -16),
+                 (H * 0.62, {'body': 14, 'head': 7, 'arm_r': 112, 'TayPhai': wa(112, 70), 'arm_l': stn('arm_l', -16),
                              'hip@': (-2.5, 0), 'leg_r': 8, 'leg_l': -6}, 'smooth'),
-                 (H * 0.8, {'body': 16, 'head': 8, 'arm_r': 126, 'TayPhai': wa(126, 76), 'arm_l': stn('arm_l', -18),
+                 (H * 0.8, {'body': 16, 'head': 8, 'arm_r': 118, 'TayPhai': wa(118, 76), 'arm_l': stn('arm_l', -18),
                             'hip@': (-3, 0), 'leg_r': 9, 'leg_l': -7}, 'linear'),
                  (H, {'body': -17, 'head': -6, 'arm_r': 52, 'TayPhai': wa(52, -22), 'arm_l': stn('arm_l', 22),
                       'hip@': (4.5, -2), 'leg_r': 24, 'leg_l': -16}, 'smooth'),
@@ -1193,11 +1201,11 @@ def attack_clips(rig, d, S, moves):
         T, H = 0.8, 0.5
         c = Clip(T, loop=False)
         c.poses([(0, {}, 'smooth'),
-                 (0.24, {'arm_r': 80, 'TayPhai': -80, 'arm_l': 84, 'TayTrai': 20, 'body': 2, 'head': -1}, 'smooth'),
-                 (0.42, {'arrow@': (-6, 0), 'arm_r': 82, 'TayPhai': -82, 'arm_l': 98, 'TayTrai': 10, 'body': 4, 'head': -2}, 'linear'),
-                 (H, {'arrow@': (-6, 0), 'arm_r': 88, 'TayPhai': -84, 'arm_l': 72, 'TayTrai': 40, 'body': -4, 'head': 1,
+                 (0.24, {'arm_r': 80, 'TayPhai': -90, 'arm_l': 84, 'TayTrai': 20, 'body': 2, 'head': -1}, 'smooth'),
+                 (0.42, {'arrow@': (-6, 0), 'arm_r': 82, 'TayPhai': -92, 'arm_l': 98, 'TayTrai': 10, 'body': 4, 'head': -2}, 'linear'),
+                 (H, {'arrow@': (-6, 0), 'arm_r': 88, 'TayPhai': -96, 'arm_l': 72, 'TayTrai': 40, 'body': -4, 'head': 1,
                       'hip@': (-1.5, 0)}, 'smooth'),
-                 (0.62, {'arm_r': 80, 'TayPhai': -78, 'arm_l': 66, 'TayTrai': 30, 'body': -2}, 'smooth'),
+                 (0.62, {'arm_r': 80, 'TayPhai': -88, 'arm_l': 66, 'TayTrai': 30, 'body': -2}, 'smooth'),
                  (T, {}, 'smooth')])
         c.slot_att('arrow', [(0, 'arrow'), (H, None), (0.7, 'arrow')])
         c.event(H)
@@ -1229,8 +1237,8 @@ def attack_clips(rig, d, S, moves):
         T, H = 0.8, 0.5
         c = Clip(T, loop=False)
         c.poses([(0, {}, 'smooth'),
-                 (0.3, {'arm_r': 120, 'TayPhai': wa(120, 74), 'arm_l': 70, 'body': 9, 'head': 7, 'hip@': (-2, 0)}, 'smooth'),
-                 (0.4, {'arm_r': 126, 'TayPhai': wa(126, 80), 'arm_l': 78, 'body': 11, 'head': 8, 'hip@': (-2.5, 0)}, 'linear'),
+                 (0.3, {'arm_r': 112, 'TayPhai': wa(112, 74), 'arm_l': 70, 'body': 9, 'head': 7, 'hip@': (-2, 0)}, 'smooth'),
+                 (0.4, {'arm_r': 118, 'TayPhai': wa(118, 80), 'arm_l': 78, 'body': 11, 'head': 8, 'hip@': (-2.5, 0)}, 'linear'),
                  (H, {'arm_r': 84, 'TayPhai': wa(84, 36), 'arm_l': stn('arm_l', -6), 'body': -10, 'head': -3, 'hip@': (3, -1),
                       'leg_r': 14, 'leg_l': -10}, 'smooth'),
                  (0.6, {'arm_r': 76, 'TayPhai': wa(76, 44), 'body': -7, 'hip@': (2, -1), 'leg_r': 10, 'leg_l': -8}, 'smooth'),
@@ -1270,10 +1278,11 @@ def idle2_clip(rig, d, S, moves):
         return S[b] + x
     c = Clip(1.6, loop=False)
     if moves in ('gun', 'crossbow'):
+        # aims high in front; stood on end, the gun would hide the face
         c.poses([(0, {}, 'smooth'),
-                 (0.35, {'arm_r': 120, 'TayPhai': -30, 'arm_l': 120, 'body': 6, 'head': 8}, 'smooth'),
-                 (0.8, {'arm_r': 124, 'TayPhai': -26, 'arm_l': 124, 'body': 7, 'head': 10, 'hip@': (0, 1)}, 'smooth'),
-                 (1.05, {'arm_r': 120, 'TayPhai': -30, 'arm_l': 118, 'body': 5, 'head': 6}, 'smooth'),
+                 (0.35, {'arm_r': 100, 'TayPhai': wd(d, 100, 38), 'arm_l': 110, 'body': 6, 'head': 8}, 'smooth'),
+                 (0.8, {'arm_r': 104, 'TayPhai': wd(d, 104, 44), 'arm_l': 114, 'body': 7, 'head': 10, 'hip@': (0, 1)}, 'smooth'),
+                 (1.05, {'arm_r': 100, 'TayPhai': wd(d, 100, 36), 'arm_l': 108, 'body': 5, 'head': 6}, 'smooth'),
                  (1.6, {}, 'smooth')])
         _charge(c, 0.3, 0.7, 0.9, 1.2)
     elif moves == 'sling':
@@ -1285,11 +1294,12 @@ def idle2_clip(rig, d, S, moves):
         seq.append((1.6, {'TayPhai': b + 720}, 'smooth'))
         c.poses(seq)
     elif moves == 'bow':
-        # lifts the bow and sights along the arrow at the sky
+        # lifts the bow and sights along the arrow, leaning back; aimed higher, the bow's upper
+        # limb would cut across the face
         c.poses([(0, {}, 'smooth'),
-                 (0.35, {'arm_r': 112, 'TayPhai': -96, 'arm_l': 110, 'TayTrai': 10, 'body': 5, 'head': 12}, 'smooth'),
-                 (0.7, {'arrow@': (-4, 0), 'arm_r': 114, 'TayPhai': -98, 'arm_l': 118, 'TayTrai': 6, 'body': 6, 'head': 13}, 'smooth'),
-                 (1.1, {'arm_r': 110, 'TayPhai': -94, 'arm_l': 106, 'TayTrai': 12, 'body': 4, 'head': 10}, 'smooth'),
+                 (0.35, {'arm_r': 94, 'TayPhai': -100, 'arm_l': 92, 'TayTrai': 10, 'body': 6, 'head': 6}, 'smooth'),
+                 (0.7, {'arrow@': (-4, 0), 'arm_r': 96, 'TayPhai': -102, 'arm_l': 100, 'TayTrai': 6, 'body': 8, 'head': 7}, 'smooth'),
+                 (1.1, {'arm_r': 92, 'TayPhai': -98, 'arm_l': 90, 'TayTrai': 12, 'body': 5, 'head': 5}, 'smooth'),
                  (1.6, {}, 'smooth')])
     elif moves in ('staff', 'cast'):
         # lifts the staff high in front with a hop and taps it down; a twirl of a long staff
@@ -1366,12 +1376,13 @@ def special_clips(rig, d, S, moves):
         j = 1.6 if i % 2 == 0 else -1.6
         seq.append((t, {'arm_r': up_arm + j, 'TayPhai': up_hand, 'arm_l': 150 - j, 'body': 6 + j, 'head': 14,
                         'hip@': (0, -1), 'root@': (0, 3 + i)}, 'smooth'))
-    caster = moves in ('staff', 'cast')
-    seq += [(H, {'arm_r': stn('arm_r', 50), 'TayPhai': wa(S['arm_r'] + 50, 40 if caster else -8) if caster or not ranged
+    # staffs point at the target and bows stay canted forward; long guns keep their aim
+    aim = {'staff': (40, 46), 'cast': (40, 46), 'bow': (80, 84)}.get(moves)
+    seq += [(H, {'arm_r': stn('arm_r', 50), 'TayPhai': wa(S['arm_r'] + 50, aim[0] if aim else -8) if aim or not ranged
                  else stn('TayPhai', -30),
                  'arm_l': stn('arm_l', 40), 'body': -16, 'head': -6, 'hip@': (5, -3), 'root@': (0, 0),
                  'leg_r': 22, 'leg_l': -18}, 'smooth'),
-            (1.2, {'arm_r': stn('arm_r', 40), 'TayPhai': wa(S['arm_r'] + 40, 46 if caster else -14) if caster or not ranged
+            (1.2, {'arm_r': stn('arm_r', 40), 'TayPhai': wa(S['arm_r'] + 40, aim[1] if aim else -14) if aim or not ranged
                    else stn('TayPhai', -24),
                    'arm_l': stn('arm_l', 30), 'body': -12, 'head': -4, 'hip@': (4, -3), 'root@': (0, 0),
                    'leg_r': 20, 'leg_l': -16}, 'smooth'),
