@@ -29,7 +29,7 @@ const BaseCharacter::StateInfo* BaseCharacter::FindInfo(const std::vector<StateI
 void BaseCharacter::BaseInit() {
     IsInit = false;
     LoadConfigData();
-    mainMachine = std::make_unique<StateMachine<State>>();
+    mainMachine.emplace();
 
     auto replace = [this](State s, void (BaseCharacter::*reaction)()) {
         std::erase_if(stateInfos, [s](const StateInfo& i) { return i.state == s; });

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "battle/characters/AnimID.h"
@@ -60,7 +61,8 @@ public:
     // the root's). Both null until set-up.
     const CharacterData* dataSave = nullptr;
     CharacterData* data = nullptr;
-    std::unique_ptr<StateMachine<State>> mainMachine;
+    // Kept inline (empty until set-up): the unit and each module read it every frame.
+    std::optional<StateMachine<State>> mainMachine;
     State initState = State::None;
     bool setSameState = true;
     std::vector<StateInfo> stateInfos;
