@@ -1089,9 +1089,9 @@ def add_biped_clips(rig, d, st):
         cheer_r = S['arm_r'] + 12
     c.poses([(0, crouch, 'smooth'),
              (0.25, {'root@': (0, 15), 'arm_r': cheer_r, 'TayPhai': wa(cheer_r, RAISE_W - 4) if up_weapon else stn('TayPhai', 24),
-                     'arm_l': 150, 'body': 4, 'head': 8, 'leg_r': -14, 'leg_l': 18}, 'smooth'),
+                     'arm_l': back_up(d, S, 150), 'body': 4, 'head': 8, 'leg_r': -14, 'leg_l': 18}, 'smooth'),
              (0.45, {'root@': (0, 17), 'arm_r': cheer_r + 6, 'TayPhai': wa(cheer_r + 6, RAISE_W) if up_weapon else stn('TayPhai', 28),
-                     'arm_l': 158, 'body': 4, 'head': 10, 'leg_r': -10, 'leg_l': 14}, 'smooth'),
+                     'arm_l': back_up(d, S, 158), 'body': 4, 'head': 10, 'leg_r': -10, 'leg_l': 14}, 'smooth'),
              (0.72, {'root@': (0, 0), 'hip@': (0, -3.5), 'arm_r': stn('arm_r', 40), 'TayPhai': stn('TayPhai', -40),
                      'arm_l': stn('arm_l', 50),
                      'leg_r': 10, 'leg_l': -10, 'ChanPhai': -10, 'ChanTrai': 10}, 'smooth'),
@@ -1135,6 +1135,12 @@ def wd(d, arm, w):
 # 130 degrees lands on the face. Raised weapons stay in front of the face (arm <= 128, weapon
 # tipped forward of upright) and wind-ups go there too, never over the top and back.
 RAISE_ARM, RAISE_W = 118, 72
+SHIELDS = ('buckler', 'round', 'kite', 'heater', 'tower')
+
+
+def back_up(d, S, a):
+    """The back arm's raised angle a; a shield draws over the face, so it stays at the chest."""
+    return S['arm_l'] + 12 + (a - 150) * 0.2 if d.get('offhand') in SHIELDS else a
 
 
 def attack_clips(rig, d, S, moves):
@@ -1339,7 +1345,7 @@ def special_clips(rig, d, S, moves):
                  (0.24, {'hip@': (0, -4.5), 'body': 12, 'arm_r': 112, 'TayPhai': wa(112, 68), 'arm_l': stn('arm_l', -20),
                          'leg_r': 12, 'leg_l': -12, 'ChanPhai': -12, 'ChanTrai': 12}, 'smooth'),
                  (0.46, {'root@': (5, 20), 'body': 18, 'head': 8, 'arm_r': RAISE_ARM + 2, 'TayPhai': wa(RAISE_ARM + 2, RAISE_W + 6),
-                         'arm_l': 140, 'leg_r': -16, 'leg_l': 20}, 'linear'),
+                         'arm_l': back_up(d, S, 140), 'leg_r': -16, 'leg_l': 20}, 'linear'),
                  (H, {'root@': (12, 0), 'hip@': (0, -4), 'body': -24, 'head': -8, 'arm_r': 40, 'TayPhai': wa(40, -30),
                       'arm_l': stn('arm_l', 30), 'leg_r': 26, 'leg_l': -22}, 'smooth'),
                  (0.82, {'root@': (12, 0), 'hip@': (0, -4), 'body': -20, 'head': -6, 'arm_r': 34, 'TayPhai': wa(34, -34),
@@ -1371,10 +1377,10 @@ def special_clips(rig, d, S, moves):
     up_arm = RAISE_ARM
     up_hand = wd(d, up_arm, 56 if long_gun else RAISE_W)
     seq = [(0, {}, 'smooth'),
-           (0.4, {'arm_r': up_arm, 'TayPhai': up_hand, 'arm_l': 150, 'body': 6, 'head': 14, 'hip@': (0, -1)}, 'smooth')]
+           (0.4, {'arm_r': up_arm, 'TayPhai': up_hand, 'arm_l': back_up(d, S, 150), 'body': 6, 'head': 14, 'hip@': (0, -1)}, 'smooth')]
     for i, t in enumerate((0.55, 0.65, 0.75, 0.85)):
         j = 1.6 if i % 2 == 0 else -1.6
-        seq.append((t, {'arm_r': up_arm + j, 'TayPhai': up_hand, 'arm_l': 150 - j, 'body': 6 + j, 'head': 14,
+        seq.append((t, {'arm_r': up_arm + j, 'TayPhai': up_hand, 'arm_l': back_up(d, S, 150 - j), 'body': 6 + j, 'head': 14,
                         'hip@': (0, -1), 'root@': (0, 3 + i)}, 'smooth'))
     # staffs point at the target and bows stay canted forward; long guns keep their aim
     aim = {'staff': (40, 46), 'cast': (40, 46), 'bow': (80, 84)}.get(moves)
