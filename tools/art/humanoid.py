@@ -1082,7 +1082,7 @@ def add_biped_clips(rig, d, st):
     # victory: jump and cheer, loops
     c = Clip(1.0)
     crouch = {'hip@': (0, -3), 'leg_r': 10, 'leg_l': -10, 'ChanPhai': -10, 'ChanTrai': 10}
-    cheer_r = d.get('cheer_r', RAISE_ARM - 6)
+    cheer_r = d.get('cheer_r', RAISE_ARM - 12)
     up_weapon = d.get('weapon') not in ('crossbow', 'runecannon', 'starcannon', 'rock', None)
     if d.get('weapon') in ('crossbow', 'runecannon', 'starcannon'):
         # long guns stay at the hip, tipped up: raised overhead they would hide the face
@@ -1220,11 +1220,12 @@ def attack_clips(rig, d, S, moves):
         T, H = 0.8, 0.5
         c = Clip(T, loop=False)
         c.poses([(0, {}, 'smooth'),
-                 (0.12, {'arm_r': 90, 'TayPhai': 20, 'body': 4}, 'linear'),
-                 (0.24, {'arm_r': 150, 'TayPhai': 100, 'body': 8, 'hip@': (-2, 0)}, 'linear'),
-                 (0.36, {'arm_r': 170, 'TayPhai': 190, 'body': 10, 'hip@': (-2.5, 0)}, 'linear'),
-                 (H, {'arm_r': 70, 'TayPhai': 260, 'body': -12, 'hip@': (3, -1), 'leg_r': 18, 'leg_l': -12}, 'smooth'),
-                 (0.62, {'arm_r': 40, 'TayPhai': 320, 'body': -8, 'hip@': (2, -1), 'leg_r': 12, 'leg_l': -8}, 'smooth'),
+                 # whirled low in front: overhead, the hand and the cord sat on the face
+                 (0.12, {'arm_r': 40, 'TayPhai': 60, 'body': 4}, 'linear'),
+                 (0.24, {'arm_r': 40, 'TayPhai': 150, 'body': 8, 'hip@': (-2, 0)}, 'linear'),
+                 (0.36, {'arm_r': 36, 'TayPhai': 240, 'body': 10, 'hip@': (-2.5, 0)}, 'linear'),
+                 (H, {'arm_r': 100, 'TayPhai': 230, 'body': -12, 'hip@': (3, -1), 'leg_r': 18, 'leg_l': -12}, 'smooth'),
+                 (0.62, {'arm_r': 60, 'TayPhai': 300, 'body': -8, 'hip@': (2, -1), 'leg_r': 12, 'leg_l': -8}, 'smooth'),
                  (T, {'TayPhai': 360 - 18}, 'smooth')])
         c.event(H)
         rig.clip('attack', c)
@@ -1268,7 +1269,8 @@ def attack_clips(rig, d, S, moves):
         T, H = 0.85, 0.52
         c = Clip(T, loop=False)
         c.poses([(0, {}, 'smooth'),
-                 (0.34, {'arm_r': 175, 'TayPhai': 20, 'arm_l': stn('arm_l', -20), 'body': 12, 'head': 4, 'hip@': (-3, 0),
+                 # wound back behind the hip and bowled forward: cocked overhead, the rock hid the face
+                 (0.34, {'arm_r': -80, 'TayPhai': 10, 'arm_l': stn('arm_l', 20), 'body': 12, 'head': 4, 'hip@': (-3, 0),
                          'leg_r': 10}, 'linear'),
                  (H, {'arm_r': 60, 'TayPhai': -40, 'arm_l': stn('arm_l', 25), 'body': -16, 'hip@': (4, -2),
                       'leg_r': 24, 'leg_l': -16}, 'smooth'),
@@ -1292,11 +1294,11 @@ def idle2_clip(rig, d, S, moves):
                  (1.6, {}, 'smooth')])
         _charge(c, 0.3, 0.7, 0.9, 1.2)
     elif moves == 'sling':
-        # whirls the sling overhead, round and round
+        # whirls the sling round and round, low in front so the cord keeps off the face
         b = S['TayPhai']
-        seq = [(0, {}, 'smooth'), (0.2, {'arm_r': 150, 'TayPhai': b, 'body': 4, 'head': 8}, 'linear')]
+        seq = [(0, {}, 'smooth'), (0.2, {'arm_r': 40, 'TayPhai': b, 'body': 4, 'head': 8}, 'linear')]
         for i, t in enumerate((0.35, 0.5, 0.65, 0.8, 0.95, 1.1, 1.25, 1.4)):
-            seq.append((t, {'arm_r': 152 + (3 if i % 2 else -3), 'TayPhai': b + 90 * (i + 1), 'body': 4, 'head': 8}, 'linear'))
+            seq.append((t, {'arm_r': 40 + (3 if i % 2 else -3), 'TayPhai': b + 90 * (i + 1), 'body': 4, 'head': 8}, 'linear'))
         seq.append((1.6, {'TayPhai': b + 720}, 'smooth'))
         c.poses(seq)
     elif moves == 'bow':
