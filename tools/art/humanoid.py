@@ -997,6 +997,7 @@ def _secondary(rig, c, d, kind):
 
 
 def add_biped_clips(rig, d, st):
+    rw = raised_w(d)
     S = dict(st)
     moves = d.get('moves', 'swing')
     ranged = d.get('kind') == 'ranged'
@@ -1088,9 +1089,9 @@ def add_biped_clips(rig, d, st):
         # long guns stay at the hip, tipped up: raised overhead they would hide the face
         cheer_r = S['arm_r'] + 12
     c.poses([(0, crouch, 'smooth'),
-             (0.25, {'root@': (0, 15), 'arm_r': cheer_r, 'TayPhai': wa(cheer_r, RAISE_W - 4) if up_weapon else stn('TayPhai', 24),
+             (0.25, {'root@': (0, 15), 'arm_r': cheer_r, 'TayPhai': wa(cheer_r, rw - 4) if up_weapon else stn('TayPhai', 24),
                      'arm_l': back_up(d, S, 150), 'body': 4, 'head': 8, 'leg_r': -14, 'leg_l': 18}, 'smooth'),
-             (0.45, {'root@': (0, 17), 'arm_r': cheer_r + 6, 'TayPhai': wa(cheer_r + 6, RAISE_W) if up_weapon else stn('TayPhai', 28),
+             (0.45, {'root@': (0, 17), 'arm_r': cheer_r + 6, 'TayPhai': wa(cheer_r + 6, rw) if up_weapon else stn('TayPhai', 28),
                      'arm_l': back_up(d, S, 158), 'body': 4, 'head': 10, 'leg_r': -10, 'leg_l': 14}, 'smooth'),
              (0.72, {'root@': (0, 0), 'hip@': (0, -3.5), 'arm_r': stn('arm_r', 40), 'TayPhai': stn('TayPhai', -40),
                      'arm_l': stn('arm_l', 50),
@@ -1138,21 +1139,27 @@ RAISE_ARM, RAISE_W = 118, 72
 SHIELDS = ('buckler', 'round', 'kite', 'heater', 'tower')
 
 
+def raised_w(d):
+    """The raised weapon's angle; long-snouted heads reach further forward and want it tipped more."""
+    return RAISE_W - d.get('raise_tilt', 0)
+
+
 def back_up(d, S, a):
     """The back arm's raised angle a; a shield draws over the face, so it stays at the chest."""
     return S['arm_l'] + 12 + (a - 150) * 0.2 if d.get('offhand') in SHIELDS else a
 
 
 def attack_clips(rig, d, S, moves):
+    rw = raised_w(d)
     def stn(b, x=0):
         return S[b] + x
     if moves in ('swing', 'heavy', 'claws'):
         T, H = (0.75, 0.45) if moves != 'heavy' else (0.85, 0.52)
         c = Clip(T, loop=False)
         c.poses([(0, {}, 'smooth'),
-                 (H * 0.62, {'body': 14, 'head': 7, 'arm_r': 112, 'TayPhai': wa(112, 70), 'arm_l': stn('arm_l', -16),
+                 (H * 0.62, {'body': 14, 'head': 7, 'arm_r': 112, 'TayPhai': wa(112, rw - 2), 'arm_l': stn('arm_l', -16),
                              'hip@': (-2.5, 0), 'leg_r': 8, 'leg_l': -6}, 'smooth'),
-                 (H * 0.8, {'body': 16, 'head': 8, 'arm_r': 118, 'TayPhai': wa(118, 76), 'arm_l': stn('arm_l', -18),
+                 (H * 0.8, {'body': 16, 'head': 8, 'arm_r': 118, 'TayPhai': wa(118, rw + 4), 'arm_l': stn('arm_l', -18),
                             'hip@': (-3, 0), 'leg_r': 9, 'leg_l': -7}, 'linear'),
                  (H, {'body': -17, 'head': -6, 'arm_r': 52, 'TayPhai': wa(52, -22), 'arm_l': stn('arm_l', 22),
                       'hip@': (4.5, -2), 'leg_r': 24, 'leg_l': -16}, 'smooth'),
@@ -1244,8 +1251,8 @@ def attack_clips(rig, d, S, moves):
         T, H = 0.8, 0.5
         c = Clip(T, loop=False)
         c.poses([(0, {}, 'smooth'),
-                 (0.3, {'arm_r': 112, 'TayPhai': wa(112, 74), 'arm_l': 70, 'body': 9, 'head': 7, 'hip@': (-2, 0)}, 'smooth'),
-                 (0.4, {'arm_r': 118, 'TayPhai': wa(118, 80), 'arm_l': 78, 'body': 11, 'head': 8, 'hip@': (-2.5, 0)}, 'linear'),
+                 (0.3, {'arm_r': 112, 'TayPhai': wa(112, rw + 2), 'arm_l': 70, 'body': 9, 'head': 7, 'hip@': (-2, 0)}, 'smooth'),
+                 (0.4, {'arm_r': 118, 'TayPhai': wa(118, rw + 8), 'arm_l': 78, 'body': 11, 'head': 8, 'hip@': (-2.5, 0)}, 'linear'),
                  (H, {'arm_r': 84, 'TayPhai': wa(84, 36), 'arm_l': stn('arm_l', -6), 'body': -10, 'head': -3, 'hip@': (3, -1),
                       'leg_r': 14, 'leg_l': -10}, 'smooth'),
                  (0.6, {'arm_r': 76, 'TayPhai': wa(76, 44), 'body': -7, 'hip@': (2, -1), 'leg_r': 10, 'leg_l': -8}, 'smooth'),
@@ -1282,6 +1289,7 @@ def attack_clips(rig, d, S, moves):
 
 
 def idle2_clip(rig, d, S, moves):
+    rw = raised_w(d)
     def stn(b, x=0):
         return S[b] + x
     c = Clip(1.6, loop=False)
@@ -1313,10 +1321,10 @@ def idle2_clip(rig, d, S, moves):
         # lifts the staff high in front with a hop and taps it down; a twirl of a long staff
         # around the hand would sweep it across the face
         c.poses([(0, {}, 'smooth'),
-                 (0.3, {'arm_r': 112, 'TayPhai': wa(112, 66), 'arm_l': 60, 'body': 6, 'head': 8}, 'smooth'),
-                 (0.6, {'arm_r': RAISE_ARM, 'TayPhai': wa(RAISE_ARM, RAISE_W), 'arm_l': 70, 'body': 7, 'head': 10,
+                 (0.3, {'arm_r': 112, 'TayPhai': wa(112, rw - 6), 'arm_l': 60, 'body': 6, 'head': 8}, 'smooth'),
+                 (0.6, {'arm_r': RAISE_ARM, 'TayPhai': wa(RAISE_ARM, rw), 'arm_l': 70, 'body': 7, 'head': 10,
                         'root@': (0, 5)}, 'smooth'),
-                 (0.85, {'arm_r': 118, 'TayPhai': wa(118, 68), 'arm_l': 64, 'body': 6, 'head': 8, 'root@': (0, 0)}, 'smooth'),
+                 (0.85, {'arm_r': 118, 'TayPhai': wa(118, rw - 4), 'arm_l': 64, 'body': 6, 'head': 8, 'root@': (0, 0)}, 'smooth'),
                  (1.05, {'arm_r': stn('arm_r', 6), 'TayPhai': stn('TayPhai', -6), 'hip@': (0, -1.5), 'body': -2}, 'linear'),
                  (1.6, {}, 'smooth')])
         _charge(c, 0.2, 0.6, 0.9, 1.2)
@@ -1335,6 +1343,7 @@ def idle2_clip(rig, d, S, moves):
 
 
 def special_clips(rig, d, S, moves):
+    rw = raised_w(d)
     def stn(b, x=0):
         return S[b] + x
     ranged = d.get('kind') == 'ranged' or moves in ('staff', 'cast', 'gun', 'bow', 'crossbow', 'sling')
@@ -1344,9 +1353,9 @@ def special_clips(rig, d, S, moves):
         T, H = 1.1, 0.66
         c = Clip(T, loop=False)
         c.poses([(0, {}, 'smooth'),
-                 (0.24, {'hip@': (0, -4.5), 'body': 12, 'arm_r': 112, 'TayPhai': wa(112, 68), 'arm_l': stn('arm_l', -20),
+                 (0.24, {'hip@': (0, -4.5), 'body': 12, 'arm_r': 112, 'TayPhai': wa(112, rw - 4), 'arm_l': stn('arm_l', -20),
                          'leg_r': 12, 'leg_l': -12, 'ChanPhai': -12, 'ChanTrai': 12}, 'smooth'),
-                 (0.46, {'root@': (5, 20), 'body': 18, 'head': 8, 'arm_r': RAISE_ARM + 2, 'TayPhai': wa(RAISE_ARM + 2, RAISE_W + 6),
+                 (0.46, {'root@': (5, 20), 'body': 18, 'head': 8, 'arm_r': RAISE_ARM - 4, 'TayPhai': wa(RAISE_ARM - 4, rw),
                          'arm_l': back_up(d, S, 140), 'leg_r': -16, 'leg_l': 20}, 'linear'),
                  (H, {'root@': (12, 0), 'hip@': (0, -4), 'body': -24, 'head': -8, 'arm_r': 40, 'TayPhai': wa(40, -30),
                       'arm_l': stn('arm_l', 30), 'leg_r': 26, 'leg_l': -22}, 'smooth'),
@@ -1358,9 +1367,9 @@ def special_clips(rig, d, S, moves):
         T, H = 1.0, 0.6
         c = Clip(T, loop=False)
         c.poses([(0, {}, 'smooth'),
-                 (0.3, {'arm_r': 118, 'TayPhai': wd(d, 118, 44 if long_gun else RAISE_W - 4), 'arm_l': 150,
+                 (0.3, {'arm_r': 118, 'TayPhai': wd(d, 118, 44 if long_gun else rw - 4), 'arm_l': 150,
                         'body': 10, 'head': 10, 'root@': (0, 6)}, 'smooth'),
-                 (0.5, {'arm_r': RAISE_ARM, 'TayPhai': wd(d, RAISE_ARM, 50 if long_gun else RAISE_W), 'arm_l': 156,
+                 (0.5, {'arm_r': RAISE_ARM, 'TayPhai': wd(d, RAISE_ARM, 50 if long_gun else rw), 'arm_l': 156,
                         'body': 11, 'head': 11, 'root@': (0, 8)}, 'linear'),
                  (H, {'arm_r': stn('arm_r', 20), 'TayPhai': stn('TayPhai', -20), 'arm_l': stn('arm_l', 30), 'body': -12,
                       'head': -4, 'root@': (0, 0), 'hip@': (4, -2), 'leg_r': 18, 'leg_l': -14}, 'smooth'),
@@ -1377,7 +1386,7 @@ def special_clips(rig, d, S, moves):
     c = Clip(T, loop=False)
     # raised to the sky in front of the face; long guns aim up instead of standing on end
     up_arm = RAISE_ARM
-    up_hand = wd(d, up_arm, 56 if long_gun else RAISE_W)
+    up_hand = wd(d, up_arm, 56 if long_gun else rw)
     seq = [(0, {}, 'smooth'),
            (0.4, {'arm_r': up_arm, 'TayPhai': up_hand, 'arm_l': back_up(d, S, 150), 'body': 6, 'head': 14, 'hip@': (0, -1)}, 'smooth')]
     for i, t in enumerate((0.55, 0.65, 0.75, 0.85)):

@@ -305,11 +305,11 @@ BIPED_MONSTERS = [
          wings='bat', wing_col='wing', walk=True,
          geom=dict(torso_w=14, limb_r=5.6, leg_r=6.4, leg_len=20, hip_y=27, neck=(2, 22))),
     # bosses: big cat warlords
-    dict(id='Boss_meo_1', s=1.6, head_fn=cat_head, hat='warband', torso='plate', armor='bronze', emblem='sun',
+    dict(id='Boss_meo_1', s=1.6, head_fn=cat_head, raise_tilt=16, hat='warband', torso='plate', armor='bronze', emblem='sun',
          pauldron='bronze', pauldron_trim='gold', sleeve='fur', hand_col='fur', legs='deep', boots='bronze', tail_col='fur',
          weapon='mace', wmat='steel', tail='cat', moves='heavy', stance='heavy', eyes='fierce', scar=True,
          cape=True, cape_len=30, specials=True, boss=True, walk=True, charge_col='#ffd23f'),
-    dict(id='Boss_meo_2', s=1.6, head_fn=cat_head, hat='horned', eyepatch=True, torso='plate', armor='steel',
+    dict(id='Boss_meo_2', s=1.6, head_fn=cat_head, raise_tilt=16, hat='horned', eyepatch=True, torso='plate', armor='steel',
          emblem='star', pauldron='steel', pauldron_trim='gold', gauntlet='steel', sleeve='deep', legs='steel',
          boots='steel', weapon='curved_blade', wmat='steel', offhand='round', omat='steel', tail='cat', tail_col='fur', hand_col='fur', moves='swing',
          stance='melee', cape=True, cape_len=34, cape_trim='gold', specials=True, boss=True, walk=True,
