@@ -42,13 +42,7 @@ void CollectionManager::Repair(CollectionData& data) {
 }
 
 void CollectionManager::Init() {
-    if (std::optional<CollectionData> stored = DataPersistent::ReadDataExist<CollectionData>(Path, true)) {
-        collectionData = std::move(*stored);
-        Repair(collectionData);
-    } else {
-        collectionData = NewCollectionData();
-        Save();
-    }
+    collectionData = DataPersistent::ReadOrCreate<CollectionData>(Path, NewCollectionData, Repair);
 }
 
 bool CollectionManager::Save() {

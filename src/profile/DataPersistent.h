@@ -4,6 +4,8 @@
 //
 //     auto data = DataPersistent::ReadDataExist<UserShopData>("ShopManagerPath", true);
 //     if (!data) { data = NewRecord(); DataPersistent::SaveData("ShopManagerPath", *data, true); }
+//     // or, with a repair of what was read:
+//     shop = DataPersistent::ReadOrCreate<UserShopData>("ShopManagerPath", NewRecord, Repair);
 //
 // Saves are atomic (temporary file in the same folder, flush, fsync, rename), so a crash leaves
 // the old file or the new one, never a mix. A file that exists but cannot be read as the record
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "profile/RecordFiles.h"
 
@@ -42,6 +45,19 @@ public:
     // logged; an existing unreadable file is moved aside first).
     template <class T>
     static std::optional<T> ReadDataExist(std::string_view path, bool saveInPersistentFolder);
+
+    // The stored record after repair(record), or, when there is none, makeNew() written at once
+    // (in the persistent folder).
+    template <class T, class MakeNew, class Repair>
+    static T ReadOrCreate(std::string_view path, MakeNew makeNew, Repair repair) {
+        if (std::optional<T> stored = ReadDataExist<T>(path, true)) {
+            repair(*stored);
+            return std::move(*stored);
+        }
+        T fresh = makeNew();
+        SaveData(path, fresh, true);
+        return fresh;
+    }
 
     // Deletes the file; a missing file is not an error. False (logged) when it could not be removed.
     static bool ClearData(std::string_view path, bool saveInPersistentFolder);

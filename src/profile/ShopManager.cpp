@@ -37,13 +37,7 @@ void ShopManager::Repair(UserShopData& data) {
 }
 
 void ShopManager::Init() {
-    if (std::optional<UserShopData> stored = DataPersistent::ReadDataExist<UserShopData>(Path, true)) {
-        userShopData = std::move(*stored);
-        Repair(userShopData);
-    } else {
-        userShopData = NewUserShopData();
-        Save();
-    }
+    userShopData = DataPersistent::ReadOrCreate<UserShopData>(Path, NewUserShopData, Repair);
 }
 
 bool ShopManager::Save() {
