@@ -137,17 +137,17 @@ void BaseCharacterController::Run() {
 engine::Routine BaseCharacterController::MainLoop() {
     curState = E_State::StartTask;
     curTask.Reset();
-    engine::Generator<LoopStep> pipeline = Wrap(E_State::StartTask);
+    Pipeline pipe{E_State::StartTask, false, {}};
     for (;;) {
-        if (!pipeline.Next()) co_return;
-        LoopStep step = std::move(pipeline.Current());
-        if (step.wait)
-            co_await *step.wait;
+        std::optional<LoopStep> step = Advance(pipe);
+        if (!step) co_return;
+        if (step->wait)
+            co_await std::move(*step->wait);
         else
             co_await engine::NextFrame();
-        if (step.next != E_State::None) {
-            curState = step.next;
-            pipeline = Wrap(step.next);
+        if (step->next != E_State::None) {
+            curState = step->next;
+            pipe = Pipeline{step->next, false, {}};
         }
     }
 }
@@ -160,20 +160,19 @@ bool BaseCharacterController::ShouldPreempt() const {
     return !cur || cur->CanTrigger(*pending);
 }
 
-engine::Generator<BaseCharacterController::LoopStep> BaseCharacterController::Wrap(E_State state) {
-    engine::Generator<LoopStep> step = StepRoutine(state);
-    while (step.Next()) {
-        if (ShouldPreempt())
-            co_yield LoopStep{std::nullopt, E_State::OutTrigger};
-        else
-            co_yield std::move(step.Current());
-    }
+std::optional<BaseCharacterController::LoopStep> BaseCharacterController::Advance(Pipeline& pipe) {
+    std::optional<LoopStep> step = Step(pipe);
+    // A pending trigger that may cut in replaces whatever the step asked for.
+    if (step && ShouldPreempt()) return LoopStep{std::nullopt, E_State::OutTrigger};
+    return step;
 }
 
-engine::Generator<BaseCharacterController::LoopStep> BaseCharacterController::StepRoutine(E_State state) {
-    switch (state) {
+// One step of the current state. A step that names a next state is the state's last: the loop
+// starts a fresh pipeline for that state after the step's wait.
+std::optional<BaseCharacterController::LoopStep> BaseCharacterController::Step(Pipeline& pipe) {
+    switch (pipe.state) {
         case E_State::StartTask: {
-            while (!curTask) {
+            if (!curTask) {
                 // Each task that fails its rate goes to the back; one full pass of failures (or an
                 // empty queue) waits a frame, where a pending trigger can take over.
                 size_t tries = tasks.size();
@@ -186,46 +185,40 @@ engine::Generator<BaseCharacterController::LoopStep> BaseCharacterController::St
                     else
                         tasks.push_back(t);
                 }
-                if (!curTask) co_yield LoopStep{};
+                if (!curTask) return LoopStep{};
             }
             curTask->Run();
             OnStartTask(*curTask);
-            co_yield LoopStep{std::nullopt, E_State::DoingTask};
-            break;
+            return LoopStep{std::nullopt, E_State::DoingTask};
         }
         case E_State::DoingTask: {
-            CharacterTask* task = curTask.Get();
-            if (task) {
-                engine::Generator<TaskYield> doing = task->Doing();
-                while (curTask && doing.Next()) co_yield LoopStep{std::move(doing.Current()), E_State::None};
+            if (!pipe.doingStarted) {
+                pipe.doingStarted = true;
+                if (CharacterTask* task = curTask.Get()) pipe.doing = task->Doing();
             }
-            co_yield LoopStep{std::nullopt, E_State::DoneTask};
-            break;
+            if (curTask && pipe.doing.Next()) return LoopStep{std::move(pipe.doing.Current()), E_State::None};
+            return LoopStep{std::nullopt, E_State::DoneTask};
         }
         case E_State::DoneTask: {
             if (CharacterTask* task = curTask.Get()) FinishTask(*task);
             curTask.Reset();
-            co_yield LoopStep{std::nullopt, E_State::StartTask};
-            break;
+            return LoopStep{std::nullopt, E_State::StartTask};
         }
         case E_State::OutTrigger: {
             if (CharacterTask* task = curTask.Get()) FinishTask(*task);
             curTask.Reset();
             while (!triggerTasks.empty() && !triggerTasks.front()) triggerTasks.pop_front();
-            if (triggerTasks.empty()) {
-                co_yield LoopStep{std::nullopt, E_State::StartTask};
-                break;
-            }
+            if (triggerTasks.empty()) return LoopStep{std::nullopt, E_State::StartTask};
             curTask = triggerTasks.front();
             triggerTasks.pop_front();
             curTask->Run();
             OnStartTask(*curTask);
-            co_yield LoopStep{std::nullopt, E_State::DoingTask};
-            break;
+            return LoopStep{std::nullopt, E_State::DoingTask};
         }
         case E_State::None:
             break;
     }
+    return std::nullopt;
 }
 
 }  // namespace game

@@ -14,6 +14,7 @@
 // - The death task ends the loop: its Done returns the unit to the pool, which stops the routine.
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "battle/characters/BaseCharacter.h"
@@ -71,9 +72,17 @@ private:
         TaskYield wait;
         E_State next = E_State::None;
     };
+    // Where the main loop stands inside the current E_State's step: plain data in the loop's
+    // frame (not nested generators), so a frame of waiting costs one resume of the task's Doing.
+    struct Pipeline {
+        E_State state = E_State::None;
+        bool doingStarted = false;
+        engine::Generator<TaskYield> doing;
+    };
     engine::Routine MainLoop();
-    engine::Generator<LoopStep> Wrap(E_State state);
-    engine::Generator<LoopStep> StepRoutine(E_State state);
+    // The next step of the pipeline, with pre-emption applied; nullopt ends the loop.
+    std::optional<LoopStep> Advance(Pipeline& pipe);
+    std::optional<LoopStep> Step(Pipeline& pipe);
     void FinishTask(CharacterTask& task);
     bool ShouldPreempt() const;
 
