@@ -140,19 +140,10 @@ void RoutineScheduler::Finish(RoutineEntry* e) {
     if (top) top.destroy();
 }
 
-bool RoutineScheduler::Ready(RoutineEntry& e) {
-    if (Time::frameCount() <= e.suspendFrame) return false;
-    if (!e.wait) return true;
-    switch (e.wait->kind()) {
-        case Wait::Kind::NextFrame:
-            return true;
-        case Wait::Kind::Seconds:
-            return Time::timeAsDouble() >= e.until - 1e-6;
-        case Wait::Kind::RealSeconds:
-            return Time::unscaledTimeAsDouble() >= e.until - 1e-6;
-        default:
-            break;
-    }
+namespace {
+
+// The condition waits, kept out of line: the clock waits above are the common case.
+bool ConditionLetsGo(RoutineEntry& e) {
     try {
         return !e.wait->KeepWaiting();
     } catch (const std::exception& ex) {
@@ -163,6 +154,23 @@ bool RoutineScheduler::Ready(RoutineEntry& e) {
     }
     e.done = true;
     return false;
+}
+
+}  // namespace
+
+inline bool RoutineScheduler::Ready(RoutineEntry& e) {
+    if (Time::frameCount() <= e.suspendFrame) return false;
+    if (!e.wait) return true;
+    switch (e.wait->kind()) {
+        case Wait::Kind::NextFrame:
+            return true;
+        case Wait::Kind::Seconds:
+            return Time::timeAsDouble() >= e.until - 1e-6;
+        case Wait::Kind::RealSeconds:
+            return Time::unscaledTimeAsDouble() >= e.until - 1e-6;
+        default:
+            return ConditionLetsGo(e);
+    }
 }
 
 void RoutineScheduler::Tick() {
@@ -178,7 +186,8 @@ void RoutineScheduler::Tick() {
         }
     }
     ticking_ = false;
-    // Drop finished entries, keeping a few for reuse.
+    // Drop finished entries, keeping a few for reuse; most frames finish none.
+    if (live_ == entries_.size()) return;
     size_t w = 0;
     for (size_t r = 0; r < entries_.size(); ++r) {
         if (entries_[r]->dead) {
