@@ -18,6 +18,8 @@ ObjectId Liveness::Acquire() {
         return {index, gens[index]};
     }
     gens.push_back(1);
+    data_ = gens.data();
+    size_ = gens.size();
     return {static_cast<uint32_t>(gens.size() - 1), 1};
 }
 

@@ -31,10 +31,15 @@ public:
     // Returns the slot for reuse; invalidates first when still live.
     static void Release(ObjectId id);
     static bool IsAlive(ObjectId id) {
-        return id.index != 0 && id.index < generations().size() && generations()[id.index] == id.generation;
+        return id.index != 0 && id.index < size_ && data_[id.index] == id.generation;
     }
 
 private:
+    // The table's storage as plain constant-initialised values, so the check every Ref::Get
+    // makes needs no guard of a function-local static; Acquire updates them when the table grows.
+    static constexpr uint32_t kNoGenerations[1] = {0};
+    static inline constinit const uint32_t* data_ = kNoGenerations;
+    static inline constinit size_t size_ = 1;
     static std::vector<uint32_t>& generations() {
         // Leaked on purpose: objects held in static storage may die after any other static.
         static std::vector<uint32_t>* g = new std::vector<uint32_t>(1, 0u);
