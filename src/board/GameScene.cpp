@@ -113,6 +113,8 @@ void GameScene::RemapRefs(const engine::RefRemap& remap) {
     remap.Remap(btnRangePos);
     remap.Remap(rangeTf);
     remap.Remap(meleeTf);
+    remap.Remap(iconMeele);
+    remap.Remap(iconRange);
     remap.Remap(heroGraphic);
     remap.Remap(sceneOverlayCanvas);
 }
@@ -123,6 +125,8 @@ void GameScene::Init() {
     const CharacterDataManager& units = CharacterDataManager::Instance();
     meeleID = FirstOfChain(units.meelesMergerOrder, ItemID::Danh_Gan_1);
     rangeID = FirstOfChain(units.rangesMergerOrder, ItemID::Danh_Xa_1);
+    ShowBuyIcon(meeleID, iconMeele.Get(), true);
+    ShowBuyIcon(rangeID, iconRange.Get(), false);
     User& user = User::Instance();
     meeleGold = user.GoldBuyMeele();
     rangeGold = user.GoldBuyRange();
@@ -637,6 +641,19 @@ engine::SkeletonGraphic* GameScene::ShowHeroGraphic(ItemID heroID, AnimID animID
     graphic->transform().SetAsLastSibling();
     heroGraphic = engine::Ref<engine::SkeletonGraphic>(graphic);
     return graphic;
+}
+
+void GameScene::ShowBuyIcon(ItemID unitID, engine::ui::RectTransform* place, bool facingRight) {
+    if (!place) return;
+    place->gameObject().ForEachChild([](engine::SceneObject& child) { engine::Destroy(&child); });
+    GameManager* gm = GameManager::Instance();
+    int skin = gm && gm->theme == Theme::Noel ? 2 : 1;
+    engine::SkeletonGraphic* graphic = SpineGraphicUtils::SpawnRandomAnim(unitID, skin, AnimID::Idle, &place->transform());
+    if (!graphic) return;
+    engine::Transform& t = graphic->transform();
+    t.SetLocalPosition({0, 0, 0});
+    t.SetLocalRotation(0);
+    t.SetLocalScale({facingRight ? 1.0f : -1.0f, 1, 1});
 }
 
 void GameScene::OnInAppRange() {

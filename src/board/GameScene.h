@@ -96,6 +96,8 @@ public:
     engine::Ref<engine::ClipAnimation> anim;  // has "HideUI": the buttons leave the screen
     engine::Ref<engine::ui::Button> btnPlay, btnBuyMeele, btnBuyRange;
     engine::Ref<engine::ui::Image> iconPiceMeele, iconPiceRange;
+    // Where the buy buttons show the unit they sell: a small picture of it, idling.
+    engine::Ref<engine::ui::RectTransform> iconMeele, iconRange;
     engine::Ref<engine::ui::Text> txtGoldMeele, txtGoldRange, txtLevel, txtGold;
     engine::Ref<engine::ui::Button> btnSetting, btnCard, btnShop, btnCollection, btnRemoveAds;
     engine::Ref<engine::ui::Image> noticeCard, noticeCollection, shopNotice;
@@ -174,6 +176,8 @@ public:
     static ItemID FindInappUnitID(const std::vector<CharacterData*>& list, ItemID currentMaxID);
     // A mirrored animated picture of the hero under parent (the offer's picture).
     engine::SkeletonGraphic* ShowHeroGraphic(ItemID heroID, AnimID animID, engine::Transform* parent);
+    // The unit a buy button sells, idling at its place (facing the play button).
+    void ShowBuyIcon(ItemID unitID, engine::ui::RectTransform* place, bool facingRight);
     void OnInAppRange();
     void OnInAppMelee();
     void OnBuyAdsRemove();

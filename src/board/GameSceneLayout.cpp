@@ -36,7 +36,7 @@ using engine::ui::RectTransform;
 constexpr Color kInk = Color::FromBytes(58, 38, 24);
 
 // Anchor points as fractions of the parent, y down.
-constexpr Vec2 kTopLeft{0, 0}, kTop{0.5f, 0}, kTopRight{1, 0}, kBottom{0.5f, 1};
+constexpr Vec2 kTopLeft{0, 0}, kTop{0.5f, 0}, kTopRight{1, 0}, kBottom{0.5f, 1}, kBottomLeft{0, 1};
 
 // An element of `size` whose centre sits `offset` (x right, y down) from the anchor point.
 RectTransform* At(SceneObject* parent, std::string name, Vec2 anchor, Vec2 offset, Vec2 size) {
@@ -104,12 +104,16 @@ engine::ui::Button* IconButton(SceneObject* parent, std::string name, Vec2 ancho
 // badge of a video purchase at its corner.
 engine::ui::Button* BuyButton(SceneObject* parent, std::string name, float x, std::string kind,
                               engine::Ref<engine::ui::Text>& price, engine::Ref<engine::ui::Image>& icon,
-                              engine::Ref<engine::ui::Image>& extra) {
+                              engine::Ref<engine::ui::Image>& extra, engine::Ref<RectTransform>& unit) {
     engine::ui::Button* b = MakeButton(parent, std::move(name), kBottom, {x, -67}, {130, 80}, "ui/btn_orange");
     SceneObject* o = &b->gameObject();
-    Label(At(o, "kind", kTop, {0, 21}, {130, 34}), std::move(kind), 20);
-    icon = engine::Ref<engine::ui::Image>(Picture(At(o, "iconPice", kTop, {-37, 54}, {26, 26}), "ui/coin"));
-    engine::ui::Text* t = Label(At(o, "price", kTop, {18, 54}, {78, 36}), "", 24);
+    // The unit on sale stands at the button's left, its head over the top edge; the texts make room.
+    RectTransform* feet = At(o, "iconUnit", kBottomLeft, {23, -7}, {0, 0});
+    feet->transform().SetLocalScale({1.1f, 1.1f, 1});
+    unit = engine::Ref<RectTransform>(feet);
+    Label(At(o, "kind", kTop, {16, 21}, {100, 34}), std::move(kind), 20);
+    icon = engine::Ref<engine::ui::Image>(Picture(At(o, "iconPice", kTop, {-12, 54}, {26, 26}), "ui/coin"));
+    engine::ui::Text* t = Label(At(o, "price", kTop, {36, 54}, {66, 36}), "", 24);
     t->alignH = engine::TextAlignH::Left;
     price = engine::Ref<engine::ui::Text>(t);
     RectTransform* badge = At(o, "extra", kTopRight, {-6, 2}, {46, 28});
@@ -237,12 +241,14 @@ GameScene* GameScene::Create() {
     screen->quaBox = engine::Ref<engine::ui::Button>(box);
 
     screen->btnBuyMeele = engine::Ref<engine::ui::Button>(
-        BuyButton(bottom, "btnBuyMeele", -152, "MELEE", screen->txtGoldMeele, screen->iconPiceMeele, screen->extraMeele));
+        BuyButton(bottom, "btnBuyMeele", -152, "MELEE", screen->txtGoldMeele, screen->iconPiceMeele,
+                  screen->extraMeele, screen->iconMeele));
     engine::ui::Button* play = MakeButton(bottom, "btnPlay", kBottom, {0, -67}, {130, 80}, "ui/btn_green");
     Label(At(&play->gameObject(), "label", {0.5f, 0.5f}, {0, -2}, {130, 80}), "PLAY", 30);
     screen->btnPlay = engine::Ref<engine::ui::Button>(play);
     screen->btnBuyRange = engine::Ref<engine::ui::Button>(
-        BuyButton(bottom, "btnBuyRange", 152, "RANGED", screen->txtGoldRange, screen->iconPiceRange, screen->extraRange));
+        BuyButton(bottom, "btnBuyRange", 152, "RANGED", screen->txtGoldRange, screen->iconPiceRange,
+                  screen->extraRange, screen->iconRange));
     // In the first levels the buy buttons close up on the play button.
     screen->btnMeleePos = engine::Ref<RectTransform>(Place(bottom, "btnMeleePos", -140));
     screen->btnRangePos = engine::Ref<RectTransform>(Place(bottom, "btnRangePos", 140));

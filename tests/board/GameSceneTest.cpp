@@ -281,6 +281,28 @@ TEST_F(GameSceneTest, ThePlayButtonLaunchesTheUnlockedSkillsBeforeTheUnitsStart)
     }
 }
 
+// Each buy button shows the unit it sells, facing the play button; a tap on the picture is a tap
+// on the button, and a new screen makes one picture, not another on top.
+TEST_F(GameSceneTest, BuyButtonsShowTheUnitTheySellAndATapOnItBuys) {
+    GameScene& screen = Reload();
+    for (auto [place, facingRight] : {std::pair{screen.iconMeele, true}, std::pair{screen.iconRange, false}}) {
+        ASSERT_TRUE(place.Get());
+        std::vector<engine::SkeletonGraphic*> pictures;
+        place->gameObject().ForEachChild([&](engine::SceneObject& child) {
+            if (auto* g = child.GetComponent<engine::SkeletonGraphic>()) pictures.push_back(g);
+        });
+        ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_EQ(pictures[0]->transform().localScale().x > 0, facingRight);
+    }
+    // A tap on the melee unit's picture (its feet, inside the button) buys that unit.
+    size_t before = GameManager::Instance()->board()->GetUnits(CharacterSide::Player).size();
+    std::optional<engine::Rect> r = ScreenRectOf(screen.btnBuyMeele);
+    ASSERT_TRUE(r);
+    engine::Input::InjectTap({r->x + r->w * 0.18f, r->y + r->h * 0.7f});
+    engine_->RunFrames(4);
+    EXPECT_EQ(GameManager::Instance()->board()->GetUnits(CharacterSide::Player).size(), before + 1);
+}
+
 TEST_F(GameSceneTest, StoreOffersShowFromLevelFourWhileASlotIsFree) {
     User& user = User::Instance();
     struct Case {
