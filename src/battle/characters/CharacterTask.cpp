@@ -69,16 +69,20 @@ MainCharacter* CharacterTask::GetTarget() {
     const engine::Vec3 p = gameObject().transform().position();
     MainCharacter* best = nullptr;
     float bestD = 0;
-    for (MainCharacter* u : ILiveContent::GetAll<MainCharacter>()) {
-        if (u == self || u->characterSide == side || u->hp() <= 0 || !u->gameObject().activeInHierarchy())
-            continue;
+    // Walks the live list in place (same order as GetAll, without its two vectors): nothing
+    // here changes the list.
+    ILiveContent::all().ForEach([&](ILiveContent* live) {
+        if (!live->IsAlive()) return;
+        MainCharacter* u = engine::CachedCast<MainCharacter>(live);
+        if (!u || u == self || u->characterSide == side || u->hp() <= 0 || !u->gameObject().activeInHierarchy())
+            return;
         engine::Vec3 d = u->transform().position() - p;
         float dist = d.x * d.x + d.y * d.y + d.z * d.z;
         if (!best || dist < bestD) {
             best = u;
             bestD = dist;
         }
-    }
+    });
     return best;
 }
 

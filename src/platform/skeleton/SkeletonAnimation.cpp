@@ -93,8 +93,8 @@ void SkeletonAnimation::ClearTracks() {
     state_->ClearTracks();
     if (!skeleton_) return;
     skeleton_->SetToSetupPose();
-    skeleton_->UpdateWorldTransform();
-    dirty_ = false;
+    // World matrices wait for the next read like any pose: a new clip usually follows at once.
+    dirty_ = true;
 }
 
 std::optional<Vec3> SkeletonAnimation::BoneWorldPosition(std::string_view bone) const {
