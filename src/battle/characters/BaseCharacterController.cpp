@@ -142,7 +142,7 @@ engine::Routine BaseCharacterController::MainLoop() {
         std::optional<LoopStep> step = Advance(pipe);
         if (!step) co_return;
         if (step->wait)
-            co_await std::move(*step->wait);
+            co_await *step->wait;
         else
             co_await engine::NextFrame();
         if (step->next != E_State::None) {
@@ -163,7 +163,7 @@ bool BaseCharacterController::ShouldPreempt() const {
 std::optional<BaseCharacterController::LoopStep> BaseCharacterController::Advance(Pipeline& pipe) {
     std::optional<LoopStep> step = Step(pipe);
     // A pending trigger that may cut in replaces whatever the step asked for.
-    if (step && ShouldPreempt()) return LoopStep{std::nullopt, E_State::OutTrigger};
+    if (step && ShouldPreempt()) return LoopStep{nullptr, E_State::OutTrigger};
     return step;
 }
 
@@ -189,31 +189,34 @@ std::optional<BaseCharacterController::LoopStep> BaseCharacterController::Step(P
             }
             curTask->Run();
             OnStartTask(*curTask);
-            return LoopStep{std::nullopt, E_State::DoingTask};
+            return LoopStep{nullptr, E_State::DoingTask};
         }
         case E_State::DoingTask: {
             if (!pipe.doingStarted) {
                 pipe.doingStarted = true;
                 if (CharacterTask* task = curTask.Get()) pipe.doing = task->Doing();
             }
-            if (curTask && pipe.doing.Next()) return LoopStep{std::move(pipe.doing.Current()), E_State::None};
-            return LoopStep{std::nullopt, E_State::DoneTask};
+            if (curTask && pipe.doing.Next()) {
+                const TaskYield& wait = pipe.doing.Current();
+                return LoopStep{wait ? &*wait : nullptr, E_State::None};
+            }
+            return LoopStep{nullptr, E_State::DoneTask};
         }
         case E_State::DoneTask: {
             if (CharacterTask* task = curTask.Get()) FinishTask(*task);
             curTask.Reset();
-            return LoopStep{std::nullopt, E_State::StartTask};
+            return LoopStep{nullptr, E_State::StartTask};
         }
         case E_State::OutTrigger: {
             if (CharacterTask* task = curTask.Get()) FinishTask(*task);
             curTask.Reset();
             while (!triggerTasks.empty() && !triggerTasks.front()) triggerTasks.pop_front();
-            if (triggerTasks.empty()) return LoopStep{std::nullopt, E_State::StartTask};
+            if (triggerTasks.empty()) return LoopStep{nullptr, E_State::StartTask};
             curTask = triggerTasks.front();
             triggerTasks.pop_front();
             curTask->Run();
             OnStartTask(*curTask);
-            return LoopStep{std::nullopt, E_State::DoingTask};
+            return LoopStep{nullptr, E_State::DoingTask};
         }
         case E_State::None:
             break;

@@ -68,8 +68,10 @@ public:
     void RemapRefs(const engine::RefRemap& remap) override;
 
 private:
+    // The wait (null: one frame) points into the task's Doing, which lives until the loop
+    // steps again, after the wait; plain data, so passing a step on copies a few bytes.
     struct LoopStep {
-        TaskYield wait;
+        const engine::Wait* wait = nullptr;
         E_State next = E_State::None;
     };
     // Where the main loop stands inside the current E_State's step: plain data in the loop's

@@ -342,6 +342,7 @@ void AnimationState::Post(Notice type, const TrackEntry* entry, const EventKey* 
 
 void AnimationState::Drain() {
     if (draining_) return;  // the outer Drain delivers what a listener caused
+    if (pending_.empty() && !listenersRemoved_) return;  // most frames: nothing to tell
     struct Guard {
         AnimationState& s;
         explicit Guard(AnimationState& state) : s(state) { ++s.draining_; }
