@@ -45,6 +45,14 @@ void detail::WaitAwaiter::await_suspend(Routine::Handle h) {
     }
 }
 
+// No wait object: the scheduler lets a routine without one go on the next frame.
+void detail::NextFrameAwaiter::await_suspend(Routine::Handle h) noexcept {
+    detail::RoutineEntry* e = h.promise().entry;
+    e->leaf = h;
+    e->wait = nullptr;
+    e->suspendFrame = Time::frameCount();
+}
+
 std::coroutine_handle<> detail::ChildAwaiter::await_suspend(Routine::Handle parent) noexcept {
     auto& p = child.h_.promise();
     p.entry = parent.promise().entry;

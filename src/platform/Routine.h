@@ -86,8 +86,13 @@ private:
     std::shared_ptr<CustomWait> customOwned_;
 };
 
-inline Wait NextFrame() {
-    return Wait::NextFrame();
+// The next-frame wait as a type of its own: awaiting it sets up no Wait (the common case, once
+// per frame in many routines). It converts to a Wait wherever one is stored or passed.
+struct NextFrameWait {
+    operator Wait() const { return Wait::NextFrame(); }
+};
+inline NextFrameWait NextFrame() {
+    return {};
 }
 inline Wait WaitSeconds(float seconds) {
     return Wait::Seconds(seconds);
@@ -116,6 +121,7 @@ class RoutineScheduler;
 
 namespace detail {
 struct WaitAwaiter;
+struct NextFrameAwaiter;
 struct ChildAwaiter;
 struct FinalAwaiter;
 }  // namespace detail
@@ -161,6 +167,11 @@ struct ChildAwaiter {
     std::coroutine_handle<> await_suspend(Routine::Handle parent) noexcept;
     void await_resume() const noexcept {}
 };
+struct NextFrameAwaiter {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) noexcept;
+    void await_resume() const noexcept {}
+};
 struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
     std::coroutine_handle<> await_suspend(Routine::Handle h) noexcept;
@@ -179,6 +190,7 @@ struct Routine::promise_type {
     void unhandled_exception() noexcept;
 
     detail::WaitAwaiter await_transform(Wait w) { return detail::WaitAwaiter{std::move(w)}; }
+    detail::NextFrameAwaiter await_transform(NextFrameWait) noexcept { return {}; }
     detail::WaitAwaiter await_transform(CustomWait& w) { return detail::WaitAwaiter{Wait::Custom(w)}; }
     detail::WaitAwaiter await_transform(std::shared_ptr<CustomWait> w) {
         return detail::WaitAwaiter{Wait::Custom(std::move(w))};
