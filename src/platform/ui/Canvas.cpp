@@ -65,10 +65,16 @@ float Canvas::scaleFactor() const {
     const Canvas& root = rootCanvas();
     Rect r = pixelRect();
     if (root.referenceResolution.x <= 0 || root.referenceResolution.y <= 0 || r.w <= 0 || r.h <= 0) return 1;
+    ScaleMemo& m = scaleMemo_;
+    if (m.w == r.w && m.h == r.h && m.refX == root.referenceResolution.x && m.refY == root.referenceResolution.y &&
+        m.match == root.matchWidthOrHeight)
+        return m.factor;
     // Blend in log space so that halving one side and doubling the other cancel out.
     float lw = std::log2(r.w / root.referenceResolution.x);
     float lh = std::log2(r.h / root.referenceResolution.y);
-    return std::exp2(Lerp(lw, lh, Clamp01(root.matchWidthOrHeight)));
+    float factor = std::exp2(Lerp(lw, lh, Clamp01(root.matchWidthOrHeight)));
+    m = {r.w, r.h, root.referenceResolution.x, root.referenceResolution.y, root.matchWidthOrHeight, factor};
+    return factor;
 }
 
 Mat3 Canvas::CanvasToScreen() const {

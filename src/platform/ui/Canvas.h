@@ -88,6 +88,12 @@ public:
     void OnDisable() override;
 
 private:
+    // The last factor with the inputs it came from: placing labels asks every frame, and the
+    // logarithms cost more than the rest of a placement.
+    struct ScaleMemo {
+        float w = -1, h = -1, refX = 0, refY = 0, match = 0, factor = 1;
+    };
+    mutable ScaleMemo scaleMemo_;
     std::optional<CameraView> worldCamera_;
     Ref<Camera> cameraComponent_;
     static inline Vec2 screenSize_{450, 975};
