@@ -122,15 +122,20 @@ void Transform::Refresh() const {
     stamp_ = ++lastStamp_;
 }
 
+// Setting the value a transform already has leaves its subtree's world matrices (and change
+// stamps) as they are: labels and followers placed every frame often stand still.
 void Transform::SetLocalPosition(Vec3 p) {
+    if (p == localPosition_) return;
     localPosition_ = p;
     MarkDirty();
 }
 void Transform::SetLocalRotation(float degrees) {
+    if (degrees == localRotation_) return;
     localRotation_ = degrees;
     MarkDirty();
 }
 void Transform::SetLocalScale(Vec3 s) {
+    if (s == localScale_) return;
     localScale_ = s;
     MarkDirty();
 }
