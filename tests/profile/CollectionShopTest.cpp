@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "DataFolderFixture.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "profile/CollectionManager.h"
@@ -18,21 +19,16 @@ namespace {
 namespace fs = std::filesystem;
 using namespace game;
 
-class CollectionShopTest : public ::testing::Test {
+class CollectionShopTest : public profiletest::DataFolderTest {
 protected:
     void SetUp() override {
         engine::Log::SetStderr(false);
-        dir_ = fs::temp_directory_path() / ("gl_collshop_" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        engine::DataFolder::SetOverride(dir_);
+        DataFolderTest::SetUp();
     }
     void TearDown() override {
-        engine::DataFolder::SetOverride({});
-        fs::remove_all(dir_);
+        DataFolderTest::TearDown();
         engine::Log::SetStderr(true);
     }
-    fs::path dir_;
 };
 
 TEST_F(CollectionShopTest, ClaimsNeedTheUnitAndSurviveARestart) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "DataFolderFixture.h"
 #include "Samples.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
@@ -33,21 +34,7 @@ std::vector<fs::path> FilesIn(const fs::path& dir) {
     return files;
 }
 
-class DataPersistentTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("gl_persist_" + std::to_string(getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        engine::DataFolder::SetOverride(dir_);
-    }
-    void TearDown() override {
-        engine::DataFolder::SetOverride({});
-        fs::remove_all(dir_);
-    }
-    fs::path dir_;
-};
+using DataPersistentTest = profiletest::DataFolderTest;
 
 TEST_F(DataPersistentTest, EveryRecordSavesAndReadsBack) {
     engine::Log::Capture log;
