@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/Autoplay.h"
+#include "board/GameSceneHarness.h"
 #include "battle/characters/MainCharacter.h"
 #include "board/BoardLayout.h"
 #include "board/GameManager.h"
@@ -65,39 +66,10 @@ TEST(Autoplay, AShortRunPlaysItsLevelsAndExitsZero) {
     fs::remove_all(dir);
 }
 
-class AutoplayScene : public ::testing::TestWithParam<bool> {
+class AutoplayScene : public scenetest::GameSceneHarness<::testing::TestWithParam<bool>> {
 protected:
-    void SetUp() override {
-        engine::Log::SetStderr(false);
-        dir_ = fs::temp_directory_path() / ("gl-bot-scene-" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        engine::DataFolder::SetOverride(dir_);
-        engine::Settings::UseFile(dir_ / "settings.json");
-        engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{});
-        engine_->AddSystem(std::make_unique<engine::PhysicsSystem>());
-        if (GetParam()) engine_->AddSystem(std::make_unique<engine::InputSystem>());
-        engine_->AddSystem(std::make_unique<engine::ui::UISystem>());
-        User& user = User::Instance();
-        user.userData = User::NewUserData(GridCreator::Instance());
-        user.SetItem(ItemID::Gold, 2000);
-        engine::SceneManager::Register("GameScene", GameSceneSetup::Build);
-        engine::SceneManager::LoadScene("GameScene");
-        engine_->RunFrames(2);
-    }
-    void TearDown() override {
-        GameEvent::ClearDelegates();
-        ContentPoolable::KillEverything();
-        engine::Input::Reset();
-        engine_.reset();
-        Slot::InitAll();
-        engine::Settings::UseFile({});
-        engine::DataFolder::SetOverride({});
-        fs::remove_all(dir_);
-        engine::Log::SetStderr(true);
-    }
-    std::unique_ptr<engine::Engine> engine_;
-    fs::path dir_;
+    void SetUp() override { OpenGameScene(GetParam(), 2000); }
+    void TearDown() override { CloseGameScene(); }
 };
 
 TEST_P(AutoplayScene, ActsOnlyThroughTheInputSystem) {

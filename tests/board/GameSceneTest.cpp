@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <tuple>
 
+#include "GameSceneHarness.h"
 #include "battle/characters/DmgItem.h"
 #include "battle/characters/MainCharacter.h"
 #include "board/BoardLayout.h"
@@ -50,42 +51,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace game;
 
-class GameSceneTest : public ::testing::Test {
+class GameSceneTest : public scenetest::GameSceneHarness<> {
 protected:
-    void SetUp() override {
-        engine::Log::SetStderr(false);
-        dir_ = fs::temp_directory_path() / ("gl_scene_" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        engine::DataFolder::SetOverride(dir_);
-        engine::Settings::UseFile(dir_ / "settings.json");
-        engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{});
-        engine_->AddSystem(std::make_unique<engine::PhysicsSystem>());
-        engine_->AddSystem(std::make_unique<engine::InputSystem>());
-        engine_->AddSystem(std::make_unique<engine::ui::UISystem>());
-        engine_->AddSystem(std::make_unique<engine::TweenSystem>());
-        User& user = User::Instance();
-        user.userData = User::NewUserData(GridCreator::Instance());
-        user.SetItem(ItemID::Gold, 512);
-        CollectionManager::Instance().collectionData = CollectionManager::NewCollectionData();
-        ShopManager::Instance().userShopData = ShopManager::NewUserShopData();
-        GameManager::isWinning = true;
-        engine::SceneManager::Register("GameScene", GameSceneSetup::Build);
-        engine::SceneManager::LoadScene("GameScene");
-        engine_->RunFrames(2);
-    }
+    void SetUp() override { OpenGameScene(true, 512); }
     void TearDown() override {
         GameScene::remoteSettings = nullptr;
-        GameManager::isWinning = true;
-        GameEvent::ClearDelegates();
-        ContentPoolable::KillEverything();
-        engine::Input::Reset();
-        engine_.reset();
-        Slot::InitAll();
-        engine::Settings::UseFile({});
-        engine::DataFolder::SetOverride({});
-        fs::remove_all(dir_);
-        engine::Log::SetStderr(true);
+        CloseGameScene();
     }
     engine::Vec2 ScreenOf(int2 p) {
         Slot* s = GameManager::Instance()->board()->GetSlot(p);
@@ -113,8 +84,6 @@ protected:
     }
     std::string TextOf(const engine::Ref<engine::ui::Text>& t) { return t->text(); }
 
-    std::unique_ptr<engine::Engine> engine_;
-    fs::path dir_;
 };
 
 TEST_F(GameSceneTest, APlayerArrangesStartsWatchesAndGetsTheNextLevel) {
