@@ -3,11 +3,11 @@
 
 #include "board/CharacterSide.h"
 #include "board/ItemID.h"
+#include "core/ContentPoolable.h"
 #include "platform/Math.h"
 
 namespace game {
 
-class Item;
 class MainCharacter;
 
 namespace AttackUtil {
@@ -15,6 +15,20 @@ namespace AttackUtil {
 // A live copy of the pooled template with that id placed at `position`, or null when the content
 // has none (an effect that is not authored shows nothing; ids never fall back to another item).
 Item* EmitItem(ItemID id, engine::Vec3 position);
+// The component T of a just-made item, or null; an item without one goes straight back to its
+// pool (a copy of the wrong kind must not linger unseen).
+template <class T>
+T* Take(Item* item) {
+    if (!item) return nullptr;
+    if (T* c = item->GetComponent<T>()) return c;
+    item->Kill();
+    return nullptr;
+}
+// EmitItem, then Take<T>.
+template <class T>
+T* EmitAs(ItemID id, engine::Vec3 position) {
+    return Take<T>(EmitItem(id, position));
+}
 // Where shots and skills aim at a unit: its belly bone, else its position.
 engine::Vec3 Belly(const MainCharacter& unit);
 // The impact effect of a shooter: its definition's bulletDestroy, or one of the two standard

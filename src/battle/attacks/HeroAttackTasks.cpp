@@ -80,11 +80,7 @@ std::function<void(MainCharacter&)> HeroAttackTask::Handler() {
 Bullet* HeroAttackTask::EmitBullet(engine::Vec3 at) const {
     MainCharacter* self = root.Get();
     if (!self || !self->dataSave) return nullptr;
-    Item* item = AttackUtil::EmitItem(self->dataSave->bulletID, at);
-    if (!item) return nullptr;
-    Bullet* b = item->GetComponent<Bullet>();
-    if (!b) item->Kill();
-    return b;
+    return AttackUtil::EmitAs<Bullet>(self->dataSave->bulletID, at);
 }
 
 // ---- homing missile ----
@@ -110,11 +106,9 @@ engine::Generator<TaskYield> I_AttackTask::Doing() {
         MainCharacter* t = target.Get();
         if (!self || !t) co_return;
         if (ItemType::IsRange(self->id)) {
-            Item* item = self->dataSave ? AttackUtil::EmitItem(self->dataSave->bulletID, BonePos(boneTay)) : nullptr;
-            if (I_Bullet* missile = item ? item->GetComponent<I_Bullet>() : nullptr)
-                missile->Fire(*self, *t, Handler());
-            else if (item)
-                item->Kill();
+            I_Bullet* missile =
+                self->dataSave ? AttackUtil::EmitAs<I_Bullet>(self->dataSave->bulletID, BonePos(boneTay)) : nullptr;
+            if (missile) missile->Fire(*self, *t, Handler());
             AudioAssistant::PlaySound("Shoot");
         } else {
             t->GetHit(self, attack->dmg, strike, nullptr, {});
@@ -220,11 +214,9 @@ engine::Generator<TaskYield> V_AttackTask::Doing() {
         MainCharacter* t = target.Get();
         if (!self || !t) co_return;
         const engine::Vec3 from = BonePos(boneTay);
-        Item* item = self->dataSave ? AttackUtil::EmitItem(self->dataSave->bulletID, from) : nullptr;
-        if (LaserLineRender* beam = item ? item->GetComponent<LaserLineRender>() : nullptr)
-            beam->Fire(*self, boneTay, AttackUtil::Belly(*t) - from, dmg / 3, beamTime);
-        else if (item)
-            item->Kill();
+        LaserLineRender* beam =
+            self->dataSave ? AttackUtil::EmitAs<LaserLineRender>(self->dataSave->bulletID, from) : nullptr;
+        if (beam) beam->Fire(*self, boneTay, AttackUtil::Belly(*t) - from, dmg / 3, beamTime);
         for (auto g = RestThenIdle(beamTime, idle, 0.5f); g.Next();) co_yield g.Current();
     }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/AudioAssistant.h"
+#include "battle/attacks/AttackUtil.h"
 #include "battle/attacks/SkillCAB.h"
 #include "battle/attacks/SkillGUN.h"
 #include "battle/attacks/SkillICE.h"
@@ -118,12 +119,8 @@ bool SkillLauncher::PlaySkillCAB(ItemID skillID, float& waitDuration) {
     MainCharacter* target = RowTarget(enemies);
     if (!target) target = RandomOf(enemies);
     if (!target || !dmg) return false;
-    Item* item = SkillUtil::Emit(skillID);
-    auto* cab = item ? item->gameObject().GetComponent<SkillCAB>() : nullptr;
-    if (!cab) {
-        if (item) item->Kill();
-        return false;
-    }
+    auto* cab = AttackUtil::Take<SkillCAB>(SkillUtil::Emit(skillID));
+    if (!cab) return false;
     cab->transform().SetPosition({placement.cabStartX, target->transform().position().y, 0});
     cab->stopX = placement.cabStopX;
     cab->exitX = placement.exitX;
@@ -137,12 +134,8 @@ bool SkillLauncher::PlaySkillGUN(ItemID skillID, float& waitDuration) {
     MainCharacter* target = ColumnTarget(enemies);
     if (!target) target = RandomOf(enemies);
     if (!target || !dmg) return false;
-    Item* item = SkillUtil::Emit(skillID);
-    auto* gun = item ? item->gameObject().GetComponent<SkillGUN>() : nullptr;
-    if (!gun) {
-        if (item) item->Kill();
-        return false;
-    }
+    auto* gun = AttackUtil::Take<SkillGUN>(SkillUtil::Emit(skillID));
+    if (!gun) return false;
     gun->transform().SetPosition(placement.gunStart);
     gun->exitX = placement.exitX;
     gun->SetData(*dmg, Belly(*target), waitDuration);
@@ -160,12 +153,8 @@ bool SkillLauncher::PlaySkillBALL(ItemID skillID, float& waitDuration) {
         const float top = std::max(BattleContext::maxY + 1, at.ballAimMaxY + 0.5f);
         SkillArena::Create({at.ballLeftX, bottom, at.ballRightX - at.ballLeftX, top - bottom});
     }
-    Item* item = SkillUtil::Emit(skillID);
-    auto* ball = item ? item->gameObject().GetComponent<Skill_BALL>() : nullptr;
-    if (!ball) {
-        if (item) item->Kill();
-        return false;
-    }
+    auto* ball = AttackUtil::Take<Skill_BALL>(SkillUtil::Emit(skillID));
+    if (!ball) return false;
     const bool fromLeft = a <= 50;
     ball->transform().SetPosition(fromLeft ? at.ballFromLeft : at.ballFromRight);
     ball->SetData(*dmg, fromLeft ? engine::Vec3{at.ballRightX, y, 0} : engine::Vec3{at.ballLeftX, y, 0}, waitDuration);

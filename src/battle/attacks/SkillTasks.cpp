@@ -32,11 +32,7 @@ AnimData* VariantFor(CharacterAnim& a, AnimID id) {
 }
 
 Bullet* EmitShot(ItemID id, engine::Vec3 at) {
-    Item* item = AttackUtil::EmitItem(id, at);
-    if (!item) return nullptr;
-    Bullet* b = item->GetComponent<Bullet>();
-    if (!b) item->Kill();
-    return b;
+    return AttackUtil::EmitAs<Bullet>(id, at);
 }
 
 bool BothStand(CharacterTask& task) {

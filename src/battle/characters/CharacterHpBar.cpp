@@ -49,12 +49,8 @@ void CharacterHpBar::Init() {
     MainCharacter* unit = root.Get();
     if (!unit || !unit->data) return;
     maxHP = unit->data->hp.Value();
-    auto* item = AttackUtil::EmitItem(ItemID::HpBar, transform().position());
-    CharacterHpBarItem* bar = item ? item->GetComponent<CharacterHpBarItem>() : nullptr;
-    if (!bar) {
-        if (item) item->Kill();
-        return;
-    }
+    CharacterHpBarItem* bar = AttackUtil::EmitAs<CharacterHpBarItem>(ItemID::HpBar, transform().position());
+    if (!bar) return;
     bar->transform().SetParent(&transform(), false);
     bar->transform().SetLocalPosition(offset);
     bar->SetVisible(false);

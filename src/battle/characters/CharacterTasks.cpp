@@ -177,12 +177,11 @@ engine::Generator<TaskYield> CharacterAttackTask::Doing() {
             auto onHit = [task](MainCharacter& hit) {
                 if (CharacterAttackTask* owner = task.Get()) owner->OnHit(hit);
             };
-            Item* item = AttackUtil::EmitItem(self->dataSave ? self->dataSave->bulletID : ItemID::None, from);
-            if (Bullet* shot = item ? item->GetComponent<Bullet>() : nullptr) {
+            ItemID shotID = self->dataSave ? self->dataSave->bulletID : ItemID::None;
+            if (Bullet* shot = AttackUtil::EmitAs<Bullet>(shotID, from)) {
                 shot->Fire(*self, AttackUtil::Belly(*t) - from, onHit, nullptr, t);
             } else {
                 // A unit whose projectile is not authored still shoots: a plain homing shot.
-                if (item) item->Kill();
                 StraightShot::Fire(self->data->bulletID, from, *t, onHit);
             }
             AudioAssistant::PlaySound("Shoot");

@@ -165,12 +165,8 @@ void MainCharacter::GetHitBySkill(int32_t dmg, AnimDirection attackDir, Item* hi
 }
 
 void MainCharacter::ShowDamage(int32_t dmg) {
-    Item* item = AttackUtil::EmitItem(ItemID::DmgItem, transform().position());
-    if (!item) return;
-    if (DmgItem* number = item->GetComponent<DmgItem>())
+    if (DmgItem* number = AttackUtil::EmitAs<DmgItem>(ItemID::DmgItem, transform().position()))
         number->Show(*this, -dmg, hitDirection, false, false);
-    else
-        item->Kill();
 }
 
 void MainCharacter::EmitHitFx(Item* hitFx, engine::Vec3 hitPos) {
