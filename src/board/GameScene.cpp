@@ -628,7 +628,8 @@ void GameScene::GetInAppButtonAnim() {
     }
 }
 
-engine::SkeletonGraphic* GameScene::ShowHeroGraphic(ItemID heroID, AnimID animID, engine::Transform* parent) {
+engine::SkeletonGraphic* GameScene::SpawnPicture(ItemID heroID, AnimID animID, engine::Transform* parent,
+                                                 engine::Vec3 scale) {
     GameManager* gm = GameManager::Instance();
     int skin = gm && gm->theme == Theme::Noel ? 2 : 1;
     engine::SkeletonGraphic* graphic = SpineGraphicUtils::SpawnRandomAnim(heroID, skin, animID, parent);
@@ -636,7 +637,13 @@ engine::SkeletonGraphic* GameScene::ShowHeroGraphic(ItemID heroID, AnimID animID
     engine::Transform& t = graphic->transform();
     t.SetLocalPosition({0, 0, 0});
     t.SetLocalRotation(0);
-    t.SetLocalScale({-1.4f, 1.4f, 1.4f});
+    t.SetLocalScale(scale);
+    return graphic;
+}
+
+engine::SkeletonGraphic* GameScene::ShowHeroGraphic(ItemID heroID, AnimID animID, engine::Transform* parent) {
+    engine::SkeletonGraphic* graphic = SpawnPicture(heroID, animID, parent, {-1.4f, 1.4f, 1.4f});
+    if (!graphic) return nullptr;
     graphic->raycastTarget = true;
     graphic->transform().SetAsLastSibling();
     heroGraphic = engine::Ref<engine::SkeletonGraphic>(graphic);
@@ -646,14 +653,7 @@ engine::SkeletonGraphic* GameScene::ShowHeroGraphic(ItemID heroID, AnimID animID
 void GameScene::ShowBuyIcon(ItemID unitID, engine::ui::RectTransform* place, bool facingRight) {
     if (!place) return;
     place->gameObject().ForEachChild([](engine::SceneObject& child) { engine::Destroy(&child); });
-    GameManager* gm = GameManager::Instance();
-    int skin = gm && gm->theme == Theme::Noel ? 2 : 1;
-    engine::SkeletonGraphic* graphic = SpineGraphicUtils::SpawnRandomAnim(unitID, skin, AnimID::Idle, &place->transform());
-    if (!graphic) return;
-    engine::Transform& t = graphic->transform();
-    t.SetLocalPosition({0, 0, 0});
-    t.SetLocalRotation(0);
-    t.SetLocalScale({facingRight ? 1.0f : -1.0f, 1, 1});
+    SpawnPicture(unitID, AnimID::Idle, &place->transform(), {facingRight ? 1.0f : -1.0f, 1, 1});
 }
 
 void GameScene::OnInAppRange() {

@@ -196,6 +196,8 @@ public:
     void RemapRefs(const engine::RefRemap& remap) override;
 
 private:
+    // A hero picture in the theme's skin at parent's origin, with that local scale.
+    engine::SkeletonGraphic* SpawnPicture(ItemID heroID, AnimID animID, engine::Transform* parent, engine::Vec3 scale);
     void Claim(bool melee);
     void BuyWithGold(bool melee);
     void BuyWithVideo(bool melee);
