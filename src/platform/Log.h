@@ -1,6 +1,9 @@
 #pragma once
 // Plain line log: normal and error lines go to stderr, to the log file once one is opened
 // (the app opens "log.txt" in the data folder), and to any sinks (tests capture lines with one).
+// In the file each line starts with its local time ("2026-12-23 15:34:00.123 +0100 "); once the
+// file passes its size limit it becomes the one old copy ("log.txt" -> "log.1.txt", replacing
+// the previous copy) and a new file is started.
 // Safe to call from any thread; sinks are called under the log's lock, so they must not log.
 
 #include <cstdint>
@@ -35,8 +38,14 @@ public:
 
     static void Write(LogLevel level, std::string_view line);
 
-    // Appends lines to this file from now on (creating it); false when it cannot be opened.
-    static bool OpenFile(const std::filesystem::path& path);
+    // Size past which the log file is rotated.
+    static constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
+
+    // Appends lines to this file from now on (creating it, or rotating it first when it is
+    // already past maxBytes); false when it cannot be opened.
+    static bool OpenFile(const std::filesystem::path& path, std::uintmax_t maxBytes = kMaxFileBytes);
+    // Where the old copy of a log file goes: "log.txt" -> "log.1.txt".
+    static std::filesystem::path RotatedPath(const std::filesystem::path& path);
     static void CloseFile();
     // Whether lines also go to stderr (on by default).
     static void SetStderr(bool on);
