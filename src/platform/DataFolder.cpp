@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/Files.h"
 #include "platform/Log.h"
 
 namespace engine {
@@ -40,11 +41,26 @@ const fs::path& DataFolder::Path() {
     if (!s.ready) {
         s.resolved = Resolve();
         s.ready = true;
-        std::error_code ec;
-        fs::create_directories(s.resolved, ec);
-        if (ec) Log::Error("Data folder ", s.resolved.string(), " cannot be created: ", ec.message());
+        std::string problem = Prepare(s.resolved);
+        if (!problem.empty()) {
+            Log::Error("Data folder ", problem);
+        } else if (int stale = Files::RemoveStaleTemporaries(s.resolved)) {
+            Log::Info("Removed ", stale, " unfinished temporary file", stale == 1 ? "" : "s",
+                      " of interrupted saves from ", s.resolved.string());
+        }
     }
     return s.resolved;
+}
+
+std::string DataFolder::Prepare(const fs::path& folder) {
+    std::error_code ec;
+    fs::file_status status = fs::status(folder, ec);
+    if (fs::exists(status) && !fs::is_directory(status)) {
+        return folder.string() + " is a file, not a folder";
+    }
+    fs::create_directories(folder, ec);
+    if (ec) return folder.string() + " cannot be created: " + ec.message();
+    return {};
 }
 
 }  // namespace engine

@@ -50,7 +50,7 @@ Engine::~Engine() {
     world_.reset();
     pool_.reset();
     while (!systems_.empty()) systems_.pop_back();
-    Settings::SaveIfDirty();
+    Settings::SaveIfDirty(/*ignoreBackOff=*/true);
     current_ = nullptr;
 }
 

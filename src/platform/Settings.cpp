@@ -1,6 +1,8 @@
 #include "platform/Settings.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/DataFolder.h"
 #include "platform/Files.h"
@@ -12,11 +14,20 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
+// A failed save is tried again after this many SaveIfDirty calls (frames), doubling up to the cap.
+constexpr int kFirstRetryWait = 15;
+constexpr int kLongestRetryWait = 3600;
+
 struct State {
     fs::path file;  // empty: the default
     json values = json::object();
     bool loaded = false;
     bool dirty = false;
+    bool keptAsIs = false;      // the file is there but could not be opened: never written over
+    bool refusalLogged = false;
+    int failedSaves = 0;        // in a row; only the first is logged
+    int backOff = 0;            // the current wait between tries
+    int retryWait = 0;          // SaveIfDirty calls left before the next try
 };
 State& S() {
     static State s;
@@ -38,22 +49,31 @@ State& Loaded() {
     s.values = json::object();
     fs::path path = Settings::FilePath();
     std::error_code ec;
-    if (!fs::exists(path, ec)) return s;
+    std::string cannotOpen = Files::CannotOpen(path);
+    if (cannotOpen.empty() && !fs::exists(path, ec)) return s;
     std::string err;
-    auto text = Files::ReadAll(path, &err);
+    std::optional<std::string> text;
+    if (cannotOpen.empty()) {
+        text = Files::ReadAll(path, &err);
+        if (!text) cannotOpen = err;
+    }
+    if (!cannotOpen.empty()) {
+        // Not damaged, only out of reach: what it holds may be fine, so it stays where it is.
+        s.keptAsIs = true;
+        Log::Error("Settings file ", path.string(), " cannot be opened (", cannotOpen,
+                   "); it is left as it is and not written this session, so settings changes last only "
+                   "until the game closes. Fix the file or its permissions and restart the game.");
+        return s;
+    }
     std::string problem;
-    if (!text) {
-        problem = err;
+    json j = json::parse(*text, nullptr, false);
+    if (j.is_discarded()) {
+        problem = "not valid JSON";
+    } else if (!Valid(j)) {
+        problem = "not an object of numbers";
     } else {
-        json j = json::parse(*text, nullptr, false);
-        if (j.is_discarded()) {
-            problem = "not valid JSON";
-        } else if (!Valid(j)) {
-            problem = "not an object of numbers";
-        } else {
-            s.values = std::move(j);
-            return s;
-        }
+        s.values = std::move(j);
+        return s;
     }
     auto aside = Files::MoveAside(path);
     Log::Error("Settings file ", path.string(), " is damaged (", problem, "); using defaults; ",
@@ -75,9 +95,9 @@ void Settings::UseFile(const fs::path& path) {
 
 void Settings::Reset() {
     State& s = S();
-    s.values = json::object();
-    s.loaded = false;
-    s.dirty = false;
+    fs::path file = std::move(s.file);
+    s = State{};
+    s.file = std::move(file);
 }
 
 int Settings::GetInt(std::string_view key, int defaultValue) {
@@ -128,18 +148,43 @@ void Settings::DeleteAll() {
 
 bool Settings::Save() {
     State& s = Loaded();
-    FileResult r = Files::WriteAtomic(FilePath(), s.values.dump(2) + "\n");
-    if (!r) {
-        Log::Error("Settings not saved: ", r.error);
+    if (s.keptAsIs) {
+        if (!s.refusalLogged) {
+            Log::Error("Settings not saved: ", FilePath().string(),
+                       " could not be opened, so it is left as it is; settings are kept in memory only");
+            s.refusalLogged = true;
+        }
         return false;
     }
+    FileResult r = Files::WriteAtomic(FilePath(), s.values.dump(2) + "\n");
+    if (!r) {
+        // A full disk fails every frame: say it once, then try again less and less often.
+        if (s.failedSaves == 0) {
+            Log::Error("Settings not saved: ", r.error, "; trying again now and then (not logged again until it works)");
+        }
+        ++s.failedSaves;
+        s.backOff = s.backOff == 0 ? kFirstRetryWait : std::min(s.backOff * 2, kLongestRetryWait);
+        s.retryWait = s.backOff;
+        return false;
+    }
+    if (s.failedSaves > 0) {
+        Log::Info("Settings saved again, after ", s.failedSaves, " failed tr", s.failedSaves == 1 ? "y" : "ies");
+    }
+    s.failedSaves = 0;
+    s.backOff = 0;
+    s.retryWait = 0;
     s.dirty = false;
     return true;
 }
 
-bool Settings::SaveIfDirty() {
+bool Settings::SaveIfDirty(bool ignoreBackOff) {
     State& s = S();
-    return s.loaded && s.dirty ? Save() : true;
+    if (!s.loaded || !s.dirty) return true;
+    if (s.retryWait > 0 && !ignoreBackOff) {
+        --s.retryWait;
+        return false;
+    }
+    return Save();
 }
 
 }  // namespace engine

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -9,6 +12,7 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "platform/DeniedRead.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -83,6 +87,106 @@ TEST_F(SettingsFile, DamagedFileIsKeptAsideAndDefaultsUsed) {
         fs::remove(dir / files[0]);
         fs::remove(dir / "settings.json");
     }
+}
+
+TEST_F(SettingsFile, FileThatCannotBeOpenedIsLeftAsItIsAndNeverWritten) {
+    // What the player had must survive a session that could not read it.
+    using ReadAs = std::function<bool(const std::function<void()>&)>;
+    auto check = [&](const char* what, const ReadAs& readAs) {
+        std::vector<fs::path> before = Listing();
+        Log::Capture cap;
+        bool ran = readAs([&] {
+            Settings::Reset();
+            EXPECT_FLOAT_EQ(Settings::GetFloat("Music Volume", 1.0f), 1.0f) << what;
+        });
+        if (!ran) return false;
+        EXPECT_TRUE(cap.ContainsError("cannot be opened")) << what;
+        EXPECT_TRUE(cap.ContainsError("left as it is")) << what;
+        Settings::SetFloat("Music Volume", 0.5f);  // works in memory
+        EXPECT_FLOAT_EQ(Settings::GetFloat("Music Volume"), 0.5f) << what;
+        EXPECT_FALSE(Settings::Save()) << what;
+        for (int frame = 0; frame < 100; ++frame) EXPECT_FALSE(Settings::SaveIfDirty()) << what;
+        EXPECT_TRUE(cap.ContainsError("Settings not saved: " + (dir / "settings.json").string())) << what;
+        EXPECT_EQ(cap.errorCount(), 2u) << what;  // the read and one refusal, not one a frame
+        EXPECT_EQ(Listing(), before) << what;     // nothing moved aside, no temporary file
+        return true;
+    };
+
+    fs::create_directories(dir / "settings.json");
+    Write(dir / "settings.json" / "inside", "x");
+    check("a folder in its place", [](const std::function<void()>& read) {
+        read();
+        return true;
+    });
+    EXPECT_EQ(Files::ReadAll(dir / "settings.json" / "inside").value(), "x");
+    fs::remove_all(dir / "settings.json");
+
+    Write(dir / "settings.json", "{\"Music Volume\": 0.75}");
+    bool denied = check("no permission", [&](const std::function<void()>& read) {
+        return testutil::WithReadDenied(dir / "settings.json", read);
+    });
+    EXPECT_EQ(Files::ReadAll(dir / "settings.json").value(), "{\"Music Volume\": 0.75}");
+    if (!denied) GTEST_SKIP() << "root cannot switch users here, so \"Permission denied\" was not tried";
+}
+
+TEST_F(SettingsFile, FailedSaveIsLoggedOnceAndTriedLessAndLessOften) {
+    // A folder that is not there fails every write, like a full disk does.
+    fs::path file = dir / "gone" / "settings.json";
+    Settings::UseFile(file);
+    Settings::SetInt("BossLevel5", 1);
+    Log::Capture cap;
+    for (int frame = 0; frame < 2000; ++frame) EXPECT_FALSE(Settings::SaveIfDirty());
+    EXPECT_EQ(cap.errorCount(), 1u);
+    EXPECT_TRUE(cap.ContainsError("Settings not saved: " + file.string()));
+
+    // Once it can be written it is, within about a minute of frames, and that is said too.
+    fs::create_directories(file.parent_path());
+    int frames = 0;
+    while (!Settings::SaveIfDirty() && frames < 4000) ++frames;
+    EXPECT_LT(frames, 4000);
+    EXPECT_EQ(Files::ReadAll(file).value_or(""), "{\n  \"BossLevel5\": 1\n}\n");
+    std::string recovered;
+    for (const auto& line : cap.lines())
+        if (line.text.rfind("Settings saved again", 0) == 0) recovered = line.text;
+    // Far fewer tries than frames: "after N failed tries".
+    int tries = 0;
+    ASSERT_EQ(std::sscanf(recovered.c_str(), "Settings saved again, after %d failed tr", &tries), 1) << recovered;
+    EXPECT_GE(tries, 2);
+    EXPECT_LE(tries, 12);
+    EXPECT_EQ(cap.errorCount(), 1u);
+}
+
+TEST_F(FilesHelper, StartUpRemovesOnlyStaleTemporariesOfTheDataFolder) {
+    fs::path data = dir / "data";
+    fs::create_directories(data / "sub");
+    fs::create_directories(data / ".folder.tmp-abcdef");
+    const char* stale[] = {".UserDataPath.tmp-Ab3dE9", ".settings.json.tmp-Q1w2E3"};
+    const char* kept[] = {".hidden", "keep.tmp-Ab3dE9", ".UserDataPath.tmp-Ab3dE", ".UserDataPath.tmp-Ab3dE9x",
+                          ".UserDataPath.tmp-Ab_dE9", "..tmp-Ab3dE9", "UserDataPath", ".busy.tmp-Xy12Zw"};
+    for (const char* name : stale) Write(data / name, "half a save");
+    for (const char* name : kept) Write(data / name, "keep");
+    Write(data / "sub" / ".UserDataPath.tmp-Ab3dE9", "below the folder");
+    Write(dir / ".UserDataPath.tmp-Ab3dE9", "outside the folder");
+    fs::create_symlink(dir / ".UserDataPath.tmp-Ab3dE9", data / ".link.tmp-Ab3dE9");
+    // A save in progress in another run holds its temporary file locked.
+    int busy = ::open((data / ".busy.tmp-Xy12Zw").c_str(), O_RDONLY);
+    ASSERT_GE(busy, 0);
+    ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+
+    Log::Capture cap;
+    DataFolder::SetOverride(data);
+    EXPECT_EQ(DataFolder::Path(), data);
+    ::close(busy);
+    EXPECT_TRUE(cap.Contains("Removed 2 unfinished temporary files of interrupted saves from " + data.string()));
+    std::vector<fs::path> want = {".folder.tmp-abcdef", ".link.tmp-Ab3dE9", "sub"};
+    for (const char* name : kept) want.push_back(name);
+    std::sort(want.begin(), want.end());
+    std::vector<fs::path> left;
+    for (auto& e : fs::directory_iterator(data)) left.push_back(e.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, want);
+    EXPECT_TRUE(fs::exists(data / "sub" / ".UserDataPath.tmp-Ab3dE9"));
+    EXPECT_TRUE(fs::exists(dir / ".UserDataPath.tmp-Ab3dE9"));
 }
 
 TEST_F(FilesHelper, AtomicWriteReplacesWholeFileOrReportsWhy) {
