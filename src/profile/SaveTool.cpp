@@ -71,6 +71,12 @@ int SaveCheck(const fs::path& dir, std::ostream& out, std::ostream& err) {
     for (std::string_view name : RecordFiles::all) {
         fs::path file = dir / name;
         out << name << ": ";
+        if (std::string cannotOpen = engine::Files::CannotOpen(file); !cannotOpen.empty()) {
+            out << "cannot be opened: " << cannotOpen
+                << " (not damaged: the game leaves it as it is and keeps this record in memory only)\n";
+            code = 1;
+            continue;
+        }
         if (!fs::exists(file, ec)) {
             out << "missing (the game starts a new record)\n";
             continue;

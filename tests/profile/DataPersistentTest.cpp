@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "DataFolderFixture.h"
 #include "Samples.h"
 #include "platform/DataFolder.h"
+#include "platform/DeniedRead.h"
 #include "platform/Log.h"
 #include "profile/DataPersistent.h"
 
@@ -109,6 +111,57 @@ TEST_F(DataPersistentTest, UnreadableFileIsKeptAsideBeforeANewRecord) {
         EXPECT_EQ(DataPersistent::ReadDataExist<UserData>("UserDataPath", true), test::FreshProfile());
         EXPECT_EQ(FilesIn(dir_).size(), 2u) << c.name;
     }
+}
+
+TEST_F(DataPersistentTest, FileThatCannotBeOpenedIsLeftAsItIsAndNeverWritten) {
+    fs::path file = dir_ / "UserDataPath";
+    std::string saved;
+    {
+        auto bytes = EncodeRecord(test::SampleProfile());
+        saved.assign(bytes.begin(), bytes.end());
+    }
+    // The player's progress may be in there: a session that cannot read it must not replace it.
+    using ReadAs = std::function<bool(const std::function<void()>&)>;
+    auto check = [&](const char* what, const ReadAs& readAs) {
+        std::vector<fs::path> before = FilesIn(dir_);
+        engine::Log::Capture log;
+        bool ran = readAs([&] { EXPECT_FALSE(DataPersistent::ReadDataExist<UserData>("UserDataPath", true)) << what; });
+        if (!ran) return false;
+        EXPECT_TRUE(log.ContainsError("Reading " + file.string() + " failed: it cannot be opened")) << what;
+        EXPECT_TRUE(log.ContainsError("left as it is")) << what;
+
+        // The owner goes on with a new record in memory; saving and deleting it are refused.
+        EXPECT_FALSE(DataPersistent::SaveData("UserDataPath", test::FreshProfile(), true)) << what;
+        EXPECT_FALSE(DataPersistent::SaveData("UserDataPath", test::FreshProfile(), true)) << what;
+        EXPECT_TRUE(log.ContainsError("Not saving " + file.string())) << what;
+        EXPECT_EQ(log.errorCount(), 2u) << what;  // the read and one refusal, not one a save
+        EXPECT_FALSE(DataPersistent::ClearData("UserDataPath", true)) << what;
+        EXPECT_FALSE(log.Contains("success!")) << what;
+        EXPECT_EQ(FilesIn(dir_), before) << what;  // nothing moved aside, no temporary file
+        // Other records are saved as usual.
+        EXPECT_TRUE(DataPersistent::SaveData("ShopManagerPath", test::SampleShop(), true)) << what;
+        fs::remove(dir_ / "ShopManagerPath");
+        return true;
+    };
+
+    fs::create_directories(file);
+    WriteText(file / "inside", saved);
+    check("a folder in its place", [](const std::function<void()>& read) {
+        read();
+        return true;
+    });
+    EXPECT_EQ(ReadText(file / "inside"), saved);
+    fs::remove_all(file);
+
+    WriteText(file, saved);
+    bool denied = check("no permission", [&](const std::function<void()>& read) {
+        return testutil::WithReadDenied(file, read);
+    });
+    EXPECT_EQ(ReadText(file), saved);
+    if (!denied) GTEST_SKIP() << "root cannot switch users here, so \"Permission denied\" was not tried";
+    // Once it can be read again it is an ordinary record file.
+    EXPECT_EQ(DataPersistent::ReadDataExist<UserData>("UserDataPath", true), test::SampleProfile());
+    EXPECT_TRUE(DataPersistent::SaveData("UserDataPath", test::FreshProfile(), true));
 }
 
 TEST_F(DataPersistentTest, NullRecordWritesNothing) {

@@ -49,19 +49,22 @@ TEST_F(SaveToolTest, CheckReportsEveryFile) {
     Put(dir_ / "ShopManagerPath", EncodeRecord(test::FreshProfile()));
     Put(dir_ / "CollectionManagerPath", EncodeRecord(test::SampleCollections()));
     Put(dir_ / "UserDataPath.corrupt-20260101T000000Z", {1, 2, 3});
+    fs::create_directories(dir_ / "SpinTalentManagerPath");
     EXPECT_EQ(SaveCheck(dir_, out_, err_), 1);
     EXPECT_EQ(out_.str(),
               "UserDataPath: readable (UserData)\n"
               "TimeSchedulePath: unreadable: at byte 0: the stream is empty\n"
               "ShopManagerPath: unreadable: the root is a UserData, not a UserShopData\n"
               "CollectionManagerPath: readable (CollectionData)\n"
-              "SpinTalentManagerPath: missing (the game starts a new record)\n"
+              "SpinTalentManagerPath: cannot be opened: it is a folder, not a file (not damaged: the game "
+              "leaves it as it is and keeps this record in memory only)\n"
               "UserDataPath.corrupt-20260101T000000Z: kept aside from an earlier damaged file\n");
     EXPECT_EQ(err_.str(), "");
 
     // Missing files are normal (the spin-talent file is never made in play): all fine is 0.
     fs::remove(dir_ / "TimeSchedulePath");
     fs::remove(dir_ / "ShopManagerPath");
+    fs::remove(dir_ / "SpinTalentManagerPath");
     EXPECT_EQ(Main({"save", "check", dir_.string()}), 0);
     EXPECT_EQ(SaveCheck(dir_ / "UserDataPath", out_, err_), 2);
     EXPECT_NE(err_.str().find("is not a folder"), std::string::npos);
