@@ -288,6 +288,12 @@ int App::Run() {
     }
     if (contentCheck_->parsed())
         return ContentCheck::Command(contentDir_.empty() ? ContentLoader::Root() : std::filesystem::path(contentDir_), std::cout, std::cerr);
+    if (!options_.dataDir.empty()) {
+        if (std::string problem = engine::DataFolder::Prepare(options_.dataDir); !problem.empty()) {
+            std::cerr << "--data-dir: " << problem << "; give a folder for saves, settings and logs\n";
+            return 1;
+        }
+    }
     g_stopSignal = 0;
     auto previousInt = std::signal(SIGINT, OnStopSignal);
     auto previousTerm = std::signal(SIGTERM, OnStopSignal);
