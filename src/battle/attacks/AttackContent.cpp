@@ -219,6 +219,7 @@ std::unique_ptr<SceneObject> MakeHpBar() {
     f->sortingOrder = 1;
     bar->slider = engine::Ref<engine::SpriteRenderer>(f);
     bar->fillHalfWidth = 0.08f;
+    bar->halfHeight = 0.045f;
     return root;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
+#include "platform/render/Sprites.h"
 #include "platform/skeleton/BoneFollower.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 
@@ -169,6 +170,33 @@ engine::Vec3 CharacterAnim::GetBonePos(BoneID boneID) const {
     if (dataSave)
         if (const BoneData* b = dataSave->GetBoneData(boneID)) return GetBonePos(b->name);
     return rootTf ? rootTf->transform().position() : gameObject().transform().position();
+}
+
+std::optional<float> CharacterAnim::ArtTop() const {
+    const engine::SkeletonAnimation* s = anim.Get();
+    const engine::Skeleton* live = s ? s->skeleton() : nullptr;
+    MainCharacter* unit = root.Get();
+    if (!live || !unit) return std::nullopt;
+    // A pose of its own: the live skeleton may be mid-clip.
+    engine::Skeleton pose(live->dataPtr());
+    pose.SetToSetupPose();
+    if (int skin = live->skinIndex(); skin >= 0) pose.SetSkin(skin);
+    pose.UpdateWorldTransform();
+    std::optional<float> top;
+    for (const engine::SkeletonDrawItem& item : pose.CollectDrawItems()) {
+        engine::SpritePtr sprite = engine::Sprites::TryFind(item.sprite);
+        if (!sprite) continue;
+        const engine::Vec2 size = sprite->pixelSize;
+        const float x0 = -item.pivot.x * size.x, y0 = -item.pivot.y * size.y;
+        for (engine::Vec2 corner : {engine::Vec2{x0, y0}, engine::Vec2{x0 + size.x, y0},
+                                    engine::Vec2{x0, y0 + size.y}, engine::Vec2{x0 + size.x, y0 + size.y}}) {
+            engine::Vec2 p = item.world.Apply(corner);
+            engine::Vec3 world = s->transform().TransformPoint({p.x, p.y, 0});
+            float y = unit->transform().InverseTransformPoint(world).y;
+            if (!top || y > *top) top = y;
+        }
+    }
+    return top;
 }
 
 void CharacterAnim::SetSortingOrder(int order) {

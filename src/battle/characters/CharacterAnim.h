@@ -4,6 +4,7 @@
 // speed it is played at and spawns the variant's effects and sounds at skeleton bones. Tasks ask
 // it for a variant, play it and wait its animEvent (hit moment) and duration.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,10 @@ public:
     engine::Vec3 GetBonePos(std::string_view boneName) const;
     // The bone named by the definition's BoneData of that id; the unit's position without one.
     engine::Vec3 GetBonePos(BoneID boneID) const;
+    // The top of the unit's drawn art in its set-up pose with its current skin, as a height above
+    // the unit's origin in the unit's own (unscaled) space. Null when the skeleton or its sprites
+    // are not loaded (a battle without a screen).
+    std::optional<float> ArtTop() const;
     // Sorting layer "Character" at the given order.
     void SetSortingOrder(int order);
 

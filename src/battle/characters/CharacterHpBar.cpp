@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/attacks/AttackUtil.h"
+#include "battle/characters/CharacterAnim.h"
 #include "battle/characters/CharacterData.h"
 #include "battle/characters/MainCharacter.h"
 #include "core/GameEvent.h"
@@ -49,10 +50,13 @@ void CharacterHpBar::Init() {
     MainCharacter* unit = root.Get();
     if (!unit || !unit->data) return;
     maxHP = unit->data->hp.Value();
+    CharacterAnim* a = unit->anim.Get();
+    artTop_ = a ? a->ArtTop() : std::nullopt;
+    top_.reset();
     CharacterHpBarItem* bar = AttackUtil::EmitAs<CharacterHpBarItem>(ItemID::HpBar, transform().position());
     if (!bar) return;
     bar->transform().SetParent(&transform(), false);
-    bar->transform().SetLocalPosition(offset);
+    Place(*bar, *unit);
     bar->SetVisible(false);
     barItem = engine::Ref<CharacterHpBarItem>(bar);
     slider = bar->slider;
@@ -95,10 +99,25 @@ void CharacterHpBar::OnUpdate() {
     CharacterHpBarItem* bar = barItem.Get();
     MainCharacter* unit = root.Get();
     if (!bar || !unit) return;
-    // An enlarged unit keeps its bar at the standard height.
-    const engine::Vec3 at = unit->transform().localScale().x >= 1.1f ? kStandardOffset : offset;
+    Place(*bar, *unit);
+}
+
+void CharacterHpBar::Place(CharacterHpBarItem& bar, const MainCharacter& unit) {
+    const bool enlarged = unit.transform().localScale().x >= 1.1f;
+    // An enlarged unit starts from the standard height; either way the bar clears the head.
+    engine::Vec3 at = enlarged ? kStandardOffset : offset;
+    const engine::Vec3 scale = enlarged ? kEnlargedBarScale : engine::Vec3{1, 1, 1};
+    if (artTop_) at.y = std::max(at.y, *artTop_ + kAboveArt + bar.halfHeight * scale.y);
     // Moving a transform costs its subtree a fresh world matrix: only when it changes.
-    if (bar->transform().localPosition() != at) bar->transform().SetLocalPosition(at);
+    engine::Transform& t = bar.transform();
+    if (t.localPosition() != at) t.SetLocalPosition(at);
+    if (t.localScale() != scale) t.SetLocalScale(scale);
+    top_ = at + engine::Vec3{0, bar.halfHeight * scale.y, 0};
+}
+
+std::optional<engine::Vec3> CharacterHpBar::TopWorld() const {
+    if (!top_) return std::nullopt;
+    return transform().TransformPoint(*top_);
 }
 
 void CharacterHpBar::OnDie() {

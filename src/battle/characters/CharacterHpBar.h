@@ -5,6 +5,7 @@
 // the unit merges into another or dies.
 
 #include <cstdint>
+#include <optional>
 
 #include "battle/characters/BaseCharacter.h"
 #include "board/CharacterSide.h"
@@ -27,6 +28,8 @@ public:
 
     // Half the fill's width in its parent's units at full health (the fill shrinks to the left).
     float fillHalfWidth = 0.5f;
+    // Half the bar's height in the item's own units: its top edge above its origin.
+    float halfHeight = 0.05f;
 
     // Fill width as a share of the full bar: x scale = share, left edge kept.
     void SetFill(float share);
@@ -45,9 +48,17 @@ public:
     // Just above a unit's head at our board scale (cells one unit wide).
     static constexpr engine::Vec3 kStandardOffset{0, 1.05f, 0};
     engine::Vec3 offset = kStandardOffset;
+    // Clearance between the top of the unit's art and the bar, in the unit's own units.
+    static constexpr float kAboveArt = 0.12f;
+    // An enlarged unit (a boss) reads from afar: its bar is this much bigger again than the
+    // unit's own enlargement makes it.
+    static constexpr engine::Vec3 kEnlargedBarScale{1.4f, 1.3f, 1};
 
     // The fill's width now (x scale), 0 without a bar.
     float fill() const;
+    // World point at the middle of the bar's top edge (where it was last, once the bar has gone
+    // with the unit's death); null before the bar was first placed.
+    std::optional<engine::Vec3> TopWorld() const;
 
     void Init() override;
     void OnUpdate() override;
@@ -61,7 +72,13 @@ private:
     void OnMerge(MainCharacter& unit);
     void StopListening();
     void ReleaseBar();
+    // Where the bar sits and how big it is for the unit now.
+    void Place(CharacterHpBarItem& bar, const MainCharacter& unit);
 
+    // The top of the unit's art, taken at set-up (null: unknown, the offsets alone apply).
+    std::optional<float> artTop_;
+    // The bar's top edge in this module's space, as last placed.
+    std::optional<engine::Vec3> top_;
     const void* listenedData_ = nullptr;
     int hpListener_ = 0;
 };

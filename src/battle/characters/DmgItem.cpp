@@ -1,5 +1,6 @@
 #include "battle/characters/DmgItem.h"
 
+#include "battle/characters/CharacterHpBar.h"
 #include "battle/characters/MainCharacter.h"
 #include "core/GameObjectUtil.h"
 #include "core/NumberUtils.h"
@@ -55,6 +56,11 @@ void DmgItem::Show(MainCharacter& unit, int32_t dmg, Direction /*hitDirection*/,
             colour = isCrit ? colors[2] : colors[1];
     }
     text->SetColor(colour.WithAlpha(0));
+    // The bar's height differs from unit to unit (a boss's sits high over its head).
+    offset = kDefaultOffset;
+    if (const CharacterHpBar* bar = unit.GetModule<CharacterHpBar>())
+        if (std::optional<engine::Vec3> top = bar->TopWorld())
+            offset = engine::Vec3{0, top->y - unit.transform().position().y + kAboveBar, 0};
     SetCanvasPos(unit);
 
     showing = true;

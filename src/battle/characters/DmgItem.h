@@ -40,15 +40,20 @@ public:
     // The label's rectangle on the canvas, and the canvas it was put on.
     engine::Ref<engine::ui::RectTransform> rect;
     engine::Ref<engine::ui::Canvas> canvas;
-    // World offset above the unit: just over its health bar (the authored 2 was set for cells two
-    // units wide, ours are one).
-    engine::Vec3 offset{0, 1.3f, 0};
+    // World offset above the unit for a unit without a health bar (the authored 2 was set for
+    // cells two units wide, ours are one).
+    static constexpr engine::Vec3 kDefaultOffset{0, 1.3f, 0};
+    // World gap between the top of the unit's health bar and the middle of the number, about
+    // half the label's height, so the number starts just clear of the bar.
+    static constexpr float kAboveBar = 0.22f;
+    // World offset above the unit the number starts from, set by Show: just over the unit's bar.
+    engine::Vec3 offset = kDefaultOffset;
     bool IsInit = false;
     bool isVisible = false;
     bool showing = false;
     engine::Ref<MainCharacter> root;
 
-    // Shows dmg (already negative for damage) over the unit.
+    // Shows dmg (already negative for damage) just above the unit's health bar.
     void Show(MainCharacter& unit, int32_t dmg, Direction hitDirection, bool isCrit, bool dodge);
     // The text shown for a hit.
     static std::string TextFor(int32_t dmg, bool dodge);
