@@ -1,14 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "battle/HeadlessBattle.h"
 #include "battle/characters/BattleContext.h"
+#include "battle/characters/CharacterAnim.h"
+#include "battle/characters/CharacterHpBar.h"
+#include "battle/characters/DmgItem.h"
+#include "battle/characters/MainCharacter.h"
+#include "core/EnumUtil.h"
 #include "board/GridCreator.h"
 #include "core/GameEvent.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Sprites.h"
+#include "platform/skeleton/SkeletonAnimation.h"
 
 using game::CharacterSide;
 using game::HeadlessBattle;
@@ -126,4 +136,136 @@ TEST_F(HeadlessBattleTest, FormationTextIsCheckedPartByPart) {
             EXPECT_NE(error.find(c.error), std::string::npos) << c.text << ": " << error;
         }
     }
+}
+
+// ---- how a battle looks: bars, numbers, where units stand ----
+
+namespace {
+
+// The world rectangle a health bar covers (its back plate and fill).
+engine::Rect BarRect(const game::CharacterHpBar& hpBar) {
+    engine::Rect r{0, 0, 0, 0};
+    bool any = false;
+    if (const game::CharacterHpBarItem* item = hpBar.barItem.Get())
+        for (const engine::SpriteRenderer* s : item->gameObject().GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+            engine::Rect b = s->bounds();
+            if (b.w <= 0) continue;
+            if (!any) {
+                r = b;
+                any = true;
+                continue;
+            }
+            float x1 = std::max(r.x + r.w, b.x + b.w), y1 = std::max(r.y + r.h, b.y + b.h);
+            r.x = std::min(r.x, b.x);
+            r.y = std::min(r.y, b.y);
+            r.w = x1 - r.x;
+            r.h = y1 - r.y;
+        }
+    return r;
+}
+
+// The top of the drawn head of a unit now, in world units.
+float HeadTop(game::MainCharacter& unit) {
+    engine::SkeletonAnimation* s = unit.anim->anim.Get();
+    const engine::Slot* head = s ? s->skeleton()->FindSlot("head") : nullptr;
+    if (!head) return NAN;
+    std::vector<engine::SkeletonDrawItem> items;
+    s->CollectWorldDrawItems(items);
+    float top = -INFINITY;
+    for (const engine::SkeletonDrawItem& it : items) {
+        if (it.slot != head->data->index) continue;
+        engine::SpritePtr sprite = engine::Sprites::Find(it.sprite);
+        if (!sprite) continue;
+        engine::Vec2 size = sprite->pixelSize;
+        float x0 = -it.pivot.x * size.x, y0 = -it.pivot.y * size.y;
+        for (engine::Vec2 c : {engine::Vec2{x0, y0 + size.y}, engine::Vec2{x0 + size.x, y0 + size.y}})
+            top = std::max(top, it.world.Apply(c).y);
+    }
+    return top;
+}
+
+game::MainCharacter* FirstLiving(const HeadlessBattle& battle, CharacterSide side, game::ItemID id) {
+    for (game::MainCharacter* u : battle.Living(side))
+        if (u->id == id) return u;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(HeadlessBattleTest, BossBar_SitsAboveItsHeadLargerThanASoldiersAndItsNumbersStartJustAboveIt) {
+    engine::Engine eng(engine::EngineConfig{.headless = true, .seed = 1});
+    game::GameEvent::ClearDelegates();
+    ASSERT_GT(engine::Sprites::LoadContent().loaded, 0);
+    {
+        HeadlessBattle battle;
+        std::string error;
+        // Level 4 is the first boss level: the boss stands enlarged at the back.
+        ASSERT_TRUE(battle.Build(4, HeadlessBattle::DefaultFormation(4), &error)) << error;
+        game::MainCharacter* boss = FirstLiving(battle, CharacterSide::Enemy, game::ItemID::Boss_meo_1);
+        ASSERT_NE(boss, nullptr);
+        ASSERT_GE(boss->transform().localScale().x, 1.1f);
+        game::MainCharacter* soldier = battle.Living(CharacterSide::Player).front();
+        auto* bossBar = boss->GetModule<game::CharacterHpBar>();
+        auto* soldierBar = soldier->GetModule<game::CharacterHpBar>();
+        ASSERT_TRUE(bossBar && soldierBar);
+        eng.RunFrame();
+        battle.Start();
+        // Over the boss's idle and its first swings the head never reaches the bar.
+        for (int f = 0; f < 120; ++f) {
+            eng.RunFrame();
+            engine::Rect bar = BarRect(*bossBar);
+            ASSERT_GT(bar.w, 0);
+            ASSERT_GT(bar.y, HeadTop(*boss)) << "frame " << f;
+        }
+        EXPECT_GE(BarRect(*bossBar).w, 2 * BarRect(*soldierBar).w) << "a boss's bar reads from afar";
+        EXPECT_GE(BarRect(*bossBar).h, 1.5f * BarRect(*soldierBar).h);
+
+        // The number of a hit starts a little above the bar of the unit hit, boss or soldier.
+        for (game::MainCharacter* hit : {boss, soldier}) {
+            hit->GetHit(nullptr, 1, game::AnimDirection::Len, nullptr, {});
+            game::DmgItem* number = nullptr;
+            for (game::DmgItem* n : game::ILiveContent::GetAll<game::DmgItem>())
+                if (n->root.Get() == hit) number = n;
+            ASSERT_NE(number, nullptr);
+            const engine::Rect bar = BarRect(*hit->GetModule<game::CharacterHpBar>());
+            const float start = hit->transform().position().y + number->offset.y;
+            EXPECT_GT(start, bar.y + bar.h) << game::EnumUtil::ToString(hit->id);
+            EXPECT_LT(start, bar.y + bar.h + 0.5f) << game::EnumUtil::ToString(hit->id);
+            EXPECT_NEAR(number->offset.x, 0, 1e-4);
+        }
+    }
+    game::GameEvent::ClearDelegates();
+}
+
+TEST_F(HeadlessBattleTest, AfterTheWin_TheSurvivorsHoldTheirGroundOnTheBoard) {
+    engine::Engine eng(engine::EngineConfig{.headless = true, .seed = 3});
+    game::GameEvent::ClearDelegates();
+    {
+        HeadlessBattle battle;
+        std::string error;
+        // Side-stepping units (every other member of a chain hops now and then) against the
+        // first level.
+        auto player = HeadlessBattle::ParseFormation(
+            "Danh_Gan_4@0,2;Danh_Gan_4@2,2;Danh_Gan_4@4,2;Danh_Xa_4@0,0;Danh_Xa_4@4,0", &error);
+        ASSERT_TRUE(player) << error;
+        ASSERT_TRUE(battle.Build(0, *player, &error)) << error;
+        eng.RunFrame();
+        battle.Start();
+        ASSERT_TRUE(eng.RunUntil([&] { return battle.over(); }, 60 * 60));
+        ASSERT_EQ(battle.winner(), CharacterSide::Player);
+        std::vector<std::pair<game::MainCharacter*, engine::Vec3>> stood;
+        for (game::MainCharacter* u : battle.Living(CharacterSide::Player)) stood.emplace_back(u, u->transform().position());
+        ASSERT_FALSE(stood.empty());
+        // The game scene lets the victory play for 3.5 s before it clears the board.
+        eng.RunFrames(5 * 60);
+        const engine::Rect field = HeadlessBattle::battlefield();
+        for (auto& [u, at] : stood) {
+            SCOPED_TRACE(game::EnumUtil::ToString(u->id));
+            engine::Vec3 now = u->transform().position();
+            EXPECT_FLOAT_EQ(now.x, at.x);
+            EXPECT_FLOAT_EQ(now.y, at.y);
+            EXPECT_TRUE(now.x >= field.x && now.x <= field.x + field.w && now.y >= field.y && now.y <= field.y + field.h);
+        }
+    }
+    game::GameEvent::ClearDelegates();
 }
