@@ -180,3 +180,61 @@ TEST_F(UnitTest, NoOpponents_AttackAndMoveEndAtOnceAndTheUnitIdles) {
     EXPECT_EQ(fighter.anim->curAnimID, AnimID::Idle);
     EXPECT_NE(Controller(fighter).curTask.Get(), nullptr) << "the rotation keeps cycling";
 }
+
+TEST_F(UnitTest, NoOpponents_ASideSteppingUnitHoldsItsGround) {
+    auto& def = Definition(ItemID::Danh_Gan_2);
+    game::MainCharacter& u = Spawn(Template(def, WithTriggers([](engine::SceneObject& tasks) {
+                                                   Add<game::CharacterIdleTask>(tasks, "Idle");
+                                                   Add<game::CharacterTocBienTask>(tasks, "TocBien");
+                                               })),
+                                   CharacterSide::Player, {1, 1, 0});
+    u.ChangeState(State::Start);
+    const engine::Vec3 before = u.transform().position();
+    Frames(120);
+    EXPECT_EQ(u.transform().position().x, before.x);
+    EXPECT_EQ(u.transform().position().y, before.y);
+
+    // With an opponent on the board the hops go on.
+    game::MainCharacter& opponent = Dummy(CharacterSide::Enemy, {4, 4, 0});
+    opponent.ChangeState(State::Start);
+    ASSERT_TRUE(RunUntil([&] { return u.transform().position().x != before.x; }, 2));
+}
+
+TEST_F(UnitTest, MeleeSharingATarget_StandApartAroundItAndBothStrikeIt) {
+    engine::SceneObject& fighter = Fighter(ItemID::Danh_Gan_1);
+    // Three fighters setting off from one spot, towards one target from the left; and a fourth
+    // from the right.
+    std::vector<game::MainCharacter*> team;
+    for (int i = 0; i < 3; ++i) team.push_back(&Spawn(fighter, CharacterSide::Player, {0, 2, 0}));
+    team.push_back(&Spawn(fighter, CharacterSide::Player, {7, 2, 0}));
+    auto& def = Definition(ItemID::Chest_Monster);
+    def.baseHP = def.maxHp = 100000;
+    def.hp.SetValue(100000);
+    game::MainCharacter& target = Spawn(Template(def, WithTriggers(nullptr)), CharacterSide::Enemy, {3.5f, 3, 0});
+    target.ChangeState(State::Start);
+    for (game::MainCharacter* u : team) u->ChangeState(State::Start);
+    auto attacking = [&](game::MainCharacter& u) {
+        return dynamic_cast<game::CharacterAttackTask*>(Controller(u).curTask.Get()) != nullptr;
+    };
+    ASSERT_TRUE(RunUntil([&] { return std::all_of(team.begin(), team.end(), [&](auto* u) { return attacking(*u); }); }, 8));
+    const engine::Vec3 tp = target.transform().position();
+    for (size_t i = 0; i < team.size(); ++i) {
+        engine::Vec3 p = team[i]->transform().position();
+        EXPECT_LE(std::hypot(p.x - tp.x, p.y - tp.y), 1.3f) << "in reach, " << i;
+        EXPECT_EQ(p.x < tp.x, i < 3) << "each on the side it came from, " << i;
+        for (size_t j = 0; j < i; ++j) {
+            engine::Vec3 q = team[j]->transform().position();
+            EXPECT_GT(std::hypot(p.x - q.x, p.y - q.y), 0.3f) << i << " and " << j << " share a spot";
+        }
+    }
+    // They keep striking from there, without walking about.
+    std::vector<engine::Vec3> stood;
+    for (game::MainCharacter* u : team) stood.push_back(u->transform().position());
+    const int before = target.hp();
+    Frames(180);
+    EXPECT_LE(target.hp(), before - 4 * 2 * 10) << "two strikes each in three seconds";
+    for (size_t i = 0; i < team.size(); ++i) {
+        EXPECT_FLOAT_EQ(team[i]->transform().position().x, stood[i].x) << i;
+        EXPECT_FLOAT_EQ(team[i]->transform().position().y, stood[i].y) << i;
+    }
+}

@@ -8,6 +8,7 @@
 #include "battle/attacks/Bullet.h"
 #include "battle/attacks/SkillICE.h"
 #include "battle/attacks/StraightShot.h"
+#include "battle/characters/BaseCharacterController.h"
 #include "battle/characters/BattleContext.h"
 #include "battle/characters/CharacterAnim.h"
 #include "battle/characters/CharacterData.h"
@@ -15,6 +16,7 @@
 #include "board/ItemType.h"
 #include "core/Content.h"
 #include "platform/Random.h"
+#include "platform/scene/CachedCast.h"
 #include "platform/Time.h"
 
 namespace game {
@@ -104,6 +106,7 @@ engine::Generator<TaskYield> CharacterMoveTask::Doing() {
     if (!target) co_return;
     if (AnimData* run = a->GetAnimData(AnimID::Run, AnimDirection::Len, 1)) a->PlayAnim(*run, true, 1, true);
     const float tolerance = engine::Random::Range(0.1f, 1.0f);
+    spot = ChooseSpot(*self, *target, standOff);
     bool first = true;
     for (;;) {
         self = root.Get();
@@ -113,8 +116,7 @@ engine::Generator<TaskYield> CharacterMoveTask::Doing() {
         engine::Transform& tf = self->transform();
         engine::Vec3 pos = tf.position();
         engine::Vec3 tp = t->transform().position();
-        float o = pos.x > tp.x ? standOff : -standOff;
-        engine::Vec3 dest = ClampToBattlefield({tp.x + o, tp.y, pos.z});
+        engine::Vec3 dest = ClampToBattlefield({tp.x + spot->x, tp.y + spot->y, pos.z});
         if (!first && Dist3(pos, dest) <= 0.5f && std::fabs(pos.y - dest.y) <= tolerance) co_return;
         first = false;
         a->SetDirection(pos.x > tp.x ? Direction::Left : Direction::Right);
@@ -125,6 +127,52 @@ engine::Generator<TaskYield> CharacterMoveTask::Doing() {
         a->SetSortingOrder(SortingOrderAt(next.y));
         co_yield std::nullopt;
     }
+}
+
+void CharacterMoveTask::Done() {
+    CharacterTask::Done();
+    spot.reset();
+}
+
+engine::Vec3 CharacterMoveTask::ChooseSpot(const MainCharacter& self, const MainCharacter& t, float standOff) {
+    const engine::Vec3 tp = t.transform().position();
+    const float nearSide = self.transform().position().x > tp.x ? 1.0f : -1.0f;
+    std::vector<engine::Vec3> held;
+    ILiveContent::all().ForEach([&](ILiveContent* live) {
+        if (!live->IsAlive()) return;
+        MainCharacter* u = engine::CachedCast<MainCharacter>(live);
+        if (!u || u == &self || u->characterSide != self.characterSide || u->hp() <= 0 ||
+            !u->gameObject().activeInHierarchy())
+            return;
+        engine::Vec3 p = u->transform().position();
+        if (const BaseCharacterController* c = u->GetModule<BaseCharacterController>())
+            if (const auto* m = dynamic_cast<const CharacterMoveTask*>(c->curTask.Get());
+                m && m->spot && m->target.Get() == &t)
+                p = ClampToBattlefield(tp + *m->spot);
+        held.push_back(p);
+    });
+    const engine::Vec3 level{nearSide * standOff, 0, 0};
+    engine::Vec3 best = level;
+    float bestGap = -1;
+    for (float sideSign : {nearSide, -nearSide}) {
+        for (float deg : kSpotAngles) {
+            const float rad = deg * 3.14159265f / 180;
+            const engine::Vec3 off{sideSign * standOff * std::cos(rad), standOff * std::sin(rad), 0};
+            const engine::Vec3 at = ClampToBattlefield(tp + off);
+            // A spot past the battlefield's edge would be squeezed onto another one; the level
+            // spot stays the fallback it always was.
+            const bool isLevel = sideSign == nearSide && deg == 0;
+            if (!isLevel && Dist3(at, tp + off) > 1e-3f) continue;
+            float gap = INFINITY;
+            for (const engine::Vec3& h : held) gap = std::min(gap, Dist3({at.x, at.y, 0}, {h.x, h.y, 0}));
+            if (gap >= kSpotSpacing) return off;
+            if (gap > bestGap) {
+                bestGap = gap;
+                best = off;
+            }
+        }
+    }
+    return best;
 }
 
 // ---- attack ----
@@ -281,7 +329,8 @@ engine::Generator<TaskYield> CharacterEndGameTask::Doing() {
 engine::Generator<TaskYield> CharacterTocBienTask::Doing() {
     co_yield std::nullopt;
     MainCharacter* self = root.Get();
-    if (!self) co_return;
+    // With nobody left to fight the unit holds its ground: hop after hop would wander it off.
+    if (!self || !GetTarget()) co_return;
     int n = engine::Random::Range(0, 100);
     float r = engine::Random::Range(0.1f, 0.5f);
     float dx = engine::Random::Range(-0.5f, 0.5f);

@@ -3,6 +3,7 @@
 // turns in the scheduler's queue; hit, stun, die and end-game are triggers pushed by events.
 // Every wait is on game time.
 
+#include <optional>
 #include <string>
 
 #include "battle/characters/CharacterTask.h"
@@ -27,13 +28,28 @@ public:
     engine::Generator<TaskYield> Doing() override;
 };
 
-// Walks a melee unit to attackRange - 0.5 in front of the nearest opponent; ranged units stay.
+// Walks a melee unit to attackRange - 0.5 from the nearest opponent; ranged units stay. Units
+// that share a target spread around it: each takes the first free spot at that distance, level
+// with the target first, then above and below it, on its own side first.
 class CharacterMoveTask : public engine::ComponentT<CharacterMoveTask, CharacterTask> {
 public:
     float moveSpeed = 3;
     float attackRange = 0;  // carried; the stand-off comes from the attack variant
+    // The spot this unit walks to, relative to its target; set while the task runs.
+    std::optional<engine::Vec3> spot;
+
+    // Spots around a target, as angles from the level line (degrees), in the order they are taken.
+    static constexpr float kSpotAngles[] = {0, 40, -40, 75, -75};
+    // A spot with an ally nearer than this is taken.
+    static constexpr float kSpotSpacing = 0.45f;
+
     CharacterMoveTask() { priority = TaskPriority::Move; }
     engine::Generator<TaskYield> Doing() override;
+    void Done() override;
+    // The spot for self at standOff from t, relative to t: the first one no ally holds (an ally
+    // walking to t holds its own spot, any other ally the ground it stands on), else the one
+    // farthest from every ally.
+    static engine::Vec3 ChooseSpot(const MainCharacter& self, const MainCharacter& t, float standOff);
 };
 
 // The standard attack: melee strikes at the hit moment, ranged units fire a shot from the hand.
