@@ -75,6 +75,10 @@ void Skill_ICE::OnDespawn() {
     Item::OnDespawn();
 }
 
+void Skill_ICE::OnDestroy() {
+    GameEvent::OnKillICE.RemoveListener(this, &Skill_ICE::OnKillIce);
+}
+
 void Skill_ICE::RemapRefs(const engine::RefRemap& remap) {
     Item::RemapRefs(remap);
     remap.Remap(anim);

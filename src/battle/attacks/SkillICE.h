@@ -55,6 +55,8 @@ public:
     void OnKillIce(MainCharacter& unit);
 
     void OnDespawn() override;
+    // A block still standing when its object is freed (the engine shuts down) stops listening too.
+    void OnDestroy() override;
     void RemapRefs(const engine::RefRemap& remap) override;
 
 private:
