@@ -1,5 +1,8 @@
 #include "platform/render/Display.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include "platform/Log.h"
 #include "platform/render/detail/DisplayImpl.h"
 
@@ -39,6 +42,48 @@ Image Display::Impl::Capture() const {
     return Image(w, h, std::move(rgba));
 }
 
+namespace {
+
+// Whether SDL_VIDEODRIVER (one name or a comma list) names this driver: a user or a test asked
+// for it on purpose.
+bool DriverAskedFor(std::string_view driver) {
+    const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    std::string_view list = hint ? hint : "";
+    while (!list.empty()) {
+        size_t comma = list.find(',');
+        std::string_view name = list.substr(0, comma);
+        if (name.size() == driver.size() && SDL_strncasecmp(name.data(), driver.data(), name.size()) == 0)
+            return true;
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    }
+    return false;
+}
+
+bool EnvSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// Why a window cannot be shown, or "" when one can. Without a desktop SDL settles on a driver that
+// draws nowhere, and a run nobody can see or close would go on for ever.
+std::string NoScreenReason(bool videoStarted) {
+    if (!videoStarted) {
+#if defined(__unix__) && !defined(__ANDROID__)
+        const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // also reads SDL_VIDEODRIVER
+        if (!(asked && *asked) && !EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY"))
+            return "neither DISPLAY nor WAYLAND_DISPLAY is set (SDL_VIDEODRIVER chooses a video driver)";
+#endif
+        return {};
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string_view name = driver ? driver : "";
+    if ((name == "offscreen" || name == "dummy") && !DriverAskedFor(name))
+        return "no screen could be reached; SDL fell back to its '" + std::string(name) + "' video driver";
+    return {};
+}
+
+}  // namespace
+
 Display::Display(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Display::~Display() = default;
 
@@ -64,10 +109,18 @@ std::unique_ptr<Display> Display::Create(const DisplayConfig& config, std::strin
         impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
         if (!impl->renderer) return fail(std::string("Display: no software renderer: ") + SDL_GetError());
     } else {
+        // The caller is told only "no display"; the log keeps the detail.
+        auto noDisplay = [&](const std::string& why) -> std::unique_ptr<Display> {
+            Log::Error("Display: ", why);
+            if (error) *error = "no display";
+            return nullptr;
+        };
+        if (std::string why = NoScreenReason(false); !why.empty()) return noDisplay(why);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             return fail(std::string("Display: cannot start video: ") + SDL_GetError());
         }
         impl->ownsVideo = true;
+        if (std::string why = NoScreenReason(true); !why.empty()) return noDisplay(why);
         Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (config.resizable ? SDL_WINDOW_RESIZABLE : 0);
         impl->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         outW, outH, flags);

@@ -48,7 +48,9 @@ struct DisplayEvent {
 
 class Display {
 public:
-    // Opens the window or the off-screen surface; nullptr with the reason in *error.
+    // Opens the window or the off-screen surface; nullptr with the reason in *error. A window
+    // needs a screen: with none to reach (no desktop, and SDL_VIDEODRIVER names no driver) the
+    // reason is "no display", the detail in the log.
     static std::unique_ptr<Display> Create(const DisplayConfig& config, std::string* error = nullptr);
     ~Display();
     Display(const Display&) = delete;
