@@ -71,7 +71,9 @@ void Autoplay::Drag(engine::Vec2 from, engine::Vec2 to) {
 void Autoplay::Update() {
     if (failed_ || played_ >= levels_) return;
     if (++framesInLevel_ > kStuckFrames) {
-        out_ << "autoplay: level " << level_ + 1 << " made no progress in " << kStuckFrames << " frames\n";
+        // The level on the screen: level_ is only set once PLAY is tapped.
+        out_ << "autoplay: level " << User::Instance().Item(ItemID::PlayingLevel) + 1
+             << " made no progress in " << kStuckFrames << " frames\n";
         failed_ = true;
         engine_.Quit();
         return;

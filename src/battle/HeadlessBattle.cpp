@@ -121,7 +121,7 @@ bool HeadlessBattle::Build(int32_t level, const DoiHinh& player, std::string* er
     }
     const LevelData* data = levels.GetLevelData(level);
     if (!data) {
-        if (error) *error = "--level: there is no level " + std::to_string(level);
+        if (error) *error = "--level: there is no level " + std::to_string(level + 1);
         return false;
     }
     if (!Prepare(data->doiHinh, player, error)) return false;

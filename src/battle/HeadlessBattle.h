@@ -53,8 +53,9 @@ public:
     // of ranged units that grow with the level.
     static DoiHinh DefaultFormation(int32_t level);
 
-    // Builds the board of that level (its number as in the level files) with both formations.
-    // False with a message when the level or a unit is unknown.
+    // Builds the board of that level (its record number, from 0 as in the level files) with both
+    // formations. False with a message when the level or a unit is unknown; the message counts
+    // levels from 1, as the game shows them.
     bool Build(int32_t level, const DoiHinh& player, std::string* error);
     // The same for a level record made by the caller (for example a full enemy board).
     bool Build(const LevelData& level, const DoiHinh& player, std::string* error);

@@ -18,6 +18,7 @@
 #include "core/GameEvent.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -73,11 +74,12 @@ Item* EmitExact(ItemID id, engine::Vec3 position) {
     return item;
 }
 
+// The level as the screen shows it ("LEVEL 1" is PlayingLevel 0); seconds of game time.
 void ReportLevel(const char* what, int32_t level, std::optional<int64_t> seconds = std::nullopt) {
     if (seconds)
-        engine::Log::Info(what, " level ", level, " after ", *seconds, " s");
+        engine::Log::Info(what, " level ", level + 1, " after ", *seconds, " s");
     else
-        engine::Log::Info(what, " level ", level);
+        engine::Log::Info(what, " level ", level + 1);
 }
 
 }  // namespace
@@ -96,6 +98,7 @@ void GameManager::SetState(GameState s) {
             break;
         case GameState::Playing:
             startTime = std::chrono::system_clock::now();
+            startGameTime = engine::Time::timeAsDouble();
             ReportLevel("Start", User::Instance().Item(ItemID::PlayingLevel));
             GameEvent::OnMouseDown.RemoveAllListeners();
             GameEvent::OnMouseUp.RemoveAllListeners();
@@ -105,10 +108,10 @@ void GameManager::SetState(GameState s) {
             break;
         case GameState::Win:
         case GameState::Lose: {
-            auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now() -
-                                                                            startTime);
+            // Game seconds: a headless run is far faster than the wall clock.
+            auto seconds = static_cast<int64_t>(engine::Time::timeAsDouble() - startGameTime);
             ReportLevel(s == GameState::Win ? "Win" : "Lose", User::Instance().Item(ItemID::PlayingLevel),
-                        seconds.count());
+                        seconds);
             GameEvent::OnCharacterDie.RemoveListener(this, &GameManager::OnCharacterDie);
             OnEndGame(s == GameState::Win);
             break;

@@ -38,7 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace game;
 
-const std::regex kLine(R"(level \d+: (win|lose) reward -?\d+ gold \d+ strongest [A-Za-z_0-9]+)");
+const std::regex kLine(R"(level (\d+): (win|lose) reward -?\d+ gold \d+ strongest [A-Za-z_0-9]+)");
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -62,7 +62,17 @@ TEST(Autoplay, AShortRunPlaysItsLevelsAndExitsZero) {
     text << in.rdbuf();
     std::vector<std::string> lines = Lines(text.str());
     ASSERT_EQ(lines.size(), 2u) << text.str();
-    for (const std::string& line : lines) EXPECT_TRUE(std::regex_match(line, kLine)) << line;
+    // The log names each level as the report (and the screen) does, with its battle's game seconds.
+    std::ifstream logFile(dir / "data" / "log.txt");
+    std::stringstream log;
+    log << logFile.rdbuf();
+    for (const std::string& line : lines) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, kLine)) << line;
+        std::regex result((m[2] == "win" ? "Win level " : "Lose level ") + m[1].str() +
+                          R"( after ([1-9]\d*) s)");
+        EXPECT_TRUE(std::regex_search(log.str(), result)) << line << "\n" << log.str();
+    }
     fs::remove_all(dir);
 }
 
