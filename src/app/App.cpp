@@ -1,8 +1,10 @@
 #include "app/App.h"
 
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <iostream>
+#include <limits>
 
 #include "app/Autoplay.h"
 #include "app/UIGallery.h"
@@ -46,6 +48,18 @@ private:
     engine::Engine& engine_;
 };
 
+// A seed is plain digits that fit 64 bits: CLI11 alone would wrap "-1" and clamp an overflow.
+CLI::Validator SeedNumber() {
+    return CLI::Validator(
+        [](const std::string& v) -> std::string {
+            uint64_t n = 0;
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (!v.empty() && ec == std::errc() && end == v.data() + v.size()) return {};
+            return "must be a whole number from 0 to " + std::to_string(std::numeric_limits<uint64_t>::max());
+        },
+        "N");
+}
+
 }  // namespace
 
 App::App() : cli_("Grid Legion - merge units, then watch them battle") {
@@ -73,7 +87,8 @@ void App::AddOptions() {
     cli_.add_option("--screenshot", options_.screenshot,
                     "Write the last frame as a PNG file after the run (see --frames)");
     cli_.add_option("--seed", options_.seed,
-                    "Seed for the engine's random numbers (headless default: 1; windowed: the clock)");
+                    "Seed for the engine's random numbers (headless default: 1; windowed: the clock)")
+        ->check(SeedNumber());
     cli_.add_flag("--unit-gallery", options_.gallery.gallery,
                   "Show every unit in a grid, playing its idle, with its name");
     cli_.add_option("--unit", options_.gallery.unit, "Show one unit large (an id such as Danh_Gan_1)");
@@ -88,7 +103,12 @@ void App::AddOptions() {
                     "(default 450x975)")
         ->check(CLI::Validator(
             [](const std::string& v) -> std::string {
-                return ParseScreenSize(v) ? std::string() : "must be WIDTHxHEIGHT, each 200 to 4000 pixels";
+                if (ParseScreenSize(v)) return {};
+                size_t x = v.find('x');
+                if (x != std::string::npos && ParseScreenSize(v.substr(x + 1) + "x" + v.substr(0, x)))
+                    return "the screen is portrait: give the width first, no more than the height (e.g. "
+                           "450x975)";
+                return "must be WIDTHxHEIGHT, each 200 to 4000 pixels";
             },
             "WxH"));
     cli_.add_option("--skin", options_.gallery.skin, "Skin of the shown units, counted from 0 (default 1)");
@@ -108,11 +128,13 @@ void App::AddOptions() {
     contentCheck_->add_option("--content-dir", contentDir_, "The content folder (default: the game's own)");
 
     battle_ = cli_.add_subcommand("battle", "Run one level's battle headless and print each death and the winner");
-    battle_->add_option("--level", battleOptions_.level, "The level (as numbered in content/levels)")->required();
+    battle_->add_option("--level", battleOptions_.level, "The level, counted from 1 as the game shows it")
+        ->required();
     battle_->add_option("--formation", battleOptions_.formation,
                         "Player units as UNIT@COLUMN,ROW;... on rows 0-2, e.g. \"Danh_Gan_3@2,0;Danh_Xa_2@4,1\" "
                         "(default: a formation that grows with the level)");
-    battle_->add_option("--seed", battleOptions_.seed, "Seed of the battle's random numbers (default 1)");
+    battle_->add_option("--seed", battleOptions_.seed, "Seed of the battle's random numbers (default 1)")
+        ->check(SeedNumber());
     battle_->add_flag("--skills", battleOptions_.skills,
                       "Open the battle with the four battle skills at their level-1 damage");
     battle_->add_option("--screenshot-every", battleScreenshots_, "Write a PNG every K frames into DIR")
@@ -128,16 +150,31 @@ std::optional<int> App::Parse(int argc, const char* const* argv) {
         int code = cli_.exit(e, std::cout, std::cerr);
         return code == 0 ? 0 : 2;
     }
-    if (levelsOption_->count() && !options_.autoplay) {
-        std::cerr << "--levels needs --autoplay\nRun with --help for more information.\n";
+    auto usage = [](const std::string& message) {
+        std::cerr << message << "\nRun with --help for more information.\n";
         return 2;
+    };
+    // One thing runs at a time: the game, a gallery, the bot or a subcommand.
+    std::vector<std::string> modes;
+    if (options_.autoplay) modes.push_back("--autoplay");
+    if (options_.uiGallery) modes.push_back("--ui-gallery");
+    if (options_.gallery.gallery) modes.push_back("--unit-gallery");
+    if (!options_.gallery.unit.empty()) modes.push_back("--unit");
+    for (const CLI::App* sub : cli_.get_subcommands()) modes.push_back(sub->get_name());
+    if (modes.size() > 1) return usage(modes[0] + " and " + modes[1] + " cannot be used together");
+    if (levelsOption_->count() && !options_.autoplay) return usage("--levels needs --autoplay");
+    if (!battleScreenshots_.empty()) {
+        const std::string& k = battleScreenshots_[0];
+        int64_t every = 0;
+        auto [end, ec] = std::from_chars(k.data(), k.data() + k.size(), every);
+        if (ec != std::errc() || end != k.data() + k.size() || every <= 0)
+            return usage("--screenshot-every: K must be a whole number of frames above 0, not \"" + k + "\"");
+        battleOptions_.screenshotEvery = every;
+        battleOptions_.screenshotDir = battleScreenshots_[1];
     }
     if (options_.gallery.wanted() || !options_.gallery.anim.empty() || options_.gallery.skin) {
         std::string error = UnitGallery::Check(options_.gallery, CharacterDataManager::Instance());
-        if (!error.empty()) {
-            std::cerr << error << "\nRun with --help for more information.\n";
-            return 2;
-        }
+        if (!error.empty()) return usage(error);
     }
     if (!screenSize_.empty()) {
         auto size = ParseScreenSize(screenSize_);
@@ -157,7 +194,7 @@ std::optional<std::pair<int, int>> App::ParseScreenSize(const std::string& text)
         return v;
     };
     auto w = number(text.substr(0, x)), h = number(text.substr(x + 1));
-    if (!w || !h) return std::nullopt;
+    if (!w || !h || *w > *h) return std::nullopt;
     return std::make_pair(*w, *h);
 }
 
@@ -241,6 +278,7 @@ int App::Loop() {
         frames = 1;
     }
     int64_t ran = engine_->Run(frames ? *frames : -1);
+    framesRun_ = ran;
     engine::Log::Info("Ran ", ran, " frames");
     if (bot && (bot->failed() || bot->levelsPlayed() < options_.levels)) {
         std::cerr << "autoplay: " << bot->levelsPlayed() << " of " << options_.levels << " levels played\n";
@@ -256,6 +294,13 @@ int App::FinishFrames() {
     if (!wantsLastFrame()) return 0;
     auto* render = engine_->GetSystem<engine::RenderSystem>();
     if (!render) return 1;
+    if (framesRun_ == 0) {
+        // Drawing now would show a scene that never ran a frame, not a last frame.
+        if (options_.screenshot.empty()) return 0;
+        engine::Log::Error("Screenshot not written: ", options_.screenshot,
+                           ": no frame was run (--frames 0)");
+        return 1;
+    }
     if (options_.headless) render->DrawNow();
     lastFrame_ = render->ReadPixels();
     if (options_.screenshot.empty()) return 0;
@@ -271,21 +316,7 @@ int App::FinishFrames() {
 int App::Run() {
     if (saveDump_->parsed()) return SaveDump(savePath_, std::cout, std::cerr);
     if (saveCheck_->parsed()) return SaveCheck(savePath_, std::cout, std::cerr);
-    if (battle_->parsed()) {
-        if (!battleScreenshots_.empty()) {
-            try {
-                battleOptions_.screenshotEvery = std::stoll(battleScreenshots_[0]);
-            } catch (const std::exception&) {
-                battleOptions_.screenshotEvery = 0;
-            }
-            if (battleOptions_.screenshotEvery <= 0) {
-                std::cerr << "--screenshot-every: K must be a whole number of frames above 0\n";
-                return 2;
-            }
-            battleOptions_.screenshotDir = battleScreenshots_[1];
-        }
-        return BattleCommand(battleOptions_, std::cout, std::cerr);
-    }
+    if (battle_->parsed()) return BattleCommand(battleOptions_, std::cout, std::cerr);
     if (contentCheck_->parsed())
         return ContentCheck::Command(contentDir_.empty() ? ContentLoader::Root() : std::filesystem::path(contentDir_), std::cout, std::cerr);
     if (!options_.dataDir.empty()) {
@@ -300,7 +331,7 @@ int App::Run() {
     Prepare();
     MakeEngine();
     if (!engine_->GetSystem<engine::RenderSystem>()) {
-        engine::Log::Error(displayError_, options_.headless ? "" : " (try --headless)");
+        engine::Log::Error(displayError_, options_.headless ? "" : "; try --headless");
         engine_.reset();
         engine::Log::CloseFile();
         std::signal(SIGINT, previousInt);

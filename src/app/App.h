@@ -62,7 +62,8 @@ public:
 
     // The scene a run opens first.
     static constexpr const char* kFirstScene = "GameScene";
-    // "450x975" -> (450, 975); none unless both sides are 200 to 4000 pixels.
+    // "450x975" -> (450, 975); none unless both sides are 200 to 4000 pixels and the screen is
+    // portrait (the width no more than the height).
     static std::optional<std::pair<int, int>> ParseScreenSize(const std::string& text);
 
 private:
@@ -93,6 +94,7 @@ private:
     std::unique_ptr<engine::Engine> engine_;
     engine::Image lastFrame_;
     bool captureLastFrame_ = false;
+    int64_t framesRun_ = -1;  // by the last Loop()
     std::string displayError_;
     CLI::Option* levelsOption_ = nullptr;
 };

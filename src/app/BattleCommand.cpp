@@ -65,11 +65,22 @@ void LaunchSkills() {
 }  // namespace
 
 int BattleCommand(const BattleCommandOptions& o, std::ostream& out, std::ostream& err) {
+    if (o.level < 1) {
+        err << "--level: levels are counted from 1, as the game shows them\n";
+        return 2;
+    }
+    // The level records count from 0.
+    const int32_t index = o.level - 1;
     std::string error;
-    std::optional<DoiHinh> player = o.formation.empty() ? HeadlessBattle::DefaultFormation(o.level)
-                                                        : HeadlessBattle::ParseFormation(o.formation, &error);
+    std::optional<DoiHinh> player = !o.formation ? HeadlessBattle::DefaultFormation(index)
+                                                 : HeadlessBattle::ParseFormation(*o.formation, &error);
     if (!player) {
         err << error << "\n";
+        return 2;
+    }
+    if (player->quanIDs.empty()) {
+        err << "--formation: \"" << *o.formation << "\" names no unit; give UNIT@COLUMN,ROW;..., for example "
+            << "Danh_Gan_3@2,0\n";
         return 2;
     }
     if (o.screenshotEvery > 0) {
@@ -103,11 +114,11 @@ int BattleCommand(const BattleCommandOptions& o, std::ostream& out, std::ostream
     int code = 0;
     {
         HeadlessBattle battle;
-        if (!battle.Build(o.level, *player, &error)) {
+        if (!battle.Build(index, *player, &error)) {
             err << error << "\n";
             return 2;
         }
-        if (render) ShowBackground(o.level);
+        if (render) ShowBackground(index);
         std::vector<std::unique_ptr<engine::SceneObject>> skillTemplates;
         if (o.skills)
             if (auto* registry = dynamic_cast<ContentPoolable*>(Content::main()))
@@ -116,16 +127,20 @@ int BattleCommand(const BattleCommandOptions& o, std::ostream& out, std::ostream
             << " enemy units against " << battle.Living(CharacterSide::Player).size()
             << " player units (seed " << o.seed << ")\n";
         int64_t shots = 0;
+        bool shotFailed = false;
         auto picture = [&]() {
-            if (!render || engine::Time::frameCount() % o.screenshotEvery != 0) return;
+            if (!render || shotFailed || engine::Time::frameCount() % o.screenshotEvery != 0) return;
             render->DrawNow();
             char name[64];
             std::snprintf(name, sizeof name, "frame_%06lld.png",
                           static_cast<long long>(engine::Time::frameCount()));
             std::string why;
             if (!render->SaveScreenshot(std::filesystem::path(o.screenshotDir) / name, &why)) {
-                err << "Frame not written: " << why << "\n";
+                // One reason is enough; the battle is still reported to its end.
+                err << "Frame not written: " << why << "; no more pictures\n";
+                shotFailed = true;
                 code = 1;
+                return;
             }
             ++shots;
         };

@@ -10,8 +10,8 @@
 namespace game {
 
 struct BattleCommandOptions {
-    int32_t level = 0;
-    std::string formation;  // empty: a default formation for the level
+    int32_t level = 1;                     // counted from 1, as the game shows it ("LEVEL 1")
+    std::optional<std::string> formation;  // none: a default formation for the level
     uint64_t seed = 1;
     int64_t screenshotEvery = 0;  // 0: no pictures
     std::string screenshotDir;
@@ -20,7 +20,8 @@ struct BattleCommandOptions {
 };
 
 // The board, its battlefield and the pictures' camera are the game scene's. Exit code: 0 decided,
-// 1 undecided, a unit left the battlefield or a picture could not be written, 2 bad options.
+// 1 undecided, a unit left the battlefield or a picture could not be written, 2 bad options
+// (a formation given must name at least one unit).
 int BattleCommand(const BattleCommandOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace game

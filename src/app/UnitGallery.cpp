@@ -201,8 +201,17 @@ std::string UnitGallery::Check(const GalleryOptions& options, const CharacterDat
     if (!options.anim.empty() && options.unit.empty()) return "--anim needs --unit NAME";
     std::vector<const CharacterData*> all = AllUnits(units);
     if (all.empty()) return "no unit definitions could be loaded (see the log)";
+    if (options.skin && !options.wanted()) return "--skin needs --unit NAME or --unit-gallery";
     if (options.skin && *options.skin < 0) return "--skin: must be 0 or more";
-    if (options.unit.empty()) return {};
+    if (options.unit.empty()) {
+        // The gallery shows each unit in the skin when it has it: some unit must have it.
+        size_t most = 0;
+        for (const CharacterData* u : all) most = std::max(most, ScreenSpine(*u).skins.size());
+        if (options.skin && static_cast<size_t>(*options.skin) >= std::max<size_t>(most, 1))
+            return "--skin: the units have at most " + std::to_string(most) + " skins; give 0 to " +
+                   std::to_string(most > 0 ? most - 1 : 0);
+        return {};
+    }
 
     const CharacterData* unit = FindUnit(units, options.unit);
     if (!unit) {

@@ -13,6 +13,7 @@
 #include "battle/characters/MainCharacter.h"
 #include "board/BoardLayout.h"
 #include "board/GameSceneSetup.h"
+#include "board/GridCreator.h"
 #include "core/GameEvent.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -72,6 +73,42 @@ TEST(BattleCommand, SkillBattleIsDecidedWithEveryUnitOnTheFieldAndFilmed) {
     size_t frames = 0;
     for (const auto& e : fs::directory_iterator(dir)) frames += e.path().extension() == ".png";
     EXPECT_GT(frames, 2u);
+    fs::remove_all(dir);
+    engine::Log::SetStderr(true);
+}
+
+TEST(BattleCommand, LevelsAreCountedFromOneAsTheGameShowsThem) {
+    engine::Log::SetStderr(false);
+    const game::LevelData* first = game::GridCreator::Instance().GetLevelData(0);
+    ASSERT_TRUE(first);
+    game::BattleCommandOptions o;
+    o.level = 1;  // "LEVEL 1" on the game screen
+    std::ostringstream out, err;
+    EXPECT_EQ(game::BattleCommand(o, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("Level 1: " + std::to_string(first->doiHinh.quanIDs.size()) + " enemy units"),
+              std::string::npos)
+        << out.str();
+    engine::Log::SetStderr(true);
+}
+
+TEST(BattleCommand, AFrameThatCannotBeWrittenFailsAndIsNotCounted) {
+    fs::path dir = fs::temp_directory_path() / ("gl-battle-" + std::to_string(std::random_device{}()));
+    // A folder where the second picture's file would go.
+    fs::create_directories(dir / "frame_000120.png");
+    engine::Log::SetStderr(false);
+    game::BattleCommandOptions o;
+    o.level = 2;
+    o.screenshotEvery = 60;
+    o.screenshotDir = dir.string();
+    std::ostringstream out, err;
+    EXPECT_EQ(game::BattleCommand(o, out, err), 1);
+    EXPECT_NE(err.str().find("frame_000120.png: the PNG file could not be written"), std::string::npos)
+        << err.str();
+    size_t written = 0;
+    for (const auto& e : fs::directory_iterator(dir)) written += e.is_regular_file();
+    EXPECT_NE(out.str().find(std::to_string(written) + " frames written to"), std::string::npos)
+        << written << " files\n"
+        << out.str();
     fs::remove_all(dir);
     engine::Log::SetStderr(true);
 }

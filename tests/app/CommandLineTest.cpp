@@ -23,11 +23,11 @@ struct Result {
     std::string err;
 };
 
-// Runs the built program with arguments, capturing its output.
-Result RunBinary(const std::string& args, const fs::path& dir) {
+// Runs the built program with arguments (after an `env` prefix, when given), capturing its output.
+Result RunBinary(const std::string& args, const fs::path& dir, const std::string& env = "") {
     fs::path out = dir / "out.txt", err = dir / "err.txt";
-    std::string cmd =
-        std::string(GL_BINARY_DIR) + "/gridlegion " + args + " >" + out.string() + " 2>" + err.string();
+    std::string cmd = (env.empty() ? "" : "env " + env + " ") + std::string(GL_BINARY_DIR) + "/gridlegion " +
+                      args + " >" + out.string() + " 2>" + err.string();
     int status = std::system(cmd.c_str());
     auto read = [](const fs::path& p) {
         std::ifstream in(p);
@@ -78,6 +78,46 @@ TEST_F(CommandLine, ExitCodesAndMessages) {
         EXPECT_NE(r.err.find(c.inErr), std::string::npos) << c.args << ": " << r.err;
     }
     EXPECT_NE(RunBinary("--help", dir).out.find("headless default: 1"), std::string::npos);
+}
+
+TEST_F(CommandLine, BadValuesAndImpossibleRunsFailWithTheReason) {
+    const std::string data = " --data-dir " + (dir / "data").string();
+    // No desktop: every variable a video driver could be found by is gone.
+    const std::string noScreen = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
+    // SDL's own video drivers leak a little at exit; those runs are not about leaks.
+    const std::string sdlLeaks = " ASAN_OPTIONS=detect_leaks=0";
+    struct Case {
+        std::string env;
+        std::string args;
+        int code;
+        const char* inErr;
+    };
+    const Case cases[] = {
+        {"", "battle --level 1 --formation \";\"", 2, "--formation: \";\" names no unit"},
+        {"", "battle --level 1 --screenshot-every 12abc " + (dir / "shots").string(), 2,
+         "--screenshot-every"},
+        {"", "battle --level 1 --seed -1", 2, "--seed: must be a whole number"},
+        {"", "battle --level 1 --seed 18446744073709551616", 2, "--seed: must be a whole number"},
+        {"", "battle --level 0", 2, "--level: levels are counted from 1"},
+        {"", "--headless --seed -1" + data, 2, "--seed: must be a whole number"},
+        {"", "--headless --seed 99999999999999999999" + data, 2, "--seed: must be a whole number"},
+        {"", "--headless --autoplay --ui-gallery" + data, 2,
+         "--autoplay and --ui-gallery cannot be used together"},
+        {"", "--headless --ui-gallery --unit Danh_Gan_1" + data, 2, "cannot be used together"},
+        {"", "--autoplay battle --level 1", 2, "--autoplay and battle cannot be used together"},
+        {"", "--headless --size 975x450" + data, 2, "--size: the screen is portrait"},
+        {"", "--headless --frames 0 --screenshot " + (dir / "a.png").string() + data, 1, "no frame was run"},
+        // A windowed run with nowhere to show its window would run unseen until killed.
+        {noScreen, "--frames 1" + data, 1, "no display; try --headless"},
+        {noScreen + " DISPLAY=:4242" + sdlLeaks, "--frames 1" + data, 1, "no display; try --headless"},
+        // A driver asked for by name is used: that is how tests open windowed runs.
+        {"-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen" + sdlLeaks, "--frames 2" + data, 0, ""},
+    };
+    for (const Case& c : cases) {
+        Result r = RunBinary(c.args, dir, c.env);
+        EXPECT_EQ(r.code, c.code) << c.env << " " << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.inErr), std::string::npos) << c.args << ": " << r.err;
+    }
 }
 
 TEST_F(CommandLine, HeadlessRunOpensGameSceneAndLogsToDataFolder) {

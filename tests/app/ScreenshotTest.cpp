@@ -56,6 +56,7 @@ TEST(Screenshot, HeadlessRunWritesTheLastFrame) {
                               data.c_str(), "--screenshot", bad.c_str()};
         EXPECT_EQ(app.Main(6, argv), 1);
         EXPECT_TRUE(log.ContainsError(bad));
+        EXPECT_TRUE(log.ContainsError("could not be written (")) << "with the reason";
     }
     engine::Log::SetStderr(true);
     engine::DataFolder::SetOverride({});

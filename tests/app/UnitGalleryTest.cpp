@@ -43,6 +43,8 @@ TEST(UnitGallery, UsageErrorsNameTheOptionAndExitWith2) {
         {{"--unit", "Danh_Gan_1", "--anim", "jump"}, "--anim: unknown animation \"jump\""},
         {{"--unit", "Danh_Gan_1", "--skin", "3"}, "--skin: Danh_Gan_1 has 3 skins (Azure, Verdant, Noel)"},
         {{"--unit-gallery", "--skin", "-1"}, "--skin: must be 0 or more"},
+        {{"--unit-gallery", "--skin", "3"}, "--skin: the units have at most 3 skins; give 0 to 2"},
+        {{"--skin", "1"}, "--skin needs --unit NAME or --unit-gallery"},
         {{"--anim", "Attack"}, "--anim needs --unit NAME"},
         {{"--unit-gallery", "--unit", "Danh_Gan_1"}, "cannot be used together"},
         {{"--unit", "Danh_Gan_1", "--skin", "two"}, "--skin"},

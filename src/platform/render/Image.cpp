@@ -3,6 +3,8 @@
 #include <stb/stb_image_write.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/Log.h"
 
@@ -118,8 +120,13 @@ bool Image::SavePng(const std::filesystem::path& path, std::string* error) const
         if (error) *error = path.string() + ": the image is empty";
         return false;
     }
+    errno = 0;
     if (stbi_write_png(path.c_str(), width_, height_, 4, rgba_.data(), width_ * 4) == 0) {
-        if (error) *error = path.string() + ": the PNG file could not be written";
+        // The writer opens the file itself; errno still holds why that failed.
+        int why = errno;
+        if (error)
+            *error = path.string() + ": the PNG file could not be written" +
+                     (why ? std::string(" (") + std::strerror(why) + ")" : std::string());
         return false;
     }
     return true;
