@@ -29,9 +29,13 @@
 #include "platform/scene/Layers.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/UISystem.h"
+#include "profile/RecordRepair.h"
 #include "profile/User.h"
 
 namespace game {
+
+// A stored map index is kept within the backgrounds.
+static_assert(RecordLimits::kMapCount == GameManager::kMapCount);
 
 namespace {
 
@@ -616,11 +620,12 @@ engine::Routine GameManager::DelayShowPopup(bool isWin) {
         if (isWin) {
             ChangeIconBossNote();
             ChangeCompletedNote(level);
-            user.SetItem(ItemID::PlayingLevel, level + 1);
+            user.AddItem(ItemID::PlayingLevel, 1);
             if ((level + 1) % soLevelsInMap == 0) {
                 int32_t next = user.MapIndex() + 1;
                 user.SetMapIndex(next >= kMapCount ? 0 : next);
-                user.SetSpriteBossIndex(user.SpriteBossIndex() + 1);
+                user.SetSpriteBossIndex(
+                    RecordLimits::spriteBossIndex.Clamp(static_cast<int64_t>(user.SpriteBossIndex()) + 1));
                 ResetNotes();
             }
             ChangePlayingNote(level + 1);
@@ -651,7 +656,7 @@ void GameManager::OnLevelBonusEnd() {
 
 void GameManager::PayRewardAndReload(bool, int32_t paid) {
     User& user = User::Instance();
-    user.SetItem(ItemID::Gold, user.Item(ItemID::Gold) + paid, AdLocation::Spin);
+    user.AddItem(ItemID::Gold, paid, AdLocation::Spin);
     std::string scene = engine::SceneManager::activeScene().name();
     if (engine::SceneManager::IsRegistered(scene)) engine::SceneManager::LoadScene(scene);
 }
@@ -672,7 +677,7 @@ void GameManager::ChangeCompletedNote(int32_t level) {
 void GameManager::ChangePlayingNote(int32_t level) {
     if (soLevelsInMap <= 0) return;
     int32_t i = level % soLevelsInMap;
-    if (i < static_cast<int32_t>(levelNotes.size())) levelNotes[i] = {NoteSprite::Playing, std::nullopt};
+    if (i >= 0 && i < static_cast<int32_t>(levelNotes.size())) levelNotes[i] = {NoteSprite::Playing, std::nullopt};
 }
 
 void GameManager::ChangeIconBossNote() {

@@ -31,6 +31,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "profile/CollectionManager.h"
+#include "profile/RecordRepair.h"
 #include "profile/ShopManager.h"
 #include "profile/SkillInfo.h"
 #include "profile/User.h"
@@ -412,15 +413,15 @@ void GameScene::BuyWithGold(bool melee) {
     if (user.Item(ItemID::Gold) < price) return;  // a stale button: never below zero
     // The unit needs a slot before the gold goes.
     if (!(melee ? GetAvailableMeleeSlot() : GetAvailableRangeSlot())) return;
-    user.SetItem(ItemID::Gold, user.Item(ItemID::Gold) - price, AdLocation::None);
+    user.AddItem(ItemID::Gold, -static_cast<int64_t>(price), AdLocation::None);
     if (melee) {
         if (user.ThuaSlotMeeleAds() <= 0)
-            user.SetGoldBuyMeele(user.GoldBuyMeele() + GridCreator::GoldInc);
+            user.RaiseGoldBuyMeele(GridCreator::GoldInc);
         else
             user.SetThuaSlotMeeleAds(0);
     } else {
         if (user.ThuaSlotRangeAds() <= 0)
-            user.SetGoldBuyRange(user.GoldBuyRange() + GridCreator::GoldInc);
+            user.RaiseGoldBuyRange(GridCreator::GoldInc);
         else
             user.SetThuaSlotRangeAds(0);
     }
@@ -441,9 +442,9 @@ void GameScene::Claim(bool melee) {
     if (!slot) {
         if (user.IsWatchAdsBuyUnit()) {
             if (melee)
-                user.SetThuaSlotMeeleAds(user.ThuaSlotMeeleAds() + 1);
+                user.SetThuaSlotMeeleAds(RecordLimits::owedUnits.Clamp(static_cast<int64_t>(user.ThuaSlotMeeleAds()) + 1));
             else
-                user.SetThuaSlotRangeAds(user.ThuaSlotRangeAds() + 1);
+                user.SetThuaSlotRangeAds(RecordLimits::owedUnits.Clamp(static_cast<int64_t>(user.ThuaSlotRangeAds()) + 1));
             user.SetIsWatchAdsBuyUnit(false);
         }
         return;
@@ -689,7 +690,7 @@ void GameScene::OnBuyAdsRemove() {
     Buy(request, [self](bool success) {
         if (!success) return;
         User& user = User::Instance();
-        user.SetItem(ItemID::RemoveAds, user.Item(ItemID::RemoveAds) + 1);
+        user.AddItem(ItemID::RemoveAds, 1);
         if (GameScene* screen = self.Get()) Show(screen->btnRemoveAds, false);
     });
 }

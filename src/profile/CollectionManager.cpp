@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/Log.h"
 #include "profile/DataPersistent.h"
+#include "profile/RecordRepair.h"
 #include "profile/User.h"
 
 namespace game {
@@ -34,6 +36,7 @@ CollectionData CollectionManager::NewCollectionData() {
 }
 
 void CollectionManager::Repair(CollectionData& data) {
+    for (const std::string& line : RepairRecord(data).Lines()) engine::Log::Error("Repaired ", Path, ": ", line);
     for (const WordsCollection& entry : kCollections) {
         auto has = [&](const UserCollection& c) { return c.id == entry.id; };
         if (std::none_of(data.userCollections.begin(), data.userCollections.end(), has))

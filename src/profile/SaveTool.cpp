@@ -6,6 +6,7 @@
 
 #include "platform/Files.h"
 #include "profile/DataPersistent.h"
+#include "profile/RecordRepair.h"
 
 namespace game {
 
@@ -89,11 +90,18 @@ int SaveCheck(const fs::path& dir, std::ostream& out, std::ostream& err) {
             problem = record.error;
         }
         if (record.ok()) {
-            out << "readable ("
-                << std::visit(
-                       [](const auto& r) { return RecordTypeName<std::remove_cvref_t<decltype(r)>>(); },
-                       *record.value)
-                << ")\n";
+            std::string type = std::visit(
+                [](const auto& r) { return RecordTypeName<std::remove_cvref_t<decltype(r)>>(); }, *record.value);
+            // Readable is not enough: values the game would have to repair are worth knowing.
+            RepairLog repairs = RepairAnyRecord(*record.value);
+            if (repairs.empty()) {
+                out << "readable (" << type << ")\n";
+            } else {
+                out << "out of range (" << type << "): " << repairs.count()
+                    << (repairs.count() == 1 ? " value needs" : " values need") << " a repair, which the game makes on load\n";
+                for (const std::string& line : repairs.Lines()) out << "  " << line << "\n";
+                code = 1;
+            }
         } else {
             out << "unreadable: " << problem << "\n";
             code = 1;

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/Log.h"
 #include "profile/DataPersistent.h"
+#include "profile/RecordRepair.h"
 
 namespace game {
 
 namespace {
+
+static_assert(RecordLimits::adsWatchToday.max == ShopManager::MaxAdsPerDay);
 
 constexpr ShopItem kPacks[] = {{ItemID::pack_gold_1, 30000}, {ItemID::pack_gold_2, 100000}};
 
@@ -29,6 +33,7 @@ UserShopData ShopManager::NewUserShopData() {
 }
 
 void ShopManager::Repair(UserShopData& data) {
+    for (const std::string& line : RepairRecord(data).Lines()) engine::Log::Error("Repaired ", Path, ": ", line);
     for (const ShopItem& pack : kPacks) {
         auto has = [&](const UserShopItem& item) { return item.id == pack.id; };
         if (std::none_of(data.listUserShopItem.begin(), data.listUserShopItem.end(), has))

@@ -1,6 +1,7 @@
 #include "profile/User.h"
 
 #include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@
 #include "core/GameEvent.h"
 #include "platform/Log.h"
 #include "profile/DataPersistent.h"
+#include "profile/RecordRepair.h"
 #include "profile/SkillInfo.h"
 
 namespace game {
@@ -46,6 +48,22 @@ auto FindById(List& list, ItemID id) -> decltype(&list.front()) {
 
 int64_t Diff(int64_t a, int64_t b) {
     return a - b;
+}
+
+// The record ranges are the profile's own constants.
+static_assert(RecordLimits::heroLevel.min == User::StartLevel && RecordLimits::heroLevel.max == User::AllMaxLevel);
+static_assert(RecordLimits::heroMaxLevel.min == User::StartMaxLevel &&
+              RecordLimits::heroMaxLevel.max == User::AllMaxLevel);
+static_assert(RecordLimits::skillLevel.max == User::MaxSkillLevel);
+static_assert(RecordLimits::buyPrice.min == User::BaseGold);
+
+// Which level a tutorial step teaches; -1 for steps not tied to a level.
+int32_t TutLevel(TutID id) {
+    switch (id) {
+        case TutID::Level1: return 0;
+        case TutID::Level2: return 1;
+        default: return -1;
+    }
 }
 
 const CharacterData* Definition(const UserHero& hero, const CharacterDataManager* units) {
@@ -109,6 +127,10 @@ std::vector<ItemValue> User::LoadDefaultItems(const std::filesystem::path& file)
         if (!v.is_number_integer() || v.get<int64_t>() < std::numeric_limits<int32_t>::min() ||
             v.get<int64_t>() > std::numeric_limits<int32_t>::max())
             throw fail(at + ".value", "expected a 32-bit integer");
+        ValueRange range = RecordLimits::AmountRange(*id);
+        if (!range.Contains(v.get<int64_t>()))
+            throw fail(at + ".value", "outside " + std::to_string(range.min) + ".." + std::to_string(range.max) +
+                                          " for " + EnumUtil::ToString(*id));
         items.push_back({*id, v.get<int32_t>()});
     }
     return items;
@@ -126,7 +148,7 @@ void User::Init(const GridCreator& levels) {
         Repair(userData, levels);
     } else {
         userData = NewUserData(levels);
-        SetItem(ItemID::Gold, Item(ItemID::Gold) + kNewProfileGold);
+        AddItem(ItemID::Gold, kNewProfileGold);
         Save();
     }
     CheckDefaultItem();
@@ -161,7 +183,9 @@ UserData User::NewUserData(const GridCreator& levels) {
     return data;
 }
 
-void User::Repair(UserData& data, const GridCreator& levels) {
+size_t User::Repair(UserData& data, const GridCreator& levels) {
+    RepairLog ranges = RepairRecord(data);
+    for (const std::string& line : ranges.Lines()) engine::Log::Error("Repaired ", UserDataPath, ": ", line);
     for (UserHero& hero : data.heroes)
         if (ItemType::IsHero(hero.id))
             hero.upStarCount = (hero.curMaxLevel - StartMaxLevel) / MaxLevelUpgrade;
@@ -175,6 +199,7 @@ void User::Repair(UserData& data, const GridCreator& levels) {
             if (!FindById(data.heroes, id)) data.heroes.push_back(NewHero(id));
     for (const SkillInfo& row : dictSkillsInfo())
         if (!FindById(data.skills, row.skill)) data.skills.push_back(NewSkill(row));
+    return ranges.count();
 }
 
 // ---------------------------------------------------------------- amounts
@@ -201,6 +226,10 @@ void User::SetItem(ItemID id, int32_t value, AdLocation location) {
     if (id == ItemID::PlayingLevel) UserProperty("level_reach", value);
     Save();
     GameEvent::OnItemChanged.Invoke(id, value);
+}
+
+void User::AddItem(ItemID id, int64_t change, AdLocation location) {
+    SetItem(id, RecordLimits::AddAmount(id, Item(id), change), location);
 }
 
 void User::Earn(ItemID id, int64_t value, AdLocation location) {
@@ -257,6 +286,14 @@ GL_USER_SETTER(IsWatchAdsBuyUnit, isWatchAdsBuyUnit, bool)
 GL_USER_SETTER(IsOpenPopupCard, isOpenPopupCard, bool)
 #undef GL_USER_SETTER
 
+void User::RaiseGoldBuyMeele(int32_t by) {
+    SetGoldBuyMeele(RecordLimits::buyPrice.Clamp(static_cast<int64_t>(userData._goldBuyMeele) + by));
+}
+
+void User::RaiseGoldBuyRange(int32_t by) {
+    SetGoldBuyRange(RecordLimits::buyPrice.Clamp(static_cast<int64_t>(userData._goldBuyRange) + by));
+}
+
 // ---------------------------------------------------------------- properties with events
 
 void User::SetUsingHero(ItemID id) {
@@ -303,7 +340,7 @@ void User::UnlockHero(ItemID id) {
 
 void User::UpLevelHero(ItemID id) {
     if (UserHero* hero = GetHero(id))
-        SetLevel(*hero, hero->level + 1);
+        SetLevel(*hero, RecordLimits::heroLevel.Clamp(static_cast<int64_t>(hero->level) + 1));
     else
         engine::Log::Error("UpLevelHero: the profile has no hero ", EnumUtil::ToString(id));
 }
@@ -314,8 +351,8 @@ void User::UpStarHero(ItemID id) {
         engine::Log::Error("UpStarHero: the profile has no hero ", EnumUtil::ToString(id));
         return;
     }
-    SetUpStarCount(*hero, hero->upStarCount + 1);
-    SetCurMaxLevel(*hero, std::min(hero->curMaxLevel + MaxLevelUpgrade, AllMaxLevel));
+    SetUpStarCount(*hero, RecordLimits::upStarCount.Clamp(static_cast<int64_t>(hero->upStarCount) + 1));
+    SetCurMaxLevel(*hero, RecordLimits::heroMaxLevel.Clamp(static_cast<int64_t>(hero->curMaxLevel) + MaxLevelUpgrade));
     GameEvent::OnUpStarHero.Invoke(id);
 }
 
@@ -387,7 +424,8 @@ int32_t User::SkinIdx(const UserHero& hero, const CharacterDataManager* units) {
 
 int32_t User::EnemyLevelUp(const UserHero& hero, const CharacterDataManager* units) {
     const CharacterData* def = Definition(hero, units);
-    return def ? def->enemyLvUpPerLevel * hero.enemyLevelUpCount : 0;
+    return def ? RecordLimits::amount.Clamp(static_cast<int64_t>(def->enemyLvUpPerLevel) * hero.enemyLevelUpCount)
+               : 0;
 }
 
 // ---------------------------------------------------------------- skills
@@ -421,7 +459,7 @@ void User::OneTimeUnlockSkill(ItemID id) {
 
 void User::UpgradeSkill(ItemID id) {
     if (UserSkill* skill = GetSkill(id))
-        SetCurrentLevel(*skill, skill->currentLevel + 1);
+        SetCurrentLevel(*skill, RecordLimits::skillLevel.Clamp(static_cast<int64_t>(skill->currentLevel) + 1));
     else
         engine::Log::Error("UpgradeSkill: the profile has no skill ", EnumUtil::ToString(id));
 }
@@ -484,18 +522,40 @@ void User::SetCompletedTutID(TutID tutID) {
     Save();
 }
 
+bool User::IsTutStepDone(TutID tutID) const {
+    if (IsCompletedTutID(tutID)) return true;
+    int32_t level = TutLevel(tutID);
+    return level >= 0 && Item(ItemID::PlayingLevel) > level;
+}
+
+void User::StartSession() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    StartSession(local.tm_yday + 1);
+}
+
+void User::StartSession(int32_t dayOfYear) {
+    SetSessionCount(RecordLimits::sessionCount.Clamp(static_cast<int64_t>(userData.sessionCount) + 1));
+    // Marked once: a mark every launch would only grow the list.
+    if (userData.sessionCount >= 1)
+        for (TutID step : {TutID::Level1, TutID::Level2})
+            if (!IsCompletedTutID(step)) SetCompletedTutID(step);
+    UpdateDayCounters(dayOfYear);
+}
+
 // ---------------------------------------------------------------- results and the formation
 
 void User::WinRate(bool iswin) {
     if (iswin) {
-        SetItem(ItemID::Win, Item(ItemID::Win) + 1);
-        SetItem(ItemID::WinStreak, Item(ItemID::WinStreak) + 1);
-        SetWinMap(userData.map, GetWinMap(userData.map) + 1);
+        AddItem(ItemID::Win, 1);
+        AddItem(ItemID::WinStreak, 1);
+        SetWinMap(userData.map, RecordLimits::count.Clamp(static_cast<int64_t>(GetWinMap(userData.map)) + 1));
     } else {
-        SetItem(ItemID::Lose, Item(ItemID::Lose) + 1);
+        AddItem(ItemID::Lose, 1);
         SetItem(ItemID::WinStreak, 0);
     }
-    SetItem(ItemID::PlayingLevel, Item(ItemID::PlayingLevel) + 1);
+    AddItem(ItemID::PlayingLevel, 1);
 }
 
 int32_t User::GetWinMap(int32_t map) const {
@@ -522,7 +582,7 @@ void User::UpdateDayCounters(int32_t dayOfYear) {
         SetItem(ItemID::days_playing, 0);
     } else if (stored != dayOfYear) {
         SetItem(ItemID::day_of_year, dayOfYear);
-        SetItem(ItemID::days_playing, Item(ItemID::days_playing) + 1);
+        AddItem(ItemID::days_playing, 1);
     }
 }
 

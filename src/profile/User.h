@@ -97,9 +97,10 @@ public:
     // A new profile: heroes for both chains (melee first; only the first of each owned), a card
     // per skill row, the formation Danh_Xa_1 at (4, 0) and Danh_Gan_1 at (2, 0). Gold is not set.
     static UserData NewUserData(const GridCreator& levels);
-    // Brings a stored profile up to the current tables: missing heroes and skill cards are
-    // added with their new values, zero skill levels and prices get their start values.
-    static void Repair(UserData& data, const GridCreator& levels);
+    // Brings a stored profile into range (RecordRepair.h, one error line logged per repair) and
+    // up to the current tables: missing heroes and skill cards are added with their new values,
+    // zero skill levels and prices get their start values. Returns the number of range repairs.
+    static size_t Repair(UserData& data, const GridCreator& levels);
 
     // ---- amounts ----
     int32_t Item(ItemID id) const;
@@ -107,6 +108,9 @@ public:
     // is earned when the id had no amount), the level and day counters set their user properties,
     // the profile is saved and OnItemChanged(id, value) is raised.
     void SetItem(ItemID id, int32_t value, AdLocation location = AdLocation::None);
+    // SetItem with the amount plus change, held at the amount's limits (RecordLimits::AmountRange):
+    // gold stops at the largest 32-bit value instead of wrapping round to a negative amount.
+    void AddItem(ItemID id, int64_t change, AdLocation location = AdLocation::None);
 
     // Settings toggles: on when the amount is 1. Setting one stores 1 or 0, applies it and saves.
     bool EnableMusic() const { return Item(ItemID::Music) == 1; }
@@ -129,6 +133,9 @@ public:
     void SetGoldBuyMeele(int32_t v);
     int32_t GoldBuyRange() const { return userData._goldBuyRange; }
     void SetGoldBuyRange(int32_t v);
+    // The price plus by, held at the largest 32-bit value; saved.
+    void RaiseGoldBuyMeele(int32_t by);
+    void RaiseGoldBuyRange(int32_t by);
     int32_t SessionCount() const { return userData.sessionCount; }
     void SetSessionCount(int32_t v);
     int32_t ThuaSlotRangeAds() const { return userData.thuaSlotRangeAds; }
@@ -211,6 +218,15 @@ public:
     bool IsCompletedTutID(TutID tutID) const;
     // Logs "+++++++++++ Complete Tut <name>", appends (duplicates kept) and saves.
     void SetCompletedTutID(TutID tutID);
+    // Whether the step no longer applies: completed, or the player's level is past the level it
+    // teaches (Level1 is level 0, Level2 level 1). Placement and marks follow this, not the list
+    // alone, so a player past those levels is never led back into them.
+    bool IsTutStepDone(TutID tutID) const;
+    // The start of a session, once per launch after Init: counts the launch (saved); from the
+    // second launch on marks Level1 and Level2 completed (each once; the tutorial runs only in
+    // the first launch); then the day counters with today's local day of the year.
+    void StartSession();
+    void StartSession(int32_t dayOfYear);
 
     // ---- results and the formation ----
     // Win: Win, WinStreak and the current map's wins + 1; loss: Lose + 1, WinStreak 0; then

@@ -6,6 +6,9 @@
 #include "GameFlowFixture.h"
 #include "board/InputManager.h"
 #include "board/ItemType.h"
+#include "platform/Log.h"
+#include "profile/DataPersistent.h"
+#include "profile/RecordRepair.h"
 #include "platform/render/LineRenderer.h"
 
 namespace boardtest {
@@ -138,6 +141,49 @@ TEST_F(GameFlowTest, ALossPaysItsFixedRewardAndKeepsTheLevel) {
     EXPECT_EQ(User::Instance().Item(ID::Gold), 512 + 1400);
     EXPECT_EQ(User::Instance().Item(ID::PlayingLevel), 2);
     EXPECT_TRUE(ILiveContent::GetAll<MainCharacter>().empty());  // the board was cleaned
+}
+
+TEST_F(GameFlowTest, AStoredLevelBelowZeroIsRepairedAndItsBoardOpens) {
+    // Such a profile once wrote the progress marks before their array on every launch.
+    UserData stored = User::NewUserData(GridCreator::Instance());
+    stored.items[ID::PlayingLevel] = -1;
+    ASSERT_TRUE(DataPersistent::SaveData(User::UserDataPath, stored, true));
+    engine::Log::Capture log;
+    User::Instance().Init(GridCreator::Instance());
+    EXPECT_TRUE(log.ContainsError("Repaired UserDataPath: items[PlayingLevel]: -1 is outside 0..99999; now 0"));
+    StartLevel(User::Instance().doiHinh());
+    EXPECT_EQ(User::Instance().Item(ID::PlayingLevel), 0);
+    EXPECT_EQ(gm->levelNotes[0].sprite, NoteSprite::Playing);
+    EXPECT_EQ(OnBoard(CharacterSide::Player), (Board{{ID::Danh_Gan_1, {2, 0}}, {ID::Danh_Xa_1, {4, 0}}}));
+}
+
+TEST_F(GameFlowTest, AWinWithAFullPurseOrAtTheLastLevelStaysInRange) {
+    struct Case {
+        int32_t level, gold;
+        int32_t wantLevel, wantGold;
+    };
+    // A long-played purse stops at the largest amount instead of turning negative; the last
+    // level is played again and pays its reward.
+    for (const Case& c : {Case{1, INT32_MAX - 100, 2, INT32_MAX},
+                          Case{RecordLimits::kMaxPlayingLevel, 0, RecordLimits::kMaxPlayingLevel, -1}}) {
+        SCOPED_TRACE(c.level);
+        User& user = User::Instance();
+        user.SetItem(ID::PlayingLevel, c.level);
+        user.SetItem(ID::Gold, c.gold);
+        StartLevel(Formation({{ID::Danh_Gan_1, {2, 0}}}));
+        gm->StartBattle();
+        Kill(board(), CharacterSide::Enemy);
+        ASSERT_EQ(gm->state(), GameState::Win);
+        Seconds(GameManager::kDelayShowPopup);
+        EXPECT_EQ(user.Item(ID::PlayingLevel), c.wantLevel);
+        EXPECT_GT(gm->reward, 0);
+        EXPECT_EQ(user.Item(ID::Gold), c.wantGold >= 0 ? c.wantGold : gm->reward);
+        GameEvent::ClearDelegates();
+        if (gm->board()) engine::Destroy(&board().gameObject());
+        engine::Destroy(&gm->gameObject());
+        ContentPoolable::KillEverything();
+        Frame();
+    }
 }
 
 TEST_F(GameFlowTest, AWinAtTheLastLevelOfAMapAdvancesTheMapAndResetsTheMarks) {

@@ -51,8 +51,14 @@ TEST_F(SaveToolTest, CheckReportsEveryFile) {
     Put(dir_ / "UserDataPath.corrupt-20260101T000000Z", {1, 2, 3});
     fs::create_directories(dir_ / "SpinTalentManagerPath");
     EXPECT_EQ(SaveCheck(dir_, out_, err_), 1);
+    // The sample profile reads, but holds values no game could have written: named, one a line.
     EXPECT_EQ(out_.str(),
-              "UserDataPath: readable (UserData)\n"
+              "UserDataPath: out of range (UserData): 5 values need a repair, which the game makes on load\n"
+              "  items[-5]: -7 is outside 0..2147483647; now 0\n"
+              "  items[PlayingLevel]: -2147483648 is outside 0..99999; now 0\n"
+              "  usingHero: Slot_1 is no unit; now Danh_Gan_1\n"
+              "  doiHinh: 2 units with an id that is no melee or ranged unit dropped (first: Mummy at (4, 0))\n"
+              "  _usingSkill: Rock_Hurler is no skill card; now Skill_None\n"
               "TimeSchedulePath: unreadable: at byte 0: the stream is empty\n"
               "ShopManagerPath: unreadable: the root is a UserData, not a UserShopData\n"
               "CollectionManagerPath: readable (CollectionData)\n"
@@ -61,11 +67,21 @@ TEST_F(SaveToolTest, CheckReportsEveryFile) {
               "UserDataPath.corrupt-20260101T000000Z: kept aside from an earlier damaged file\n");
     EXPECT_EQ(err_.str(), "");
 
-    // Missing files are normal (the spin-talent file is never made in play): all fine is 0.
+    // Out of range is not all fine; missing files are normal (the spin-talent file is never made
+    // in play): all fine is 0.
     fs::remove(dir_ / "TimeSchedulePath");
     fs::remove(dir_ / "ShopManagerPath");
     fs::remove(dir_ / "SpinTalentManagerPath");
-    EXPECT_EQ(Main({"save", "check", dir_.string()}), 0);
+    EXPECT_EQ(Main({"save", "check", dir_.string()}), 1);
+    UserData inRange = test::SampleProfile();
+    inRange.items = {{ItemID::Gold, 512}, {ItemID::PlayingLevel, 8}};
+    inRange.usingHero = ItemID::Danh_Xa_2;
+    inRange.doiHinh.quanIDs = {ItemID::Danh_Xa_2, ItemID::Danh_Gan_1};
+    inRange._usingSkill = ItemID::ICE;
+    Put(dir_ / "UserDataPath", EncodeRecord(inRange));
+    std::ostringstream out;
+    EXPECT_EQ(SaveCheck(dir_, out, err_), 0);
+    EXPECT_EQ(out.str().substr(0, out.str().find('\n')), "UserDataPath: readable (UserData)");
     EXPECT_EQ(SaveCheck(dir_ / "UserDataPath", out_, err_), 2);
     EXPECT_NE(err_.str().find("is not a folder"), std::string::npos);
 }
