@@ -244,6 +244,8 @@ void App::MakeEngine() {
 
 void App::StartProfile() {
     User::Instance().Init();
+    // Counts the launch, marks the first tutorials done from the second launch on, counts days.
+    User::Instance().StartSession();
     CollectionManager::Instance().Init();
     ShopManager::Instance().Init();
 }

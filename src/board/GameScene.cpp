@@ -454,7 +454,8 @@ void GameScene::Claim(bool melee) {
     int2 tutPos = melee ? int2(2, 0) : int2(0, 0);
     const DoiHinh& saved = user.doiHinh();
     bool tutTaken = std::find(saved.quanSlots.begin(), saved.quanSlots.end(), tutPos) != saved.quanSlots.end();
-    if (!user.IsCompletedTutID(tut) && !tutTaken) pos = tutPos;
+    // Only while the step still applies: a player past its level buys into the front row.
+    if (!user.IsTutStepDone(tut) && !tutTaken) pos = tutPos;
 
     ItemID id = melee ? meeleID : rangeID;
     BoardLayout* board = Board();

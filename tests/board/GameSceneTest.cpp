@@ -193,6 +193,58 @@ TEST_F(GameSceneTest, BuyingWithGoldPlacesUnitsByRowAndRaisesThePrice) {
     EXPECT_EQ(board->GetSlot({0, 0})->content()->id, ItemID::Danh_Xa_1);
 }
 
+TEST_F(GameSceneTest, BoughtMeleeUnitsGoToTheBackRowOnlyWhileTheTutorialApplies) {
+    struct Case {
+        const char* name;
+        int32_t sessionsBefore;  // the stored launch counter before this launch
+        int32_t level;
+        int2 want;  // where the bought melee unit stands
+        bool marks;  // whether twins show their can-merge marks
+    };
+    const Case cases[] = {
+        // The first launch of a new profile keeps the tutorial's cell while it is empty.
+        {"first launch, level 1", -1, 1, {2, 0}, true},
+        {"first launch, level 0", -1, 0, {2, 0}, false},
+        // A returning player has done both tutorial steps, at any level.
+        {"returning, level 0", 0, 0, {0, 2}, true},
+        {"returning, level 5", 7, 5, {0, 2}, true},
+        // Past the levels the steps teach, the step is done even if it was never marked.
+        {"first launch, level 3", -1, 3, {0, 2}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        User& user = User::Instance();
+        user.userData = User::NewUserData(GridCreator::Instance());
+        user.SetItem(ItemID::Gold, 5000);
+        user.SetItem(ItemID::PlayingLevel, c.level);
+        user.SetSessionCount(c.sessionsBefore);
+        user.StartSession(100);
+        EXPECT_EQ(user.IsCompletedTutID(TutID::Level2), c.sessionsBefore >= 0);
+        GameScene& screen = Reload();
+        // The player moves the unit off the back-row cell, then buys a melee unit.
+        engine::Input::InjectDrag(ScreenOf({2, 0}), ScreenOf({1, 1}), 6);
+        engine_->RunFrames(12);
+        auto at = [&](int2 cell) {
+            const auto& cells = user.doiHinh().quanSlots;
+            return std::find(cells.begin(), cells.end(), cell) != cells.end();
+        };
+        ASSERT_TRUE(at({1, 1}) && !at({2, 0}));
+        Tap(screen.btnBuyMeele);
+        ASSERT_EQ(user.doiHinh().quanSlots.size(), 3u);
+        EXPECT_TRUE(at(c.want));
+        EXPECT_EQ(GameManager::Instance()->board()->GetSlot(c.want)->content()->id, ItemID::Danh_Gan_1);
+        // Two melee units of the first kind now stand: their marks show outside the tutorial.
+        EXPECT_EQ(GameManager::Instance()->canMergeFxList.size(), c.marks ? 2u : 0u);
+    }
+    // The launch counter counts this launch and the steps are marked once, not every launch.
+    User& user = User::Instance();
+    user.StartSession(100);
+    user.StartSession(101);
+    EXPECT_EQ(user.SessionCount(), 2);
+    EXPECT_EQ(user.userData.completedTutID, (std::vector<int32_t>{0, 6}));
+    EXPECT_EQ(user.Item(ItemID::days_playing), 1);
+}
+
 TEST_F(GameSceneTest, AFullBoardTakesNoGoldAndAnOwedUnitComesFree) {
     GameScene* screen = GameScene::main();
     User& user = User::Instance();
