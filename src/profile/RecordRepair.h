@@ -5,8 +5,9 @@
 //     RepairLog log = RepairRecord(userData);
 //     for (const std::string& line : log.Lines()) engine::Log::Error("UserDataPath: ", line);
 //
-// The ranges are those the game itself keeps while it plays (the profile's setters and amount
-// changes clamp to the same ones), so a record the game wrote never needs a repair:
+// The ranges are those the game itself keeps while it plays (the profile's amount changes and
+// its level, price and counter steps stop at the same limits), so a record the game wrote never
+// needs a repair:
 // - amounts 0..int32 max, PlayingLevel 0..kMaxPlayingLevel, day_of_year 0..366, the sound and
 //   vibration toggles 0 or 1 (any other value read as off, and stays off);
 // - hero level 1..10, level cap 5..10, evolutions 0..10; skill level 0..100; buy prices from 288;
