@@ -118,7 +118,7 @@ void App::AddOptions() {
     saveDump_ = save->add_subcommand("dump", "Print a record file as JSON (exit 1 if it is unreadable)");
     saveDump_->add_option("FILE", savePath_, "One of the record files, e.g. DATA_DIR/UserDataPath")->required();
     saveCheck_ = save->add_subcommand("check", "Say which record files of a folder are readable, and why not "
-                                               "(exit 1 if one is unreadable)");
+                                               "(exit 1 if one is unreadable or out of range)");
     saveCheck_->add_option("DIR", savePath_, "The data folder")->required();
 
     CLI::App* content = cli_.add_subcommand("content", "Check the authored content without starting the game");
