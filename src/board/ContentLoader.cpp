@@ -69,7 +69,7 @@ public:
     Obj(const json& j, std::string path, std::initializer_list<std::string_view> known)
         : j_(j), path_(std::move(path)) {
         if (!j.is_object())
-            Fail(path_.empty() ? "(document)" : path_, "expected an object, found " + KindOf(j));
+            Fail(path_, "expected an object, found " + KindOf(j));
         for (const auto& [key, value] : j.items()) {
             (void)value;
             if (std::find(known.begin(), known.end(), key) == known.end())
@@ -202,7 +202,7 @@ json ParseDocument(std::string_view text) {
         size_t column = byte - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
         std::string what = e.what();
         auto colon = what.rfind(": ");
-        Fail("(document)", "invalid JSON at line " + std::to_string(line) + ", column " +
+        Fail("", "invalid JSON at line " + std::to_string(line) + ", column " +
                                std::to_string(column) +
                                (colon == std::string::npos ? "" : ": " + what.substr(colon + 2)));
     }
@@ -215,27 +215,44 @@ Loaded<T> Guard(std::string_view source, F&& read) {
         out.value.emplace(read());
     } catch (const FieldError& e) {
         out.value.reset();
-        out.error = std::string(source) + ": " + e.field + ": " + e.reason;
+        out.error = ContentLoader::Message(source, e.field, e.reason);
     } catch (const std::exception& e) {
         out.value.reset();
-        out.error = std::string(source) + ": (document): " + e.what();
+        out.error = ContentLoader::Message(source, "", e.what());
     }
     return out;
 }
 
-template <class T, class Parse>
-Loaded<T> FromFile(const fs::path& file, Parse&& parse) {
+// The file's text, or the message saying why it cannot be had (missing, a folder, unreadable).
+std::optional<std::string> ReadFile(const fs::path& file, std::string_view source, std::string* error) {
+    std::error_code ec;
+    auto status = fs::status(file, ec);
+    if (!fs::exists(status)) {
+        *error = ContentLoader::Message(source, "", "missing");
+        return std::nullopt;
+    }
+    if (fs::is_directory(status)) {
+        *error = ContentLoader::Message(source, "", "is a folder, not a file");
+        return std::nullopt;
+    }
     std::string why;
     auto text = engine::Files::ReadAll(file, &why);
     if (!text) {
-        Loaded<T> out;
         // The reason may already start with the file name.
         std::string prefix = file.string() + ": ";
         if (why.rfind(prefix, 0) == 0) why = why.substr(prefix.size());
-        out.error = file.string() + ": (file): cannot be read" + (why.empty() ? "" : " (" + why + ")");
-        return out;
+        *error = ContentLoader::Message(source, "", "cannot be read" + (why.empty() ? "" : " (" + why + ")"));
     }
-    return parse(*text, file.string());
+    return text;
+}
+
+template <class T, class Parse>
+Loaded<T> FromFile(const fs::path& file, std::string_view source, Parse&& parse) {
+    std::string name = source.empty() ? file.string() : std::string(source);
+    Loaded<T> out;
+    auto text = ReadFile(file, name, &out.error);
+    if (!text) return out;
+    return parse(*text, name);
 }
 
 // ---------------------------------------------------------------- unit definitions
@@ -461,7 +478,7 @@ std::string ListedName(const json& v, const std::string& field) {
 
 SkeletonSummary ReadSkeleton(const json& j) {
     // Only the parts validation needs; the skeleton runtime reads and checks the rest.
-    if (!j.is_object()) Fail("(document)", "expected an object, found " + KindOf(j));
+    if (!j.is_object()) Fail("", "expected an object, found " + KindOf(j));
     SkeletonSummary s;
     if (auto it = j.find("name"); it != j.end()) s.name = AsText(*it, "name");
     if (auto it = j.find("bones"); it != j.end()) {
@@ -577,20 +594,38 @@ Loaded<SkeletonSummary> ContentLoader::ParseSkeletonSummary(std::string_view tex
     return Guard<SkeletonSummary>(source, [&] { return ReadSkeleton(ParseDocument(text)); });
 }
 
-Loaded<CharacterData> ContentLoader::LoadCharacterData(const fs::path& file) {
-    return FromFile<CharacterData>(file, ParseCharacterData);
+Loaded<CharacterData> ContentLoader::LoadCharacterData(const fs::path& file, std::string_view source) {
+    return FromFile<CharacterData>(file, source, ParseCharacterData);
 }
 
-Loaded<LevelData> ContentLoader::LoadLevelData(const fs::path& file) {
-    return FromFile<LevelData>(file, ParseLevelData);
+Loaded<LevelData> ContentLoader::LoadLevelData(const fs::path& file, std::string_view source) {
+    return FromFile<LevelData>(file, source, ParseLevelData);
 }
 
-Loaded<LevelBonusData> ContentLoader::LoadLevelBonusData(const fs::path& file) {
-    return FromFile<LevelBonusData>(file, ParseLevelBonusData);
+Loaded<LevelBonusData> ContentLoader::LoadLevelBonusData(const fs::path& file, std::string_view source) {
+    return FromFile<LevelBonusData>(file, source, ParseLevelBonusData);
 }
 
-Loaded<SkeletonSummary> ContentLoader::LoadSkeletonSummary(const fs::path& file) {
-    return FromFile<SkeletonSummary>(file, ParseSkeletonSummary);
+Loaded<SkeletonSummary> ContentLoader::LoadSkeletonSummary(const fs::path& file, std::string_view source) {
+    return FromFile<SkeletonSummary>(file, source, ParseSkeletonSummary);
+}
+
+std::string ContentLoader::SourceName(const fs::path& root, const fs::path& file) {
+    fs::path rel = file.lexically_relative(root);
+    if (rel.empty() || *rel.begin() == "..") return file.string();
+    return rel.generic_string();
+}
+
+std::string ContentLoader::Message(std::string_view source, std::string_view field, std::string_view reason) {
+    std::string out(source);
+    if (!field.empty()) {
+        out += ": field \"";
+        out += field;
+        out += '"';
+    }
+    out += ": ";
+    out += reason;
+    return out;
 }
 
 fs::path ContentLoader::SkeletonFile(const fs::path& root, std::string_view name) {
@@ -599,7 +634,8 @@ fs::path ContentLoader::SkeletonFile(const fs::path& root, std::string_view name
 
 Loaded<CharacterDataManager> ContentLoader::LoadCharacterDataManager(const fs::path& root) {
     fs::path file = ResolveResource(root, "Managers/CharacterDataManager");
-    return FromFile<CharacterDataManager>(file, [&](std::string_view text, const std::string& source) {
+    return FromFile<CharacterDataManager>(file, SourceName(root, file), [&](std::string_view text,
+                                                                           const std::string& source) {
         Loaded<CharacterDataManager> out;
         std::vector<std::pair<std::string, CharacterDataManager::List>> names;
         auto lists = Guard<int>(source, [&] {
@@ -624,15 +660,17 @@ Loaded<CharacterDataManager> ContentLoader::LoadCharacterDataManager(const fs::p
         CharacterDataManager manager;
         for (const auto& [name, list] : names) {
             fs::path unitFile = root / "units" / (name + ".json");
-            auto unit = LoadCharacterData(unitFile);
+            std::string unitSource = SourceName(root, unitFile);
+            auto unit = LoadCharacterData(unitFile, unitSource);
             if (!unit) {
-                out.error = unit.error;
-                return out;
+                out.skipped.push_back({name, unit.error});
+                continue;
             }
             if (EnumUtil::ToString(unit.value->id) != name) {
-                out.error = unitFile.string() + ": id: \"" + EnumUtil::ToString(unit.value->id) +
-                            "\" does not match the file name \"" + name + "\"";
-                return out;
+                out.skipped.push_back({name, Message(unitSource, "id",
+                                                     "\"" + EnumUtil::ToString(unit.value->id) +
+                                                         "\" does not match the file name \"" + name + "\"")});
+                continue;
             }
             manager.Add(std::make_unique<CharacterData>(std::move(*unit.value)), list);
         }
@@ -641,9 +679,10 @@ Loaded<CharacterDataManager> ContentLoader::LoadCharacterDataManager(const fs::p
     });
 }
 
-Loaded<GridCreator> ContentLoader::LoadGridCreator(const fs::path& root) {
+Loaded<GridCreator> ContentLoader::LoadGridCreator(const fs::path& root, LevelFiles* files) {
     fs::path file = ResolveResource(root, "Managers/GridCreator");
-    return FromFile<GridCreator>(file, [&](std::string_view text, const std::string& source) {
+    return FromFile<GridCreator>(file, SourceName(root, file), [&](std::string_view text,
+                                                                  const std::string& source) {
         Loaded<GridCreator> out;
         std::vector<std::string> levelNames, bonusNames;
         std::vector<int32_t> bossLevels;
@@ -688,20 +727,24 @@ Loaded<GridCreator> ContentLoader::LoadGridCreator(const fs::path& root) {
         }
         GridCreator& g = *asset.value;
         for (const auto& name : levelNames) {
-            auto level = LoadLevelData(root / "levels" / (name + ".json"));
+            fs::path levelFile = root / "levels" / (name + ".json");
+            auto level = LoadLevelData(levelFile, SourceName(root, levelFile));
             if (!level) {
-                out.error = level.error;
-                return out;
+                out.skipped.push_back({name, level.error});
+                continue;
             }
             g.levelDatas.push_back(std::move(*level.value));
+            if (files) files->levels.push_back(SourceName(root, levelFile));
         }
         for (const auto& name : bonusNames) {
-            auto bonus = LoadLevelBonusData(root / "levels" / (name + ".json"));
+            fs::path bonusFile = root / "levels" / (name + ".json");
+            auto bonus = LoadLevelBonusData(bonusFile, SourceName(root, bonusFile));
             if (!bonus) {
-                out.error = bonus.error;
-                return out;
+                out.skipped.push_back({name, bonus.error});
+                continue;
             }
             g.levelBonusDatas.push_back(std::move(*bonus.value));
+            if (files) files->bonusLevels.push_back(SourceName(root, bonusFile));
         }
         // The boss list is stored by level number; each names the record of that level (a number
         // with no record keeps an empty record, which the content check reports).

@@ -8,15 +8,19 @@
 //   content/skeletons/<name>.skel.json           skeletons (only bones, skins and clip timing are read)
 //
 // Files are read as stored: nothing is derived or repaired here (the content check compares the
-// stored data with what validation derives). Every failure is one message
-// "<file>: <field>: <reason>", for example
-//   content/units/Danh_Gan_1.json: animInfos[1].animDatas[0].anim.duration: expected a number
+// stored data with what validation derives). Every failure is one message naming the file
+// (relative to the content folder when the loader found it there) and the field:
+//   units/Danh_Gan_1.json: field "animInfos[1].animDatas[0].anim.duration": expected a number
+//   levels/level_003.json: invalid JSON at line 4, column 1: ...          (no field: the file)
 // Unknown fields are errors too, so a misspelt field never silently falls back to its default.
+// A broken unit or level file costs only itself: the managers load the intact ones and list the
+// broken ones in `skipped`.
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "battle/characters/CharacterData.h"
 #include "battle/characters/CharacterDataManager.h"
@@ -25,11 +29,19 @@
 
 namespace game {
 
+// A file a manager names that did not load: the name as listed and the message.
+struct SkippedFile {
+    std::string name;
+    std::string error;
+};
+
 // A loaded value, or the message saying why there is none.
 template <class T>
 struct Loaded {
     std::optional<T> value;
-    std::string error;
+    std::string error;  // why there is no value
+    // Files left out of a value that did load.
+    std::vector<SkippedFile> skipped;
     explicit operator bool() const { return value.has_value(); }
 };
 
@@ -45,16 +57,30 @@ public:
     static std::filesystem::path ResolveResource(const std::filesystem::path& root,
                                                  std::string_view resourcePath);
 
-    // The definition lists and every unit file they name; each file's id must match its name.
+    // The definition lists and every unit file they name; each file's id must match its name. A
+    // unit file that fails is skipped (that unit has no definition); only an unreadable list file
+    // fails the whole registry.
     static Loaded<CharacterDataManager> LoadCharacterDataManager(const std::filesystem::path& root);
-    // The level asset and every level file it names.
-    static Loaded<GridCreator> LoadGridCreator(const std::filesystem::path& root);
+    // The level asset and every level file it names. A level file that fails is skipped (its
+    // level plays as a missing one: a random authored level); only an unreadable asset file fails.
+    // `files`, when given, receives the file of each loaded record (parallel to levelDatas and
+    // levelBonusDatas), for messages about a record.
+    struct LevelFiles {
+        std::vector<std::string> levels, bonusLevels;
+    };
+    static Loaded<GridCreator> LoadGridCreator(const std::filesystem::path& root, LevelFiles* files = nullptr);
 
-    static Loaded<CharacterData> LoadCharacterData(const std::filesystem::path& file);
-    static Loaded<LevelData> LoadLevelData(const std::filesystem::path& file);
-    static Loaded<LevelBonusData> LoadLevelBonusData(const std::filesystem::path& file);
+    // The readers of one file; `source` names it in messages (default: the path as given).
+    static Loaded<CharacterData> LoadCharacterData(const std::filesystem::path& file, std::string_view source = {});
+    static Loaded<LevelData> LoadLevelData(const std::filesystem::path& file, std::string_view source = {});
+    static Loaded<LevelBonusData> LoadLevelBonusData(const std::filesystem::path& file, std::string_view source = {});
     // Bone names, playable skins and clip lengths/hit moments of a skeleton file.
-    static Loaded<SkeletonSummary> LoadSkeletonSummary(const std::filesystem::path& file);
+    static Loaded<SkeletonSummary> LoadSkeletonSummary(const std::filesystem::path& file,
+                                                       std::string_view source = {});
+    // A file's name in messages: its path relative to the content folder when it lies inside it.
+    static std::string SourceName(const std::filesystem::path& root, const std::filesystem::path& file);
+    // One message: "<source>: field \"<field>\": <reason>", or "<source>: <reason>" without a field.
+    static std::string Message(std::string_view source, std::string_view field, std::string_view reason);
     // The skeleton file of a skeleton name under a content folder.
     static std::filesystem::path SkeletonFile(const std::filesystem::path& root, std::string_view name);
 

@@ -30,6 +30,7 @@ const T* FindLevel(const std::vector<T>& list, int32_t lvl) {
 GridCreator& GridCreator::Instance() {
     static GridCreator asset = [] {
         auto loaded = ContentLoader::LoadGridCreator(ContentLoader::Root());
+        for (const auto& skipped : loaded.skipped) engine::Log::Error(skipped.error, " (that level is left out)");
         if (!loaded) {
             InstanceErrorText() = loaded.error;
             engine::Log::Error(loaded.error);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 
+#include "ContentCopy.h"
 #include "app/App.h"
 #include "battle/characters/CharacterDataManager.h"
 #include "board/ContentCheck.h"
@@ -16,40 +17,7 @@ using namespace game;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-namespace {
-
-// A copy of the shipped unit and level files (no skeletons, no sounds) that a test may break.
-class ContentCopy {
-public:
-    explicit ContentCopy(const std::string& tag = "") {
-        dir_ = fs::temp_directory_path() /
-               ("gl_content_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                tag);
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        for (const char* sub : {"managers", "units", "levels"})
-            fs::copy(ContentLoader::Root() / sub, dir_ / sub, fs::copy_options::recursive);
-    }
-    ~ContentCopy() { fs::remove_all(dir_); }
-
-    const fs::path& dir() const { return dir_; }
-    std::string Levels() const { return (dir_ / "managers" / "GridCreator.json").string(); }
-
-    void Edit(const std::string& rel, const std::function<void(json&)>& edit) {
-        json j;
-        {
-            std::ifstream in(dir_ / rel);
-            in >> j;
-        }
-        edit(j);
-        std::ofstream(dir_ / rel) << j.dump(1);
-    }
-
-private:
-    fs::path dir_;
-};
-
-}  // namespace
+using contenttest::ContentCopy;
 
 TEST(ContentCheck, ShippedContentPasses) {
     ContentCheckReport report = ContentCheck::Run(ContentLoader::Root());
@@ -61,15 +29,24 @@ TEST(ContentCheck, ShippedContentPasses) {
 
 TEST(ContentCheck, BrokenFixtureGivesEachProblemOnce) {
     ContentCopy c;
-    c.Edit("levels/level_003.json", [](json& j) { j["doiHinh"]["quanSlots"].erase(0); });
+    size_t units3 = 0, units5 = 0;
+    c.Edit("levels/level_003.json", [&](json& j) {
+        j["doiHinh"]["quanSlots"].erase(0);
+        units3 = j["doiHinh"]["quanIDs"].size();
+    });
     c.Edit("levels/level_007.json", [](json& j) { j["doiHinh"]["quanIDs"][0] = "Zombie"; });
     c.Edit("levels/bonus_005.json",
-           [](json& j) { j["levelBonusDoiHinh"]["quanIDs"].push_back("Danh_Gan_1"); });
-    c.Edit("levels/bonus_010.json", [](json& j) {
+           [&](json& j) {
+               j["levelBonusDoiHinh"]["quanIDs"].push_back("Danh_Gan_1");
+               units5 = j["levelBonusDoiHinh"]["quanIDs"].size();
+           });
+    size_t kabutoAt = 0;
+    c.Edit("levels/bonus_010.json", [&](json& j) {
         auto& f = j["levelBonusDoiHinh"];
         for (size_t i = 0; i < f["quanSlots"].size(); ++i)
             if (f["quanSlots"][i]["y"].get<int>() >= GridCreator::Area_Y) {
                 f["quanIDs"][i] = "Kabuto";
+                kabutoAt = i;
                 break;
             }
     });
@@ -90,12 +67,16 @@ TEST(ContentCheck, BrokenFixtureGivesEachProblemOnce) {
     for (int lvl = 4; lvl < report.levels; lvl += 5)
         bosses += (bosses.empty() ? "" : ", ") + std::to_string(lvl);
     std::vector<std::string> want = {
-        c.Levels() + ": goldMerge: Danh_Gan_3 is 1500, merge order 2 is worth 1920",
-        "Sai bonus level 5",
-        "Sai quan ID bonus level 10",
-        "Sai level 3",
-        "Sai quan ID level 7",
-        c.Levels() + ": newListLevelBoss: should list the levels [" + bosses + "]",
+        "managers/GridCreator.json: field \"goldMerge\": Danh_Gan_3 is 1500, merge order 2 is worth 1920",
+        "managers/GridCreator.json: field \"newListLevelBoss\": should list the levels [" + bosses + "]",
+        "levels/level_003.json: field \"doiHinh.quanSlots\": " + std::to_string(units3 - 1) + " positions for " +
+            std::to_string(units3) + " units (the two lists go in pairs)",
+        "levels/level_007.json: field \"doiHinh.quanIDs[0]\": unknown unit \"Zombie\" (in neither chain nor the "
+        "enemy list)",
+        "levels/bonus_005.json: field \"levelBonusDoiHinh.quanSlots\": " + std::to_string(units5 - 1) +
+            " positions for " + std::to_string(units5) + " units (the two lists go in pairs)",
+        "levels/bonus_010.json: field \"levelBonusDoiHinh.quanIDs[" + std::to_string(kabutoAt) +
+            "]\": unknown unit \"Kabuto\" (in neither chain nor the enemy list)",
     };
     EXPECT_EQ(report.problems, want);
     EXPECT_FALSE(report.notes.empty()) << "skeletons and sounds are absent from the copy and say so";
@@ -122,38 +103,42 @@ TEST(ContentCheck, DefinitionProblems) {
             }
     });
     ContentCheckReport report = ContentCheck::Run(c.dir());
-    auto unit = [&](const char* id) { return (c.dir() / "units" / (std::string(id) + ".json")).string(); };
+    auto unit = [&](const char* id) { return "units/" + std::string(id) + ".json"; };
     auto has = [&](const std::string& text) {
         return std::find(report.problems.begin(), report.problems.end(), text) != report.problems.end();
     };
     const char* expected[] = {
-        "mergeOrder: is 5, its place in rangesMergerOrder is 1",
-        "baseHP: 10 is not above Danh_Gan_3's 799 (a merge must give a stronger unit)",
-        "characterName: empty (validation fills it with \"Danh_Gan_4\")",
-        "upgradeDatas: differs from the table generated from soLanEvovle 3 (4 rows)",
-        "animInfos[0]: a ranged unit needs two Idle variants (the second is its special idle)",
-        "animInfos: no Run table, which the battle plays"};
+        "field \"mergeOrder\": is 5, its place in rangesMergerOrder is 1",
+        "field \"baseHP\": 10 is not above Danh_Gan_3's 799 (a merge must give a stronger unit)",
+        "field \"characterName\": empty (validation fills it with \"Danh_Gan_4\")",
+        "field \"upgradeDatas\": differs from the table generated from soLanEvovle 3 (4 rows)",
+        "field \"animInfos[0]\": a ranged unit needs two Idle variants (the second is its special idle)",
+        "field \"animInfos\": no Run table, which the battle plays"};
     const char* units[] = {"Danh_Xa_2", "Danh_Gan_4", "Danh_Gan_4", "Danh_Gan_4", "Danh_Xa_4", "Werewolf"};
     for (size_t i = 0; i < std::size(expected); ++i)
         EXPECT_TRUE(has(unit(units[i]) + ": " + expected[i]))
             << "missing: " << units[i] << ": " << expected[i];
-    EXPECT_TRUE(has(c.Levels() + ": goldMerge: Danh_Xa_2 is 704, merge order 5 is worth 72704"));
+    EXPECT_TRUE(has("managers/GridCreator.json: field \"goldMerge\": Danh_Xa_2 is 704, merge order 5 is worth 72704"));
     EXPECT_TRUE(std::any_of(report.problems.begin(), report.problems.end(), [&](const std::string& p) {
-        return p.rfind(c.Levels() + ": rangesMergeOrder: ", 0) == 0;
+        return p.rfind("managers/GridCreator.json: field \"rangesMergeOrder\": ", 0) == 0;
     })) << "the chain no longer follows the stored order";
 }
 
-TEST(ContentCheck, CommandPrintsProblemsAndFails) {
+TEST(ContentCheck, CommandPrintsOkOnStandardOutputAndProblemsOnStandardError) {
     ContentCopy c;
     c.Edit("levels/level_003.json", [](json& j) { j["doiHinh"]["quanSlots"].erase(0); });
     std::string dir = c.dir().string();
     const char* argv[] = {"gridlegion", "content", "check", "--content-dir", dir.c_str()};
     App app;
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     int code = app.Main(5, argv);
     std::string out = testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(out, "Sai level 3\n");
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err.rfind("levels/level_003.json: field \"doiHinh.quanSlots\": ", 0), 0u) << err;
+    EXPECT_NE(err.find("content check: 1 problem"), std::string::npos) << err;
 
     ContentCopy good("_good");
     std::string goodDir = good.dir().string();
@@ -161,18 +146,56 @@ TEST(ContentCheck, CommandPrintsProblemsAndFails) {
     App app2;
     testing::internal::CaptureStdout();
     EXPECT_EQ(app2.Main(5, argvGood), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("ok (33 units, ", 0), 0u);
 }
 
-TEST(ContentCheck, UnreadableContentIsOneProblemPerAsset) {
-    ContentCopy c;
-    fs::remove(c.dir() / "levels" / "level_012.json");
-    ContentCheckReport report = ContentCheck::Run(c.dir());
-    ASSERT_EQ(report.problems.size(), 1u);
-    EXPECT_EQ(report.problems[0].rfind(
-                  (c.dir() / "levels" / "level_012.json").string() + ": (file): cannot be read", 0),
-              0u)
-        << report.problems[0];
+// Each file the game reads, broken one at a time: the check names the file and the field and
+// still checks the rest.
+TEST(ContentCheck, NamesEveryBrokenFileTheGameLoads) {
+    struct Case {
+        const char* what;
+        std::function<void(ContentCopy&)> breakIt;
+        std::string problem;
+    };
+    std::vector<Case> cases = {
+        {"truncated level", [](ContentCopy& c) { c.Truncate("levels/level_012.json", 40); },
+         "levels/level_012.json: invalid JSON at line "},
+        {"missing level", [](ContentCopy& c) { c.Remove("levels/level_012.json"); }, "levels/level_012.json: missing"},
+        {"level is a folder", [](ContentCopy& c) { c.MakeFolder("levels/bonus_010.json"); },
+         "levels/bonus_010.json: is a folder, not a file"},
+        {"truncated unit", [](ContentCopy& c) { c.Truncate("units/Danh_Gan_2.json", 300); },
+         "units/Danh_Gan_2.json: invalid JSON at line "},
+        {"attack table field", [](ContentCopy& c) {
+             c.Edit("battle/attacks.json", [](json& j) { j["projectiles"]["Arrow"]["speed"] = "fast"; });
+         },
+         "battle/attacks.json: field \"projectiles.Arrow.speed\": expected a number, found a text"},
+        {"attack table sprite", [](ContentCopy& c) {
+             c.Edit("battle/attacks.json", [](json& j) { j["effects"].begin()->operator[]("sprite") = "fx/nothing"; });
+         },
+         "battle/attacks.json: field \"effects."},
+        {"truncated attack table", [](ContentCopy& c) { c.Truncate("battle/attacks.json", 200); },
+         "battle/attacks.json: invalid JSON: "},
+        {"anchors", [](ContentCopy& c) {
+             c.Edit("art/anchors.json", [](json& j) { j["board/mapBG_1"]["pivot"] = json::array({1}); });
+         },
+         "art/anchors.json: field \"board/mapBG_1.pivot\": expected [x, y]"},
+        {"profile holder", [](ContentCopy& c) {
+             c.Edit("managers/User.json", [](json& j) { j["defaultItems"][0]["item"] = "Nope"; });
+         },
+         "managers/User.json: field \"defaultItems[0].item\": not an ItemID name or number"},
+        {"font", [](ContentCopy& c) { c.Truncate("fonts/Fredoka-Bold.woff", 9000); },
+         "fonts/Fredoka-Bold.woff: not a readable font"},
+        {"picture", [](ContentCopy& c) { c.Truncate("art/ui/HeroBg_1.svg", 120); },
+         "art/ui/HeroBg_1.svg: not a complete SVG document"},
+    };
+    for (const auto& k : cases) {
+        ContentCopy c(std::string("_") + std::to_string(&k - cases.data()));
+        k.breakIt(c);
+        ContentCheckReport report = ContentCheck::Run(c.dir());
+        ASSERT_EQ(report.problems.size(), 1u) << k.what << ":\n"
+                                               << ::testing::PrintToString(report.problems);
+        EXPECT_EQ(report.problems[0].rfind(k.problem, 0), 0u) << k.what << ": " << report.problems[0];
+    }
 }
 
 // ---------------------------------------------------------------- the shipped content itself

@@ -63,30 +63,30 @@ TEST(ContentLoader, ErrorsNameTheFileTheFieldAndTheReason) {
         std::function<void(json&)> edit;
         const char* message;
     } cases[] = {
-        {"missing field", [](json& j) { j.erase("baseHP"); }, "units/X.json: baseHP: missing required field"},
+        {"missing field", [](json& j) { j.erase("baseHP"); }, "units/X.json: field \"baseHP\": missing required field"},
         {"wrong type", [](json& j) { j["baseAtk"] = "forty"; },
-         "units/X.json: baseAtk: expected a whole number, found a text"},
+         "units/X.json: field \"baseAtk\": expected a whole number, found a text"},
         {"unknown identifier", [](json& j) { j["bulletID"] = "Arow"; },
-         "units/X.json: bulletID: unknown ItemID \"Arow\""},
+         "units/X.json: field \"bulletID\": unknown ItemID \"Arow\""},
         {"misspelt field", [](json& j) { j["baseHp"] = 1; },
-         "units/X.json: baseHp: unknown field (misspelt?)"},
+         "units/X.json: field \"baseHp\": unknown field (misspelt?)"},
         {"nested field", [](json& j) { j["animInfos"][1]["animDatas"][0]["anim"]["duration"] = "long"; },
-         "units/X.json: animInfos[1].animDatas[0].anim.duration: expected a number, found a text"},
+         "units/X.json: field \"animInfos[1].animDatas[0].anim.duration\": expected a number, found a text"},
         {"enum in a table", [](json& j) { j["animInfos"][0]["id"] = "Jump"; },
-         "units/X.json: animInfos[0].id: unknown AnimID \"Jump\""},
+         "units/X.json: field \"animInfos[0].id\": unknown AnimID \"Jump\""},
         {"hit after the clip", [](json& j) { j["animInfos"][1]["animDatas"][0]["animEventNormal"] = 2.0; },
-         "units/X.json: animInfos[1].animDatas[0].animEventNormal: the hit moment"},
+         "units/X.json: field \"animInfos[1].animDatas[0].animEventNormal\": the hit moment"},
         {"empty table", [](json& j) { j["animInfos"][0]["animDatas"] = json::array(); },
-         "units/X.json: animInfos[0].animDatas: an animation kind needs at least one variant"},
+         "units/X.json: field \"animInfos[0].animDatas\": an animation kind needs at least one variant"},
         {"bone id",
          [](json& j) { j["spineData"]["boneDatas"] = json::parse(R"([{"id": "Tail", "name": "tail"}])"); },
-         "units/X.json: spineData.boneDatas[0].id: unknown BoneID \"Tail\""},
-        {"out of range", [](json& j) { j["baseHP"] = 0; }, "units/X.json: baseHP: 0 is outside 1.."},
+         "units/X.json: field \"spineData.boneDatas[0].id\": unknown BoneID \"Tail\""},
+        {"out of range", [](json& j) { j["baseHP"] = 0; }, "units/X.json: field \"baseHP\": 0 is outside 1.."},
         {"too big", [](json& j) { j["baseAtk"] = 5000000000LL; },
-         "units/X.json: baseAtk: 5000000000 is outside"},
+         "units/X.json: field \"baseAtk\": 5000000000 is outside"},
         {"upgrade type",
          [](json& j) { j["upgradeDatas"] = json::parse(R"([{"level": 5, "requires": [{"type": "Lvl"}]}])"); },
-         "units/X.json: upgradeDatas[0].requires[0].type: unknown UpgradeType \"Lvl\""},
+         "units/X.json: field \"upgradeDatas[0].requires[0].type\": unknown UpgradeType \"Lvl\""},
     };
     for (const auto& c : cases) {
         json j = MinimalUnit();
@@ -101,7 +101,7 @@ TEST(ContentLoader, BrokenJsonGivesLineAndColumn) {
     auto d =
         ContentLoader::ParseCharacterData("{\n  \"id\": \"Danh_Gan_1\",\n  \"baseHP\": ,\n}", "units/Y.json");
     ASSERT_FALSE(d);
-    EXPECT_EQ(d.error.rfind("units/Y.json: (document): invalid JSON at line 3, column", 0), 0u) << d.error;
+    EXPECT_EQ(d.error.rfind("units/Y.json: invalid JSON at line 3, column", 0), 0u) << d.error;
 }
 
 TEST(ContentLoader, LevelsKeepUnequalListsForTheValidation) {
@@ -116,7 +116,7 @@ TEST(ContentLoader, LevelsKeepUnequalListsForTheValidation) {
         R"({"level": 5, "levelBonusDoiHinh": {"quanIDs": [], "quanSlots": [{"x": 2}]}})",
         "levels/bonus_005.json");
     ASSERT_FALSE(bad);
-    EXPECT_EQ(bad.error, "levels/bonus_005.json: levelBonusDoiHinh.quanSlots[0].y: missing required field");
+    EXPECT_EQ(bad.error, "levels/bonus_005.json: field \"levelBonusDoiHinh.quanSlots[0].y\": missing required field");
 }
 
 TEST(ContentLoader, ResourcePathsMapToContentFiles) {
@@ -161,16 +161,21 @@ TEST(ContentLoader, ManagerNamesEveryUnitFileAndChecksItsId) {
     json wrong = MinimalUnit();
     wrong["id"] = "Werewolf";
     write("units/Chest_Monster.json", wrong.dump());
+    // The unit whose id does not match is left out; the rest loads.
     auto m = ContentLoader::LoadCharacterDataManager(dir);
-    ASSERT_FALSE(m);
-    EXPECT_EQ(m.error, (dir / "units/Chest_Monster.json").string() +
-                           ": id: \"Werewolf\" does not match the file name \"Chest_Monster\"");
+    ASSERT_TRUE(m) << m.error;
+    EXPECT_NE(m.value->Find(ItemID::Danh_Gan_1), nullptr);
+    EXPECT_EQ(m.value->enemyDatas.size(), 0u);
+    ASSERT_EQ(m.skipped.size(), 1u);
+    EXPECT_EQ(m.skipped[0].name, "Chest_Monster");
+    EXPECT_EQ(m.skipped[0].error,
+              "units/Chest_Monster.json: field \"id\": \"Werewolf\" does not match the file name \"Chest_Monster\"");
 
     write("managers/CharacterDataManager.json",
           R"({"meelesMergerOrder": ["../secret"], "rangesMergerOrder": []})");
     m = ContentLoader::LoadCharacterDataManager(dir);
     ASSERT_FALSE(m);
-    EXPECT_NE(m.error.find("meelesMergerOrder[0]: \"../secret\" is not a plain file name"), std::string::npos)
+    EXPECT_NE(m.error.find("field \"meelesMergerOrder[0]\": \"../secret\" is not a plain file name"), std::string::npos)
         << m.error;
 
     write("managers/CharacterDataManager.json",

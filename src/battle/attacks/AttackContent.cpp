@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "battle/attacks/AttackUtil.h"
@@ -18,6 +19,7 @@
 #include "battle/characters/DmgItem.h"
 #include "battle/characters/FxItem.h"
 #include "battle/characters/MainCharacter.h"
+#include "board/ContentLoader.h"
 #include "core/Content.h"
 #include "core/EnumUtil.h"
 #include "platform/Engine.h"
@@ -41,32 +43,239 @@ using engine::SceneObject;
 
 constexpr const char* kFile = "battle/attacks.json";
 constexpr int kProjectileOrder = 50;
+constexpr const char* const kAttackKinds[] = {"I_AttackTask", "JokerAttackTask", "LAttackTask",
+                                              "V_AttackTask", "W_AttackTask",    "ThorAttackTask"};
+constexpr const char* const kProjectileKinds[] = {"Bullet",     "W_Bullet",        "SkillUltimateBullet",
+                                                  "I_Bullet",   "ThorBullet",      "LaserLineRender",
+                                                  "LaserBullet"};
 
-std::filesystem::path TablePath() {
-    return std::filesystem::path(GL_CONTENT_DIR) / kFile;
+std::string KindOf(const json& v) {
+    switch (v.type()) {
+        case json::value_t::object:
+            return "an object";
+        case json::value_t::array:
+            return "an array";
+        case json::value_t::string:
+            return "a text";
+        case json::value_t::boolean:
+            return "a boolean";
+        case json::value_t::null:
+            return "null";
+        default:
+            return "a number";
+    }
 }
 
-// The table, read once per process (authored data never changes while the game runs).
-const json* Table(std::string* error) {
-    static json table;
-    static std::string failure;
-    static bool read = false;
-    if (!read) {
-        read = true;
-        std::ifstream in(TablePath());
-        if (!in) {
-            failure = "Cannot open " + TablePath().string();
-        } else {
-            table = json::parse(in, nullptr, false);
-            if (table.is_discarded() || !table.is_object()) failure = TablePath().string() + " is not a JSON object";
+// Checks the table's shape and ranges. Every problem is one message naming the field; `bad`
+// collects the entries ("projectiles.Arrow") that must not be built, "" for the whole table.
+class TableCheck {
+public:
+    TableCheck(const std::filesystem::path& root, std::vector<std::string>& problems, std::set<std::string>& bad)
+        : root_(root), problems_(problems), bad_(bad) {}
+
+    void Run(const json& doc) {
+        if (!doc.is_object()) return Problem("", "", "expected an object, found " + KindOf(doc));
+        for (const auto& [key, value] : doc.items()) {
+            if (key != "projectiles" && key != "effects" && key != "units") {
+                Problem("", key, "unknown field (misspelt?)");
+                continue;
+            }
+            if (!value.is_object()) {
+                Problem("", key, "expected an object, found " + KindOf(value));
+                continue;
+            }
+            for (const auto& [name, spec] : value.items()) Entry(key, name, spec);
         }
     }
-    if (!failure.empty()) {
-        if (error) *error = failure;
-        return nullptr;
+
+private:
+    void Problem(const std::string& entry, const std::string& field, const std::string& reason) {
+        problems_.push_back(ContentLoader::Message(kFile, field, reason));
+        bad_.insert(entry);
     }
-    return &table;
+
+    void Entry(const std::string& section, const std::string& name, const json& spec) {
+        entry_ = section + "." + name;
+        auto id = EnumUtil::Parse<ItemID>(name);
+        if (!id) return Problem(entry_, entry_, "\"" + name + "\" is not an item identifier");
+        if (!spec.is_object()) return Problem(entry_, entry_, "expected an object, found " + KindOf(spec));
+        if (section == "projectiles") {
+            Known(spec, entry_,
+                  {"kind", "sprite", "tint", "scale", "speed", "radius", "liveTime", "trail", "noise", "minNoise",
+                   "maxNoise", "offset", "width", "color", "turnSpeed", "scaleSpeed", "scaleMax", "velocity"});
+            if (spec.contains("kind")) {
+                if (Text(spec, "kind", entry_)) {
+                    std::string kind = spec["kind"].get<std::string>();
+                    if (std::find(std::begin(kProjectileKinds), std::end(kProjectileKinds), kind) ==
+                        std::end(kProjectileKinds))
+                        Problem(entry_, entry_ + ".kind", "unknown projectile kind \"" + kind + "\"");
+                }
+            }
+            Sprite(spec, entry_);
+            Colour(spec, "tint", entry_);
+            Colour(spec, "color", entry_);
+            Number(spec, "scale", entry_, 0.01, 100);
+            Number(spec, "speed", entry_, 0, 1000);
+            Number(spec, "radius", entry_, 0, 100);
+            Number(spec, "liveTime", entry_, 0.01, 600);
+            Number(spec, "width", entry_, 0, 100);
+            Number(spec, "turnSpeed", entry_, 0, 100000);
+            Number(spec, "scaleSpeed", entry_, 0, 1000);
+            Number(spec, "scaleMax", entry_, 0.01, 100);
+            Curve(spec, "noise", entry_);
+            Curve(spec, "velocity", entry_);
+            for (const char* key : {"minNoise", "maxNoise", "offset"}) Pair(spec, key, entry_);
+            if (spec.contains("trail")) {
+                const json& t = spec["trail"];
+                std::string at = entry_ + ".trail";
+                if (!t.is_object()) {
+                    Problem(entry_, at, "expected an object, found " + KindOf(t));
+                } else {
+                    Known(t, at, {"sprite", "scale", "offset", "tint"});
+                    Sprite(t, at);
+                    Number(t, "scale", at, 0.01, 100);
+                    Pair(t, "offset", at);
+                    Colour(t, "tint", at);
+                }
+            }
+        } else if (section == "effects") {
+            Known(spec, entry_, {"sprite", "tint", "scale", "liveTime", "growFrom", "growTo", "fade", "clips"});
+            Sprite(spec, entry_);
+            Colour(spec, "tint", entry_);
+            Number(spec, "scale", entry_, 0.01, 100);
+            Number(spec, "liveTime", entry_, 0.01, 600);
+            Number(spec, "growFrom", entry_, 0, 100);
+            Number(spec, "growTo", entry_, 0, 100);
+            if (spec.contains("fade") && !spec["fade"].is_boolean())
+                Problem(entry_, entry_ + ".fade", "expected true or false, found " + KindOf(spec["fade"]));
+            if (spec.contains("clips")) {
+                const json& c = spec["clips"];
+                if (!c.is_array()) {
+                    Problem(entry_, entry_ + ".clips", "expected an array, found " + KindOf(c));
+                } else {
+                    for (size_t i = 0; i < c.size(); ++i)
+                        if (!c[i].is_string())
+                            Problem(entry_, entry_ + ".clips[" + std::to_string(i) + "]",
+                                    "expected a text, found " + KindOf(c[i]));
+                }
+            }
+        } else {
+            Known(spec, entry_, {"attack", "skill", "ultimate", "boneVk"});
+            if (spec.contains("attack") && Text(spec, "attack", entry_)) {
+                std::string kind = spec["attack"].get<std::string>();
+                if (std::find(std::begin(kAttackKinds), std::end(kAttackKinds), kind) == std::end(kAttackKinds))
+                    Problem(entry_, entry_ + ".attack", "unknown attack \"" + kind + "\"");
+            }
+            Number(spec, "skill", entry_, 0, 1);
+            Number(spec, "ultimate", entry_, 0, 1);
+            if (spec.contains("boneVk")) Text(spec, "boneVk", entry_);
+        }
+    }
+
+    void Known(const json& spec, const std::string& at, std::initializer_list<std::string_view> keys) {
+        for (const auto& [key, value] : spec.items()) {
+            (void)value;
+            if (std::find(keys.begin(), keys.end(), key) == keys.end())
+                Problem(entry_, at + "." + key, "unknown field (misspelt?)");
+        }
+    }
+    bool Text(const json& spec, const char* key, const std::string& at) {
+        if (spec[key].is_string()) return true;
+        Problem(entry_, at + "." + key, "expected a text, found " + KindOf(spec[key]));
+        return false;
+    }
+    void Number(const json& spec, const char* key, const std::string& at, double lo, double hi) {
+        if (!spec.contains(key)) return;
+        const json& v = spec[key];
+        if (!v.is_number()) return Problem(entry_, at + "." + key, "expected a number, found " + KindOf(v));
+        double d = v.get<double>();
+        if (!(d >= lo && d <= hi))
+            Problem(entry_, at + "." + key, std::to_string(d) + " is outside " + std::to_string(lo) + ".." +
+                                                std::to_string(hi));
+    }
+    bool Numbers(const json& v, size_t lo, size_t hi) {
+        if (!v.is_array() || v.size() < lo || v.size() > hi) return false;
+        return std::all_of(v.begin(), v.end(), [](const json& x) { return x.is_number(); });
+    }
+    void Colour(const json& spec, const char* key, const std::string& at) {
+        if (spec.contains(key) && !Numbers(spec[key], 3, 4))
+            Problem(entry_, at + "." + key, "expected [red, green, blue] or [red, green, blue, alpha]");
+    }
+    void Pair(const json& spec, const char* key, const std::string& at) {
+        if (spec.contains(key) && !Numbers(spec[key], 2, 2)) Problem(entry_, at + "." + key, "expected [x, y]");
+    }
+    void Curve(const json& spec, const char* key, const std::string& at) {
+        if (!spec.contains(key)) return;
+        const json& c = spec[key];
+        bool ok = c.is_array() && std::all_of(c.begin(), c.end(), [&](const json& k) { return Numbers(k, 2, 2); });
+        if (!ok) Problem(entry_, at + "." + key, "expected a list of [time, value] keys");
+    }
+    void Sprite(const json& spec, const std::string& at) {
+        if (!spec.contains("sprite") || !Text(spec, "sprite", at)) return;
+        std::string name = spec["sprite"].get<std::string>();
+        std::error_code ec;
+        // Only the check reports a missing picture: the game draws nothing for it.
+        if (!root_.empty() && !std::filesystem::is_regular_file(root_ / "art" / (name + ".svg"), ec))
+            problems_.push_back(ContentLoader::Message(kFile, at + ".sprite",
+                                                       "no sprite \"" + name + "\" (art/" + name + ".svg)"));
+    }
+
+    std::filesystem::path root_;
+    std::vector<std::string>& problems_;
+    std::set<std::string>& bad_;
+    std::string entry_;
+};
+
+// The table under a content folder with its problems; entries with a problem are listed in `bad`.
+json ReadTable(const std::filesystem::path& root, std::vector<std::string>& problems, std::set<std::string>& bad,
+               bool checkSprites) {
+    std::filesystem::path file = root / kFile;
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        problems.push_back(ContentLoader::Message(kFile, "", "is a folder, not a file"));
+        bad.insert("");
+        return {};
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        problems.push_back(ContentLoader::Message(kFile, "", "missing or unreadable"));
+        bad.insert("");
+        return {};
+    }
+    json table;
+    try {
+        table = json::parse(in);
+    } catch (const json::parse_error& e) {
+        problems.push_back(ContentLoader::Message(kFile, "", std::string("invalid JSON: ") + e.what()));
+        bad.insert("");
+        return {};
+    }
+    TableCheck(checkSprites ? root : std::filesystem::path(), problems, bad).Run(table);
+    return table;
 }
+
+// The table of the game's content folder, read and checked once per process (authored data
+// never changes while the game runs). Entries with a problem are left out, each logged once.
+struct Table {
+    json doc;
+    std::set<std::string> bad;
+    std::string failure;  // the whole table is unusable
+
+    static const Table& Get() {
+        static const Table table = [] {
+            Table t;
+            std::vector<std::string> problems;
+            t.doc = ReadTable(ContentLoader::Root(), problems, t.bad, false);
+            for (const auto& p : problems) engine::Log::Error(p, " (left out)");
+            if (t.bad.count("")) t.failure = problems.empty() ? std::string(kFile) + ": unusable" : problems.front();
+            return t;
+        }();
+        return table;
+    }
+    bool Usable(const std::string& section, const std::string& name) const {
+        return failure.empty() && !bad.count(section + "." + name);
+    }
+};
 
 engine::Color ColorOf(const json& j, engine::Color fallback) {
     if (!j.is_array() || j.size() < 3) return fallback;
@@ -248,10 +457,11 @@ std::unique_ptr<SceneObject> MakeDmgItem() {
 }
 
 const json* UnitEntry(const CharacterData& def) {
-    const json* table = Table(nullptr);
-    if (!table || !table->contains("units")) return nullptr;
-    const json& units = (*table)["units"];
-    auto it = units.find(EnumUtil::ToString(def.id));
+    const Table& table = Table::Get();
+    std::string name = EnumUtil::ToString(def.id);
+    if (!table.Usable("units", name) || !table.doc.contains("units")) return nullptr;
+    const json& units = table.doc["units"];
+    auto it = units.find(name);
     return it == units.end() ? nullptr : &*it;
 }
 
@@ -285,30 +495,31 @@ std::vector<std::unique_ptr<SceneObject>> AttackContent::MakeAll(std::string* er
 
 std::vector<std::unique_ptr<SceneObject>> AttackContent::MakeTemplates(std::string* error) {
     std::vector<std::unique_ptr<SceneObject>> out;
-    const json* table = Table(error);
-    if (!table) return out;
-    auto idOf = [&](const std::string& name) -> std::optional<ItemID> {
-        auto id = EnumUtil::Parse<ItemID>(name);
-        if (!id && error) *error = std::string(kFile) + ": \"" + name + "\" is not an item identifier";
-        return id;
-    };
-    if (table->contains("projectiles"))
-        for (const auto& [name, spec] : (*table)["projectiles"].items()) {
-            auto id = idOf(name);
-            if (!id) return {};
-            auto t = MakeProjectile(name, *id, spec, error);
-            if (!t) return {};
-            out.push_back(std::move(t));
+    const Table& table = Table::Get();
+    if (!table.failure.empty()) {
+        if (error) *error = table.failure;
+    } else {
+        for (const char* section : {"projectiles", "effects"}) {
+            if (!table.doc.contains(section)) continue;
+            for (const auto& [name, spec] : table.doc[section].items()) {
+                if (!table.Usable(section, name)) continue;  // logged when the table was read
+                ItemID id = *EnumUtil::Parse<ItemID>(name);
+                auto t = std::string(section) == "effects" ? MakeEffect(name, id, spec)
+                                                           : MakeProjectile(name, id, spec, error);
+                if (t) out.push_back(std::move(t));
+            }
         }
-    if (table->contains("effects"))
-        for (const auto& [name, spec] : (*table)["effects"].items()) {
-            auto id = idOf(name);
-            if (!id) return {};
-            out.push_back(MakeEffect(name, *id, spec));
-        }
+    }
     out.push_back(MakeHpBar());
     out.push_back(MakeDmgItem());
     return out;
+}
+
+std::vector<std::string> AttackContent::Check(const std::filesystem::path& root) {
+    std::vector<std::string> problems;
+    std::set<std::string> bad;
+    ReadTable(root, problems, bad, true);
+    return problems;
 }
 
 std::vector<std::unique_ptr<SceneObject>> AttackContent::RegisterAll(Content& registry) {
@@ -325,14 +536,8 @@ bool AttackContent::AddAttackTask(const CharacterData& def, SceneObject& tasks, 
                                   const std::string& boneTayXuong) {
     const json* entry = UnitEntry(def);
     if (!entry || !entry->contains("attack")) return false;
+    // The table check refused unknown kinds, so the entry names one of kAttackKinds.
     const std::string kind = (*entry)["attack"].get<std::string>();
-    static const char* const kKinds[] = {"I_AttackTask", "JokerAttackTask", "LAttackTask",
-                                         "V_AttackTask", "W_AttackTask",    "ThorAttackTask"};
-    if (std::find(std::begin(kKinds), std::end(kKinds), kind) == std::end(kKinds)) {
-        engine::Log::Error(kFile, ": unit ", EnumUtil::ToString(def.id), " names an unknown attack \"", kind,
-                           "\"; it keeps the standard attack");
-        return false;
-    }
     SceneObject* o = SceneObject::Create(kind, &tasks);
     HeroAttackTask* task = nullptr;
     if (kind == "I_AttackTask") task = o->AddComponent<I_AttackTask>();

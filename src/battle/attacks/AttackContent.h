@@ -8,7 +8,11 @@
 //     AttackContent::AddSkillTasks(def, tasks, tay);                       // while building a unit
 //
 // Sprites are looked up without a log line: headless runs without art still fly, hit and pool.
+// The table is checked when it is read: an entry with a wrong field is left out with a log line
+// naming the field (a projectile without its template is not shot, a unit keeps its standard
+// attack), the rest is used.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +38,10 @@ struct AttackContent {
                               const std::string& boneTayXuong);
     // Adds the skill and ultimate tasks the table gives the unit, with their rates.
     static void AddSkillTasks(const CharacterData& definition, engine::SceneObject& tasks, const std::string& boneTay);
+    // Every problem of the table under a content folder, one message each naming the field
+    // ("battle/attacks.json: field \"projectiles.Arrow.speed\": expected a number, found a text"),
+    // including sprites that have no picture under art/.
+    static std::vector<std::string> Check(const std::filesystem::path& root);
     // Sets the projectile layer so that projectiles meet the unit layers only.
     static void SetupLayers();
 

@@ -24,6 +24,7 @@ const CharacterData* FirstWithId(const std::vector<CharacterData*>& list, ItemID
 CharacterDataManager& CharacterDataManager::Instance() {
     static CharacterDataManager registry = [] {
         auto loaded = ContentLoader::LoadCharacterDataManager(ContentLoader::Root());
+        for (const auto& skipped : loaded.skipped) engine::Log::Error(skipped.error, " (that unit is left out)");
         if (!loaded) {
             InstanceErrorText() = loaded.error;
             engine::Log::Error(loaded.error);

@@ -1,5 +1,7 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/render/FontFile.h"
+
 #include <SDL.h>
 
 #include <cmath>
@@ -681,8 +683,7 @@ bool Renderer::RegisterFont(std::string name, const std::filesystem::path& file)
 }
 
 void Renderer::RegisterDefaultFonts(const std::filesystem::path& contentDir) {
-    RegisterFont("Fredoka-SemiBold", contentDir / "fonts" / "Fredoka-SemiBold.woff");
-    RegisterFont("Fredoka-Bold", contentDir / "fonts" / "Fredoka-Bold.woff");
+    for (const ContentFont& font : ContentFonts()) RegisterFont(font.name, contentDir / font.file);
     RegisterFont("DejaVuSans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     RegisterFont("DejaVuSans-Bold", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
 }
