@@ -13,6 +13,7 @@
 #include "board/ItemType.h"
 #include "board/MenuScene.h"
 #include "board/Slot.h"
+#include "core/EnumUtil.h"
 #include "core/GameEvent.h"
 #include "core/ILiveContent.h"
 #include "core/NumberUtils.h"
@@ -66,11 +67,12 @@ bool InBonusLevel() {
     return gm && gm->isLevelBonus;
 }
 
+// The bought unit: the chain member of merge order 0. When its file did not load, the next one
+// would be sold at the first one's price, so the fallback (which has no template) is kept.
 ItemID FirstOfChain(const std::vector<CharacterData*>& chain, ItemID fallback) {
-    const CharacterData* best = nullptr;
     for (const CharacterData* d : chain)
-        if (d && (!best || d->mergeOrder < best->mergeOrder)) best = d;
-    return best ? best->id : fallback;
+        if (d && d->mergeOrder == 0) return d->id;
+    return fallback;
 }
 
 }  // namespace
@@ -411,8 +413,12 @@ void GameScene::BuyWithGold(bool melee) {
     User& user = User::Instance();
     int32_t price = melee ? meeleGold : rangeGold;
     if (user.Item(ItemID::Gold) < price) return;  // a stale button: never below zero
-    // The unit needs a slot before the gold goes.
+    // The unit needs a slot and a template before the gold goes.
     if (!(melee ? GetAvailableMeleeSlot() : GetAvailableRangeSlot())) return;
+    if (ItemID id = melee ? meeleID : rangeID; !MainCharacter::FindTemplate(id)) {
+        engine::Log::Error("No unit template for ", EnumUtil::ToString(id), "; it cannot be bought");
+        return;
+    }
     user.AddItem(ItemID::Gold, -static_cast<int64_t>(price), AdLocation::None);
     if (melee) {
         if (user.ThuaSlotMeeleAds() <= 0)

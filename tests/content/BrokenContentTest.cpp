@@ -78,7 +78,7 @@ namespace {
 
 // Runs the program's autoplay over the content folder and exits: 0 when it played its two levels
 // with the broken files left out, another code saying what went wrong.
-[[noreturn]] void PlayTwoLevels(const fs::path& content, size_t levels) {
+[[noreturn]] void PlayTwoLevels(const fs::path& content, size_t levels, ItemID missing) {
     fs::path data = content / "data";
     ContentLoader::SetRoot(content);
     std::ostringstream out;
@@ -96,8 +96,8 @@ namespace {
     int result = code != 0                                                     ? 10 + code
                  : played != 2                                                 ? 2
                  : GridCreator::Instance().levelDatas.size() != levels          ? 3
-                 : CharacterDataManager::Instance().Find(ItemID::Danh_Gan_2)   ? 4
-                 : !CharacterDataManager::Instance().Find(ItemID::Danh_Gan_1) ? 5
+                 : CharacterDataManager::Instance().Find(missing)              ? 4
+                 : CharacterDataManager::Instance().definitions().size() != 32  ? 5
                                                                                : 0;
     fs::remove_all(content);
     std::exit(result);
@@ -114,6 +114,16 @@ TEST(BrokenContentDeathTest, TheGameStartsAndPlaysWithABrokenLevelAndUnit) {
     c.Remove("levels/level_000.json");            // the first level of a new profile
     c.Truncate("levels/level_001.json", 60);      // the next one
     c.Truncate("units/Danh_Gan_2.json", 300);     // what two bought melee units merge into
-    EXPECT_EXIT(PlayTwoLevels(c.dir(), levels - 2), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(PlayTwoLevels(c.dir(), levels - 2, ItemID::Danh_Gan_2), ::testing::ExitedWithCode(0),
                 "levels/level_000.json: missing");
+}
+
+TEST(BrokenContentDeathTest, TheFirstMeleeUnitMissingIsNotSoldAndTheGamePlaysOn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ContentCopy c;
+    size_t levels = ContentLoader::LoadGridCreator(ContentLoader::Root()).value->levelDatas.size();
+    c.Truncate("units/Danh_Gan_1.json", 300);
+    // Not its neighbour in the chain at its price, and no gold for nothing: the purchase is refused.
+    EXPECT_EXIT(PlayTwoLevels(c.dir(), levels, ItemID::Danh_Gan_1), ::testing::ExitedWithCode(0),
+                "No unit template for Danh_Gan_1; it cannot be bought");
 }
