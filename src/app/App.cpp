@@ -123,8 +123,9 @@ void App::AddOptions() {
 
     CLI::App* content = cli_.add_subcommand("content", "Check the authored content without starting the game");
     content->require_subcommand(1);
-    contentCheck_ = content->add_subcommand("check", "Load every unit and level and run the authoring checks; "
-                                                     "print each problem (exit 1 if there is any)");
+    contentCheck_ = content->add_subcommand("check", "Check every file the game loads (levels, units, attacks, art, "
+                                                     "fonts, the profile defaults) and the authoring rules; print "
+                                                     "each problem with its file and field (exit 1 if there is any)");
     contentCheck_->add_option("--content-dir", contentDir_, "The content folder (default: the game's own)");
 
     battle_ = cli_.add_subcommand("battle", "Run one level's battle headless and print each death and the winner");
