@@ -22,11 +22,21 @@ void Content::Register(engine::SceneObject& tmpl, std::string path) {
     initialized = false;
 }
 
-engine::SceneObject& Content::KeepTemplate(std::unique_ptr<engine::SceneObject> tmpl) {
+namespace {
+std::vector<std::unique_ptr<engine::SceneObject>>& Kept() {
     // Leaked on purpose, like every authored asset: templates live as long as the process.
     static auto* kept = new std::vector<std::unique_ptr<engine::SceneObject>>();
-    kept->push_back(std::move(tmpl));
-    return *kept->back();
+    return *kept;
+}
+}  // namespace
+
+engine::SceneObject& Content::KeepTemplate(std::unique_ptr<engine::SceneObject> tmpl) {
+    Kept().push_back(std::move(tmpl));
+    return *Kept().back();
+}
+
+size_t Content::KeptTemplateCount() {
+    return Kept().size();
 }
 
 void Content::Initialize() {

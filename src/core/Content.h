@@ -91,6 +91,8 @@ public:
     // Keeps a template alive for the life of the process and returns it (authored templates are
     // loaded once and never change).
     static engine::SceneObject& KeepTemplate(std::unique_ptr<engine::SceneObject> tmpl);
+    // Templates kept so far; it stops growing once every kind of template has been made.
+    static size_t KeptTemplateCount();
 
     bool IsInitialized() const { return initialized; }
     // The registry builds its tables when it wakes (and again on first use after a Register).

@@ -23,6 +23,11 @@ ObjectId Liveness::Acquire() {
     return {static_cast<uint32_t>(gens.size() - 1), 1};
 }
 
+size_t Liveness::heldCount() {
+    // Slot 0 is never handed out.
+    return generations().size() - 1 - freeSlots().size();
+}
+
 void Liveness::Invalidate(ObjectId id) {
     if (IsAlive(id)) ++generations()[id.index];
 }

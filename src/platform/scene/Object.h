@@ -5,6 +5,7 @@
 // generation at once, so every Ref<T> to the object reads empty from then on, while the memory
 // itself is freed at the end of the frame. Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -33,6 +34,8 @@ public:
     static bool IsAlive(ObjectId id) {
         return id.index != 0 && id.index < size_ && data_[id.index] == id.generation;
     }
+    // Slots held now: by live objects and by destroyed ones not freed yet.
+    static size_t heldCount();
 
 private:
     // The table's storage as plain constant-initialised values, so the check every Ref::Get
@@ -56,6 +59,10 @@ public:
 
     virtual const std::string& name() const { return name_; }
     virtual void SetName(std::string name) { name_ = std::move(name); }
+
+    // Objects that exist now, wherever they are: in scenes, templates, pool storage, or destroyed
+    // and waiting for the end of the frame. A run whose objects are recycled keeps this flat.
+    static size_t LiveCount() { return detail::Liveness::heldCount(); }
 
     ObjectId id() const { return id_; }
     // False once Destroy() was called on this object (or on an object that owns it).

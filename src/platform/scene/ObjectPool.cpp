@@ -100,6 +100,13 @@ size_t ObjectPool::CountKept(const SceneObject& tmpl) const {
     return n;
 }
 
+size_t ObjectPool::CountKept() const {
+    size_t n = 0;
+    for (const auto& [key, list] : kept_)
+        for (const auto& r : list) n += static_cast<bool>(r);
+    return n;
+}
+
 bool ObjectPool::IsKept(const SceneObject& object) const {
     return object.parent_ == storage_.get();
 }

@@ -38,6 +38,10 @@ public:
     void Prewarm(const SceneObject& tmpl, size_t count);
     // Copies of tmpl waiting in the pool.
     size_t CountKept(const SceneObject& tmpl) const;
+    // Copies waiting in the pool, of every template.
+    size_t CountKept() const;
+    // The hidden root the kept copies wait under (to count or inspect them; never change it).
+    const SceneObject& storage() const { return *storage_; }
     // Whether the object is a copy made by this pool (handed out or kept).
     bool Owns(const SceneObject& object) const { return object.pool_ == this; }
     // Whether the object waits in this pool.
