@@ -241,6 +241,28 @@ TEST_F(AudioSourceTest, DisablingDestroyingOrInactiveStopsOrRefuses) {
     EXPECT_TRUE(quiet.isPlaying());
 }
 
+TEST_F(AudioSourceTest, SilentRecordKeepsOnlyTheLatestEvents) {
+    const AudioClip* ping = Clip("Ping", 0.2);
+    SilentAudioDevice& d = device();
+    d.ClearRecord();
+    // Three events a sound (play, volume, stop), three times as many as the record keeps.
+    const size_t limit = SilentAudioDevice::kRecordLimit;
+    for (size_t i = 0; i < limit; ++i) {
+        VoiceId v = d.Play(*ping, 1, false, "S" + std::to_string(i));
+        d.SetVolume(v, 0.5f);
+        d.Stop(v);
+    }
+    ASSERT_EQ(d.record().size(), limit);
+    EXPECT_EQ(d.record().back().kind, AudioEvent::Kind::Stop);
+    EXPECT_EQ(d.record().back().source, "S" + std::to_string(limit - 1));
+    // The oldest kept is the event `limit` before the end: number 2 * limit of the run.
+    const size_t first = 2 * limit;
+    EXPECT_EQ(d.record().front().source, "S" + std::to_string(first / 3));
+    const AudioEvent::Kind kinds[] = {AudioEvent::Kind::Play, AudioEvent::Kind::Volume, AudioEvent::Kind::Stop};
+    EXPECT_EQ(d.record().front().kind, kinds[first % 3]);
+    EXPECT_EQ(d.plays().size(), limit / 3);
+}
+
 TEST_F(AudioSourceTest, CopiesTakeSettingsNotSounds) {
     auto& s = Source();
     s.SetClip(Clip("Tone", 5));

@@ -6,7 +6,9 @@
 // Game code does not call a device: it uses AudioSource (which finds the device through the
 // AudioSystem). Main thread only.
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,8 +55,12 @@ public:
     void Stop(VoiceId voice) override;
     void SetVolume(VoiceId voice, float volume) override;
 
-    // Everything asked so far, in order (a very long run keeps only the latest 25 000 or more).
-    const std::vector<AudioEvent>& record() const { return record_; }
+    // A long headless run remembers only the recent past.
+    static constexpr size_t kRecordLimit = 4096;
+
+    // What was asked, in order: everything since the last ClearRecord, or the latest
+    // kRecordLimit events once there were more.
+    const std::deque<AudioEvent>& record() const { return record_; }
     // Only the Play events (of one clip or source name when given).
     std::vector<AudioEvent> plays(std::string_view clipOrSource = {}) const;
     void ClearRecord() { record_.clear(); }
@@ -66,8 +72,9 @@ private:
         std::string source;
     };
     const Voice* Find(VoiceId id) const;
+    void Remember(AudioEvent event);
     std::vector<Voice> voices_;
-    std::vector<AudioEvent> record_;
+    std::deque<AudioEvent> record_;
     VoiceId next_ = 1;
 };
 

@@ -1,22 +1,24 @@
+#include <utility>
+
 #include "platform/Time.h"
 #include "platform/audio/AudioDevice.h"
 
 namespace engine {
 
-namespace {
-// A long headless run keeps only the recent past.
-constexpr size_t kRecordLimit = 50000;
-}  // namespace
-
 VoiceId SilentAudioDevice::Play(const AudioClip& clip, float volume, bool loop, std::string_view source) {
     VoiceId id = next_++;
     voices_.push_back({id, clip.name(), std::string(source)});
-    if (record_.size() >= kRecordLimit) record_.erase(record_.begin(), record_.begin() + kRecordLimit / 2);
-    record_.push_back({AudioEvent::Kind::Play, id, clip.name(), std::string(source),
-                       Time::unscaledTimeAsDouble(), volume, loop});
+    Remember({AudioEvent::Kind::Play, id, clip.name(), std::string(source), Time::unscaledTimeAsDouble(), volume,
+              loop});
     // Voices are kept only to name them in later events; a long run must not grow without end.
     if (voices_.size() > 4096) voices_.erase(voices_.begin(), voices_.begin() + 2048);
     return id;
+}
+
+void SilentAudioDevice::Remember(AudioEvent event) {
+    // A ring of the latest events: the oldest one makes room.
+    if (record_.size() >= kRecordLimit) record_.pop_front();
+    record_.push_back(std::move(event));
 }
 
 const SilentAudioDevice::Voice* SilentAudioDevice::Find(VoiceId id) const {
@@ -28,16 +30,14 @@ const SilentAudioDevice::Voice* SilentAudioDevice::Find(VoiceId id) const {
 void SilentAudioDevice::Stop(VoiceId voice) {
     const Voice* v = Find(voice);
     if (!v) return;
-    record_.push_back(
-        {AudioEvent::Kind::Stop, voice, v->clip, v->source, Time::unscaledTimeAsDouble(), 0, false});
+    Remember({AudioEvent::Kind::Stop, voice, v->clip, v->source, Time::unscaledTimeAsDouble(), 0, false});
     voices_.erase(voices_.begin() + (v - voices_.data()));
 }
 
 void SilentAudioDevice::SetVolume(VoiceId voice, float volume) {
     const Voice* v = Find(voice);
     if (!v) return;
-    record_.push_back(
-        {AudioEvent::Kind::Volume, voice, v->clip, v->source, Time::unscaledTimeAsDouble(), volume, false});
+    Remember({AudioEvent::Kind::Volume, voice, v->clip, v->source, Time::unscaledTimeAsDouble(), volume, false});
 }
 
 std::vector<AudioEvent> SilentAudioDevice::plays(std::string_view clipOrSource) const {
