@@ -3,11 +3,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Content.h"
 #include "core/ContentPoolable.h"
 #include "core/EnumUtil.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/Sprites.h"
 
 namespace game {
 
@@ -38,29 +40,54 @@ constexpr Look kLooks[] = {
 // apart from x = 70) fall on the slot columns and its row gap on the board's middle.
 constexpr engine::Vec3 kBackgroundArtOffset{-1.5f, -1.5f, 0};
 
+// One template per look, made on first use and kept for the process like the scene's other
+// templates: every load of the game scene registers these same ones, so the pool hands their
+// copies out again instead of keeping copies of templates no registry knows any more.
+struct Made {
+    const Look* look;
+    engine::SceneObject* tmpl;
+    engine::SpriteRenderer* renderer;  // part of tmpl, which is never destroyed
+};
+
+Made Make(const Look& look) {
+    auto root = engine::SceneObject::CreateDetached(EnumUtil::ToString(look.id));
+    Item* item = root->AddComponent<Item>();
+    item->id = look.id;
+    item->autoKill = look.liveTime > 0;
+    item->liveTime = look.liveTime;
+    // The backgrounds are drawn so that their painted cells sit under the board's slots.
+    bool background = std::string_view(look.layer) == "Background";
+    engine::SceneObject* drawn = root.get();
+    if (background) {
+        drawn = engine::SceneObject::Create("Art", root.get());
+        drawn->transform().SetLocalPosition(kBackgroundArtOffset);
+    }
+    auto* renderer = drawn->AddComponent<engine::SpriteRenderer>();
+    renderer->SetSprite(look.sprite);
+    renderer->sortingLayerName = look.layer;
+    renderer->sortingOrder = look.order;
+    return {&look, &Content::KeepTemplate(std::move(root)), renderer};
+}
+
+const std::vector<Made>& Templates() {
+    static const std::vector<Made> made = [] {
+        std::vector<Made> all;
+        for (const Look& look : kLooks) all.push_back(Make(look));
+        return all;
+    }();
+    return made;
+}
+
 }  // namespace
 
 void RegisterBoardTemplates(Content& registry) {
-    for (const Look& look : kLooks) {
-        ItemID id = look.id;
+    for (const Made& made : Templates()) {
+        ItemID id = made.look->id;
         if (Content::GetPrefab<Item>([id](Item& i) { return i.id == id; })) continue;
-        auto root = engine::SceneObject::CreateDetached(EnumUtil::ToString(id));
-        Item* item = root->AddComponent<Item>();
-        item->id = id;
-        item->autoKill = look.liveTime > 0;
-        item->liveTime = look.liveTime;
-        // The backgrounds are drawn so that their painted cells sit under the board's slots.
-        bool background = std::string_view(look.layer) == "Background";
-        engine::SceneObject* drawn = root.get();
-        if (background) {
-            drawn = engine::SceneObject::Create("Art", root.get());
-            drawn->transform().SetLocalPosition(kBackgroundArtOffset);
-        }
-        auto* renderer = drawn->AddComponent<engine::SpriteRenderer>();
-        renderer->SetSprite(look.sprite);
-        renderer->sortingLayerName = look.layer;
-        renderer->sortingOrder = look.order;
-        registry.Register(Content::KeepTemplate(std::move(root)));
+        // Art listed after the templates were made (a screen opened later) is picked up now.
+        if (!made.renderer->sprite && engine::Sprites::atlas().Contains(made.look->sprite))
+            made.renderer->SetSprite(made.look->sprite);
+        registry.Register(*made.tmpl);
     }
 }
 
