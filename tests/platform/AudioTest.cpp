@@ -258,7 +258,8 @@ TEST_F(AudioSourceTest, SilentRecordKeepsOnlyTheLatestEvents) {
     // The oldest kept is the event `limit` before the end: number 2 * limit of the run.
     const size_t first = 2 * limit;
     EXPECT_EQ(d.record().front().source, "S" + std::to_string(first / 3));
-    const AudioEvent::Kind kinds[] = {AudioEvent::Kind::Play, AudioEvent::Kind::Volume, AudioEvent::Kind::Stop};
+    const AudioEvent::Kind kinds[] = {AudioEvent::Kind::Play, AudioEvent::Kind::Volume,
+                                      AudioEvent::Kind::Stop};
     EXPECT_EQ(d.record().front().kind, kinds[first % 3]);
     EXPECT_EQ(d.plays().size(), limit / 3);
 }

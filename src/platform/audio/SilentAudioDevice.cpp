@@ -8,8 +8,8 @@ namespace engine {
 VoiceId SilentAudioDevice::Play(const AudioClip& clip, float volume, bool loop, std::string_view source) {
     VoiceId id = next_++;
     voices_.push_back({id, clip.name(), std::string(source)});
-    Remember({AudioEvent::Kind::Play, id, clip.name(), std::string(source), Time::unscaledTimeAsDouble(), volume,
-              loop});
+    Remember({AudioEvent::Kind::Play, id, clip.name(), std::string(source), Time::unscaledTimeAsDouble(),
+              volume, loop});
     // Voices are kept only to name them in later events; a long run must not grow without end.
     if (voices_.size() > 4096) voices_.erase(voices_.begin(), voices_.begin() + 2048);
     return id;
@@ -37,7 +37,8 @@ void SilentAudioDevice::Stop(VoiceId voice) {
 void SilentAudioDevice::SetVolume(VoiceId voice, float volume) {
     const Voice* v = Find(voice);
     if (!v) return;
-    Remember({AudioEvent::Kind::Volume, voice, v->clip, v->source, Time::unscaledTimeAsDouble(), volume, false});
+    Remember(
+        {AudioEvent::Kind::Volume, voice, v->clip, v->source, Time::unscaledTimeAsDouble(), volume, false});
 }
 
 std::vector<AudioEvent> SilentAudioDevice::plays(std::string_view clipOrSource) const {
