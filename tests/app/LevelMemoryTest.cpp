@@ -117,7 +117,7 @@ TEST_F(LevelMemory, ABoardAfterEachLevelHoldsWhatTheFirstHeld) {
     ExpectFlat(held);
 }
 
-// About six minutes under the sanitizers: run by hand after changes to scene loading or pooling.
+// About four minutes under the sanitizers: run by hand after changes to scene loading or pooling.
 TEST_F(LevelMemory, DISABLED_ThreeHundredLevelsStayFlat) {
     std::vector<Held> held = Play(300);
     ASSERT_EQ(held.size(), 301u);
