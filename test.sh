@@ -2,7 +2,7 @@
 # Installs what is missing, builds a Debug tree with ASan + UBSan and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/install-deps.sh
+./scripts/install-deps.sh test
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGL_SANITIZE=ON >/dev/null
 cmake --build build/test -j "$jobs"

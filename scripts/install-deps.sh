@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need.
-# Quiet and quick when everything is already present.
+# Installs the Debian packages a task needs; quiet and quick when everything is already present.
+#   scripts/install-deps.sh          building and playing (what ./run.sh needs)
+#   scripts/install-deps.sh test     ... plus the test and benchmark tools (./test.sh)
+#   scripts/install-deps.sh fuzz     ... plus clang and its libFuzzer runtime (fuzz/)
+#   scripts/install-deps.sh tools    ... plus rsvg-convert for the art previews (tools/)
+# Groups can be combined: scripts/install-deps.sh test fuzz
 set -euo pipefail
 
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libbox2d-dev librsvg2-dev libcairo2-dev
-  nlohmann-json3-dev libcli11-dev libtweeny-dev libimgui-dev libsodium-dev libstb-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core librsvg2-bin
-  mono-mcs mono-runtime
-  clang libclang-rt-14-dev
+  nlohmann-json3-dev libcli11-dev libstb-dev
+  fonts-dejavu-core
 )
+for group in "$@"; do
+  case "$group" in
+    # mono runs the .NET reader the record-file tests compare against.
+    test) PACKAGES+=(libgtest-dev libgmock-dev libbenchmark-dev mono-mcs mono-runtime) ;;
+    fuzz) PACKAGES+=(clang libclang-rt-14-dev) ;;
+    tools) PACKAGES+=(librsvg2-bin) ;;
+    *) echo "install-deps.sh: unknown group '$group' (use test, fuzz or tools)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -78,7 +78,7 @@ def skeleton_frames(regs):
 
 def main():
     if not shutil.which("rsvg-convert"):
-        sys.exit("rsvg-convert not found: run scripts/install-deps.sh")
+        sys.exit("rsvg-convert not found: run scripts/install-deps.sh tools")
     want = set(sys.argv[1:])
     regs = {r.folder: r for r in build.registries()}
     ui = list(regs["ui"].docs.items())
