@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -60,7 +61,7 @@ class MonoReference : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (Shell("command -v mcs >/dev/null 2>&1 && command -v mono >/dev/null 2>&1").status != 0) {
-            skip_ = "mcs or mono is not installed (scripts/install-deps.sh installs them)";
+            skip_ = "mcs or mono is not installed (scripts/install-deps.sh test installs them)";
             return;
         }
         fs::path source = fs::path(GL_TESTS_DIR) / "profile" / "mono" / "GridLegionRef.cs";
@@ -83,7 +84,11 @@ protected:
     }
 
     void SetUp() override {
-        if (!skip_.empty()) GTEST_SKIP() << skip_;
+        if (!skip_.empty()) {
+            // ./test.sh installs mono, so there a missing runtime is a broken set-up, not a skip.
+            if (std::getenv("GL_REQUIRE_TOOLS") != nullptr) FAIL() << skip_ << " (GL_REQUIRE_TOOLS is set)";
+            GTEST_SKIP() << skip_;
+        }
         ASSERT_TRUE(buildError_.empty()) << buildError_;
         work_ = fs::temp_directory_path() / ("gl_mono_" + std::to_string(getpid()) + "_" +
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
