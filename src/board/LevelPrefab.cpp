@@ -36,14 +36,18 @@ void LevelPrefab::SpawnEnemyData(const LevelData& data, const DoiHinh& player) {
 }
 
 void LevelPrefab::SpawnDoiHinhEnemy(const DoiHinh& doiHinh, int32_t lvl) {
-    std::optional<ItemID> strongest;
-    if (Levels().IsLevelBoss(lvl)) strongest = FindStrongestID(doiHinh.quanIDs, Units());
+    // A flag beside the id rather than an optional: g++ -O2 misreads the optional's reset in the
+    // loop as a maybe-uninitialised read.
+    std::optional<ItemID> found;
+    if (Levels().IsLevelBoss(lvl)) found = FindStrongestID(doiHinh.quanIDs, Units());
+    bool enlarge = found.has_value();
+    ItemID strongest = found.value_or(ItemID{});
     size_t n = std::min(doiHinh.quanIDs.size(), doiHinh.quanSlots.size());
     for (size_t i = 0; i < n; ++i) {
         float scale = 1;
-        if (strongest && doiHinh.quanIDs[i] == *strongest) {
+        if (enlarge && doiHinh.quanIDs[i] == strongest) {
             scale = kStrongestScale;
-            strongest.reset();  // only the first one
+            enlarge = false;  // only the first one
         }
         SpawnContent(doiHinh.quanIDs[i], doiHinh.quanSlots[i], scale);
     }
