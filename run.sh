@@ -3,6 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DGL_TESTS=OFF -DGL_BENCH=OFF >/dev/null
-cmake --build build/release --target gridlegion
+./scripts/build-release.sh
 exec ./build/release/gridlegion "$@"

@@ -8,5 +8,7 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGL_SANITIZE=ON >/de
 cmake --build build/test -j "$jobs"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
+# The tools the tests call (mono) were installed above: a missing one fails its tests.
+export GL_REQUIRE_TOOLS=1
 cd build/test
-ctest --output-on-failure -j "$jobs" --timeout 600
+ctest --output-on-failure -j "$jobs" --timeout 120
