@@ -80,12 +80,8 @@ void OnePerId(RepairLog& log, std::string_view list, List& records, Merge merge)
             continue;
         }
         merge(kept[it->second], r);
-        if (reported.insert(key).second) {
-            // Appended piece by piece: g++ 12 at -O2 warns falsely on the chained operator+ here.
-            std::string line(list);
-            line.append(": more than one record for ").append(IdName(r.id)).append("; the first is kept");
-            log.Add(std::move(line));
-        }
+        if (reported.insert(key).second)
+            log.Add(std::string(list) + ": more than one record for " + IdName(r.id) + "; the first is kept");
     }
     records = std::move(kept);
 }
