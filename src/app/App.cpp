@@ -20,7 +20,7 @@
 #include "platform/ui/UISystem.h"
 #include "board/ContentCheck.h"
 #include "board/ContentLoader.h"
-#include "board/GameSceneSetup.h"
+#include "game/GameSceneSetup.h"
 #include "profile/CollectionManager.h"
 #include "profile/ShopManager.h"
 #include "profile/User.h"

@@ -7,9 +7,9 @@
 
 #include "battle/characters/CharacterDataManager.h"
 #include "battle/characters/MainCharacter.h"
-#include "board/BoardLayout.h"
-#include "board/GameManager.h"
-#include "board/GameScene.h"
+#include "game/BoardLayout.h"
+#include "game/GameManager.h"
+#include "game/GameScene.h"
 #include "board/ItemType.h"
 #include "core/EnumUtil.h"
 #include "platform/Engine.h"

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "app/Autoplay.h"
-#include "board/GameSceneHarness.h"
+#include "game/GameSceneHarness.h"
 #include "battle/characters/MainCharacter.h"
-#include "board/BoardLayout.h"
-#include "board/GameManager.h"
-#include "board/GameSceneSetup.h"
+#include "game/BoardLayout.h"
+#include "game/GameManager.h"
+#include "game/GameSceneSetup.h"
 #include "board/GridCreator.h"
 #include "board/Slot.h"
 #include "core/ContentPoolable.h"

@@ -16,7 +16,7 @@
 
 #include "app/Autoplay.h"
 #include "audio/AudioAssistant.h"
-#include "board/GameSceneHarness.h"
+#include "game/GameSceneHarness.h"
 #include "core/Content.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSystem.h"

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "board/GameManager.h"
-#include "board/GameSceneSetup.h"
+#include "game/GameManager.h"
+#include "game/GameSceneSetup.h"
 #include "board/GridCreator.h"
 #include "board/Slot.h"
 #include "core/ContentPoolable.h"

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "board/DoiHinh.h"
-#include "board/LevelPrefab.h"
+#include "game/LevelPrefab.h"
 
 namespace game {
 

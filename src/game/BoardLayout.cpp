@@ -1,4 +1,4 @@
-#include "board/BoardLayout.h"
+#include "game/BoardLayout.h"
 
 #include <algorithm>
 #include <cmath>

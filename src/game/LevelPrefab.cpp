@@ -1,4 +1,4 @@
-#include "board/LevelPrefab.h"
+#include "game/LevelPrefab.h"
 
 #include "battle/characters/CharacterDataManager.h"
 #include "board/GridCreator.h"

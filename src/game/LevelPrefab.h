@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "board/BoardLayout.h"
+#include "game/BoardLayout.h"
 #include "board/DoiHinh.h"
 #include "board/LevelData.h"
 

@@ -1,4 +1,4 @@
-#include "board/InputManager.h"
+#include "game/InputManager.h"
 
 #include "core/GameEvent.h"
 #include "platform/input/Input.h"

@@ -1,4 +1,4 @@
-#include "board/BoardTemplates.h"
+#include "game/BoardTemplates.h"
 
 #include <memory>
 #include <string>

@@ -4,7 +4,7 @@
 #include <random>
 
 #include "GameFlowFixture.h"
-#include "board/InputManager.h"
+#include "game/InputManager.h"
 #include "board/ItemType.h"
 #include "platform/Log.h"
 #include "profile/DataPersistent.h"

@@ -1,4 +1,4 @@
-#include "board/MapManager.h"
+#include "game/MapManager.h"
 
 #include "battle/characters/CharacterDataManager.h"
 #include "board/GridCreator.h"

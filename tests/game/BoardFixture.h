@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "battle/characters/MainCharacter.h"
-#include "board/BoardLayout.h"
+#include "game/BoardLayout.h"
 #include "board/Slot.h"
 #include "core/ContentPoolable.h"
 #include "core/EnumUtil.h"

@@ -1,4 +1,4 @@
-#include "board/MenuScene.h"
+#include "game/MenuScene.h"
 
 #include <cmath>
 

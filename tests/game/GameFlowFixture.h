@@ -11,10 +11,10 @@
 
 #include "BoardFixture.h"
 #include "battle/characters/CharacterDataManager.h"
-#include "board/BoardTemplates.h"
-#include "board/GameManager.h"
+#include "game/BoardTemplates.h"
+#include "game/GameManager.h"
 #include "board/GridCreator.h"
-#include "board/LevelPrefab.h"
+#include "game/LevelPrefab.h"
 #include "core/GameEvent.h"
 #include "platform/DataFolder.h"
 #include "platform/Settings.h"

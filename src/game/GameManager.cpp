@@ -1,4 +1,4 @@
-#include "board/GameManager.h"
+#include "game/GameManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,10 +10,10 @@
 #include "battle/characters/CharacterDataManager.h"
 #include "battle/characters/MainCharacter.h"
 #include "board/GridCreator.h"
-#include "board/InputManager.h"
+#include "game/InputManager.h"
 #include "board/ItemType.h"
-#include "board/LevelPrefab.h"
-#include "board/MapManager.h"
+#include "game/LevelPrefab.h"
+#include "game/MapManager.h"
 #include "board/Slot.h"
 #include "core/GameEvent.h"
 #include "platform/Log.h"

@@ -1,4 +1,4 @@
-#include "board/GameScene.h"
+#include "game/GameScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,11 +7,11 @@
 #include "battle/characters/CharacterDataManager.h"
 #include "battle/characters/MainCharacter.h"
 #include "battle/characters/SpineGraphicUtils.h"
-#include "board/BoardLayout.h"
-#include "board/GameManager.h"
+#include "game/BoardLayout.h"
+#include "game/GameManager.h"
 #include "board/GridCreator.h"
 #include "board/ItemType.h"
-#include "board/MenuScene.h"
+#include "game/MenuScene.h"
 #include "board/Slot.h"
 #include "core/EnumUtil.h"
 #include "core/GameEvent.h"

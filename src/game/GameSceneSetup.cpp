@@ -1,4 +1,4 @@
-#include "board/GameSceneSetup.h"
+#include "game/GameSceneSetup.h"
 
 #include <memory>
 #include <vector>
@@ -9,11 +9,11 @@
 #include "battle/characters/CharacterDataManager.h"
 #include "battle/characters/MainCharacter.h"
 #include "battle/characters/UnitTemplates.h"
-#include "board/BoardLayout.h"
-#include "board/BoardTemplates.h"
-#include "board/GameManager.h"
-#include "board/GameScene.h"
-#include "board/InputManager.h"
+#include "game/BoardLayout.h"
+#include "game/BoardTemplates.h"
+#include "game/GameManager.h"
+#include "game/GameScene.h"
+#include "game/InputManager.h"
 #include "board/Slot.h"
 #include "core/Content.h"
 #include "core/ContentPoolable.h"

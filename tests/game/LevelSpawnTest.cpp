@@ -9,7 +9,7 @@
 #include "BoardFixture.h"
 #include "battle/characters/CharacterDataManager.h"
 #include "board/GridCreator.h"
-#include "board/MapManager.h"
+#include "game/MapManager.h"
 #include "core/GameEvent.h"
 #include "platform/DataFolder.h"
 #include "platform/Settings.h"

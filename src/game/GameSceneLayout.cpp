@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "board/GameManager.h"
-#include "board/GameScene.h"
+#include "game/GameManager.h"
+#include "game/GameScene.h"
 #include "core/SceneOverlay.h"
 #include "platform/anim/ClipAnimation.h"
 #include "platform/render/Camera.h"
