@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/HeadlessBattle.h"
+#include "app/HeadlessBattle.h"
 #include "core/GameEvent.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"

@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "board/ContentCheck.h"
+#include "app/ContentCheck.h"
 #include "board/ContentLoader.h"
 
 namespace {

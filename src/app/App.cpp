@@ -18,7 +18,7 @@
 #include "platform/tween/Tweens.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/UISystem.h"
-#include "board/ContentCheck.h"
+#include "app/ContentCheck.h"
 #include "board/ContentLoader.h"
 #include "game/GameSceneSetup.h"
 #include "profile/CollectionManager.h"

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <ostream>
 
-#include "battle/HeadlessBattle.h"
+#include "app/HeadlessBattle.h"
 #include "battle/attacks/AttackUtil.h"
-#include "battle/attacks/SkillLauncher.h"
+#include "game/SkillLauncher.h"
 #include "battle/attacks/SkillTemplates.h"
 #include "battle/characters/BattleContext.h"
 #include "battle/characters/MainCharacter.h"

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "audio/AudioAssistant.h"
-#include "battle/attacks/SkillLauncher.h"
+#include "game/SkillLauncher.h"
 #include "battle/characters/BattleContext.h"
 #include "battle/characters/CharacterDataManager.h"
 #include "battle/characters/MainCharacter.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "battle/attacks/AttackContent.h"
-#include "battle/attacks/SkillLauncher.h"
+#include "game/SkillLauncher.h"
 #include "battle/attacks/SkillTemplates.h"
 #include "battle/characters/CharacterDataManager.h"
 #include "battle/characters/MainCharacter.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "app/BattleCommand.h"
-#include "battle/HeadlessBattle.h"
+#include "app/HeadlessBattle.h"
 #include "battle/characters/BattleContext.h"
 #include "battle/characters/MainCharacter.h"
 #include "game/BoardLayout.h"

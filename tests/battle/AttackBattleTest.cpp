@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "battle/HeadlessBattle.h"
+#include "app/HeadlessBattle.h"
 #include "battle/characters/CharacterHpBar.h"
 #include "battle/characters/MainCharacter.h"
 #include "board/GridCreator.h"

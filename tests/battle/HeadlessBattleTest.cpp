@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "battle/HeadlessBattle.h"
+#include "app/HeadlessBattle.h"
 #include "battle/characters/BattleContext.h"
 #include "battle/characters/CharacterAnim.h"
 #include "battle/characters/CharacterHpBar.h"

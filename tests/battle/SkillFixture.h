@@ -11,7 +11,7 @@
 #include "battle/attacks/SkillCAB.h"
 #include "battle/attacks/SkillGUN.h"
 #include "battle/attacks/SkillICE.h"
-#include "battle/attacks/SkillLauncher.h"
+#include "game/SkillLauncher.h"
 #include "battle/attacks/SkillTemplates.h"
 #include "battle/attacks/SkillUtil.h"
 #include "battle/attacks/Skill_BALL.h"

@@ -8,7 +8,7 @@
 #include "ContentCopy.h"
 #include "app/App.h"
 #include "battle/characters/CharacterDataManager.h"
-#include "board/ContentCheck.h"
+#include "app/ContentCheck.h"
 #include "board/ContentLoader.h"
 #include "board/GridCreator.h"
 #include "board/ItemType.h"

@@ -1,4 +1,4 @@
-#include "board/ContentCheck.h"
+#include "app/ContentCheck.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "battle/HeadlessBattle.h"
+#include "app/HeadlessBattle.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "battle/attacks/SkillLauncher.h"
+#include "game/SkillLauncher.h"
 
 #include <algorithm>
 #include <cmath>
