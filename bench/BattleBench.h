@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/HeadlessBattle.h"
-#include "core/GameEvent.h"
+#include "board/GameEvent.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Time.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/ContentPoolable.h"
+#include "board/ContentPoolable.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/scene/ObjectPool.h"

@@ -14,7 +14,7 @@
 #include "game/BoardLayout.h"
 #include "game/BoardTemplates.h"
 #include "game/GameManager.h"
-#include "core/ContentPoolable.h"
+#include "board/ContentPoolable.h"
 #include "core/EnumUtil.h"
 #include "platform/Engine.h"
 #include "platform/Time.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "board/Slot.h"
-#include "core/ContentPoolable.h"
+#include "board/ContentPoolable.h"
 #include "platform/Log.h"
 
 namespace game {

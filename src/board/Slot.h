@@ -13,7 +13,7 @@
 
 #include "board/CharacterSide.h"
 #include "board/int2.h"
-#include "core/ContentPoolable.h"
+#include "board/ContentPoolable.h"
 #include "platform/Math.h"
 #include "platform/scene/Ref.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/Content.h"
-#include "core/ContentPoolable.h"
+#include "board/ContentPoolable.h"
 #include "core/EnumUtil.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Sprites.h"

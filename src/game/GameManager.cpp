@@ -15,7 +15,7 @@
 #include "game/LevelPrefab.h"
 #include "game/MapManager.h"
 #include "board/Slot.h"
-#include "core/GameEvent.h"
+#include "board/GameEvent.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Time.h"

@@ -23,12 +23,12 @@
 #include "board/CharacterSide.h"
 #include "board/GameState.h"
 #include "board/ItemID.h"
-#include "core/ContentPoolable.h"
+#include "board/ContentPoolable.h"
 #include "core/Singleton.h"
 #include "platform/Math.h"
 #include "platform/Routine.h"
 #include "platform/scene/Ref.h"
-#include "ui/Theme.h"
+#include "game/Theme.h"
 
 namespace engine {
 class Camera;

@@ -14,7 +14,7 @@
 #include "game/MenuScene.h"
 #include "board/Slot.h"
 #include "core/EnumUtil.h"
-#include "core/GameEvent.h"
+#include "board/GameEvent.h"
 #include "core/ILiveContent.h"
 #include "core/NumberUtils.h"
 #include "core/SceneOverlay.h"

@@ -1,6 +1,6 @@
 #include "game/InputManager.h"
 
-#include "core/GameEvent.h"
+#include "board/GameEvent.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Camera.h"

@@ -2,7 +2,7 @@
 
 #include "battle/characters/CharacterDataManager.h"
 #include "board/GridCreator.h"
-#include "core/GameEvent.h"
+#include "board/GameEvent.h"
 #include "profile/User.h"
 
 namespace game {

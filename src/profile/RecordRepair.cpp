@@ -11,7 +11,7 @@
 #include "board/ItemType.h"
 #include "core/EnumUtil.h"
 #include "profile/SkillInfo.h"
-#include "ui/TutID.h"
+#include "board/TutID.h"
 
 namespace game {
 

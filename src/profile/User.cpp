@@ -13,7 +13,7 @@
 #include "board/GridCreator.h"
 #include "board/ItemType.h"
 #include "core/EnumUtil.h"
-#include "core/GameEvent.h"
+#include "board/GameEvent.h"
 #include "platform/Log.h"
 #include "profile/DataPersistent.h"
 #include "profile/RecordRepair.h"

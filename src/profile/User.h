@@ -25,7 +25,7 @@
 #include "board/int2.h"
 #include "core/AdLocation.h"
 #include "profile/UserData.h"
-#include "ui/TutID.h"
+#include "board/TutID.h"
 
 namespace game {
 

@@ -14,7 +14,7 @@
 #include "game/BoardLayout.h"
 #include "game/GameSceneSetup.h"
 #include "board/GridCreator.h"
-#include "core/GameEvent.h"
+#include "board/GameEvent.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/render/Camera.h"

@@ -7,7 +7,7 @@
 #include "battle/characters/MainCharacter.h"
 #include "board/GridCreator.h"
 #include "board/Slot.h"
-#include "core/GameEvent.h"
+#include "board/GameEvent.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Time.h"

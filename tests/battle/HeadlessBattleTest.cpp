@@ -12,7 +12,7 @@
 #include "battle/characters/MainCharacter.h"
 #include "core/EnumUtil.h"
 #include "board/GridCreator.h"
-#include "core/GameEvent.h"
+#include "board/GameEvent.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Time.h"

@@ -2,7 +2,7 @@
 
 #include "CoreFixture.h"
 #include "core/Content.h"
-#include "core/ContentPoolable.h"
+#include "board/ContentPoolable.h"
 
 using namespace game;
 using coretest::Marker;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ContentPoolable.h"
+#include "board/ContentPoolable.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Time.h"

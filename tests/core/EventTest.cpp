@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/Event.h"
-#include "core/GameEvent.h"
+#include "board/GameEvent.h"
 
 using namespace game;
 

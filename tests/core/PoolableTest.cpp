@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CoreFixture.h"
-#include "core/ContentPoolable.h"
+#include "board/ContentPoolable.h"
 
 using namespace game;
 using coretest::Unit;

@@ -3,7 +3,7 @@
 #include "CoreFixture.h"
 #include "core/ComponentAssistant.h"
 #include "core/DontDestroy.h"
-#include "core/GameEvent.h"
+#include "board/GameEvent.h"
 #include "core/Singleton.h"
 #include "platform/scene/SceneManager.h"
 

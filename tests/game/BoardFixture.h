@@ -12,7 +12,7 @@
 #include "battle/characters/MainCharacter.h"
 #include "game/BoardLayout.h"
 #include "board/Slot.h"
-#include "core/ContentPoolable.h"
+#include "board/ContentPoolable.h"
 #include "core/EnumUtil.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"

@@ -15,7 +15,7 @@
 #include "game/GameManager.h"
 #include "board/GridCreator.h"
 #include "game/LevelPrefab.h"
-#include "core/GameEvent.h"
+#include "board/GameEvent.h"
 #include "platform/DataFolder.h"
 #include "platform/Settings.h"
 #include "platform/input/Input.h"

@@ -10,7 +10,7 @@
 #include "battle/characters/CharacterDataManager.h"
 #include "board/GridCreator.h"
 #include "game/MapManager.h"
-#include "core/GameEvent.h"
+#include "board/GameEvent.h"
 #include "platform/DataFolder.h"
 #include "platform/Settings.h"
 #include "profile/DataPersistent.h"

@@ -11,7 +11,7 @@
 
 #include "board/GridCreator.h"
 #include "core/EnumUtil.h"
-#include "core/GameEvent.h"
+#include "board/GameEvent.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "profile/DataPersistent.h"

@@ -6,7 +6,7 @@
 #include "battle/characters/MainCharacter.h"
 #include "board/Slot.h"
 #include "core/Content.h"
-#include "core/ContentPoolable.h"
+#include "board/ContentPoolable.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 

@@ -3,7 +3,7 @@
 
 #include "board/CharacterSide.h"
 #include "board/ItemID.h"
-#include "core/ContentPoolable.h"
+#include "board/ContentPoolable.h"
 #include "platform/Math.h"
 
 namespace game {

@@ -15,7 +15,7 @@
 
 #include "board/CharacterSide.h"
 #include "board/ItemID.h"
-#include "core/ContentPoolable.h"
+#include "board/ContentPoolable.h"
 #include "platform/Math.h"
 #include "platform/Routine.h"
 #include "platform/scene/Ref.h"

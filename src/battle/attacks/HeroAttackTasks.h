@@ -16,7 +16,7 @@
 #include <string>
 
 #include "battle/characters/CharacterTask.h"
-#include "core/ContentPoolable.h"
+#include "board/ContentPoolable.h"
 #include "platform/Math.h"
 #include "platform/scene/Ref.h"
 

@@ -9,7 +9,7 @@
 #include "board/CharacterSide.h"
 #include "board/ItemID.h"
 #include "battle/attacks/FloatCurve.h"
-#include "core/ContentPoolable.h"
+#include "board/ContentPoolable.h"
 #include "platform/Math.h"
 #include "platform/Routine.h"
 #include "platform/scene/Ref.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/ContentPoolable.h"
+#include "board/ContentPoolable.h"
 #include "platform/Routine.h"
 #include "platform/scene/Ref.h"
 

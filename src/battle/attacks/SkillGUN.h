@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ContentPoolable.h"
+#include "board/ContentPoolable.h"
 #include "platform/Math.h"
 #include "platform/Routine.h"
 #include "platform/scene/Ref.h"

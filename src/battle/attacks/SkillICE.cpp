@@ -2,7 +2,7 @@
 
 #include "battle/attacks/SkillUtil.h"
 #include "battle/characters/MainCharacter.h"
-#include "core/GameEvent.h"
+#include "board/GameEvent.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 
 namespace game {

@@ -4,7 +4,7 @@
 
 #include "battle/characters/MainCharacter.h"
 #include "board/ItemType.h"
-#include "core/ContentPoolable.h"
+#include "board/ContentPoolable.h"
 #include "core/EnumUtil.h"
 #include "platform/Log.h"
 #include "platform/Random.h"

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "core/ContentPoolable.h"
+#include "board/ContentPoolable.h"
 #include "platform/Math.h"
 #include "platform/scene/Ref.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "battle/characters/AnimID.h"
-#include "core/ContentPoolable.h"
+#include "board/ContentPoolable.h"
 #include "platform/scene/Ref.h"
 
 namespace game {

@@ -18,7 +18,7 @@
 
 #include "battle/characters/AnimID.h"
 #include "battle/characters/StateMachine.h"
-#include "core/ContentPoolable.h"
+#include "board/ContentPoolable.h"
 #include "platform/Math.h"
 #include "platform/scene/Ref.h"
 

@@ -6,7 +6,7 @@
 #include "battle/characters/CharacterAnim.h"
 #include "battle/characters/CharacterData.h"
 #include "battle/characters/MainCharacter.h"
-#include "core/GameEvent.h"
+#include "board/GameEvent.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace game {

@@ -9,7 +9,7 @@
 
 #include "battle/characters/BaseCharacter.h"
 #include "board/CharacterSide.h"
-#include "core/ContentPoolable.h"
+#include "board/ContentPoolable.h"
 #include "platform/Math.h"
 #include "platform/scene/Ref.h"
 

@@ -10,7 +10,7 @@
 
 #include "battle/characters/AnimID.h"
 #include "battle/characters/TaskPriority.h"
-#include "core/ContentPoolable.h"
+#include "board/ContentPoolable.h"
 #include "core/Direction.h"
 #include "platform/Generator.h"
 #include "platform/scene/Ref.h"

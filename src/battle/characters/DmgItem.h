@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ContentPoolable.h"
+#include "board/ContentPoolable.h"
 #include "core/Direction.h"
 #include "platform/Math.h"
 #include "platform/scene/Ref.h"

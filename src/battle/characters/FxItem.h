@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ContentPoolable.h"
+#include "board/ContentPoolable.h"
 #include "platform/Math.h"
 #include "platform/scene/Ref.h"
 

@@ -8,7 +8,7 @@
 #include "battle/characters/CharacterData.h"
 #include "battle/characters/CharacterDataManager.h"
 #include "core/Content.h"
-#include "core/GameEvent.h"
+#include "board/GameEvent.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/physics/Collider2D.h"

@@ -1,4 +1,4 @@
-#include "core/GameEvent.h"
+#include "board/GameEvent.h"
 
 namespace game {
 

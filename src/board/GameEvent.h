@@ -12,7 +12,7 @@
 #include "core/Event.h"
 #include "core/Singleton.h"
 #include "platform/Math.h"
-#include "ui/TutUI.h"
+#include "board/TutUI.h"
 
 namespace game {
 

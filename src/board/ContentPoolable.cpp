@@ -1,4 +1,4 @@
-#include "core/ContentPoolable.h"
+#include "board/ContentPoolable.h"
 
 #include <algorithm>
 
