@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/ContentCheck.h"
+#include "battle/characters/CharacterDataLoader.h"
 #include "board/ContentLoader.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 void BM_LoadUnitsAndLevels(benchmark::State& state) {
     auto root = game::ContentLoader::Root();
     for (auto _ : state) {
-        auto units = game::ContentLoader::LoadCharacterDataManager(root);
+        auto units = game::CharacterDataLoader::LoadCharacterDataManager(root);
         auto levels = game::ContentLoader::LoadGridCreator(root);
         if (!units || !levels) {
             state.SkipWithError((units.error + levels.error).c_str());

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "battle/characters/CharacterDataManager.h"
+#include "battle/characters/CharacterDataLoader.h"
 #include "board/ContentLoader.h"
 #include "board/GridCreator.h"
 #include "platform/render/SpriteAtlas.h"
@@ -29,7 +30,7 @@ struct Loaded {
 // What the game does at start: definitions, levels, skeletons, and the art listed lazily.
 bool LoadAll(Loaded& out, int threads, bool lazy, std::string& error) {
     auto root = game::ContentLoader::Root();
-    auto units = game::ContentLoader::LoadCharacterDataManager(root);
+    auto units = game::CharacterDataLoader::LoadCharacterDataManager(root);
     auto levels = game::ContentLoader::LoadGridCreator(root);
     if (!units || !levels) {
         error = units.error + levels.error;
@@ -40,7 +41,7 @@ bool LoadAll(Loaded& out, int threads, bool lazy, std::string& error) {
     for (const auto& unit : out.units.definitions()) {
         for (const game::SpineData* spine : {&unit->spineData, &unit->uiSpineData}) {
             if (spine->dataAsset.empty() || out.skeletons.count(spine->dataAsset)) continue;
-            auto data = engine::SkeletonData::LoadFile(game::ContentLoader::SkeletonFile(root, spine->dataAsset));
+            auto data = engine::SkeletonData::LoadFile(game::CharacterDataLoader::SkeletonFile(root, spine->dataAsset));
             if (!data) {
                 error = data.error;
                 return false;

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "battle/attacks/AttackContent.h"
+#include "battle/characters/CharacterDataLoader.h"
 #include "board/ContentLoader.h"
 #include "board/ItemType.h"
 #include "core/EnumUtil.h"
@@ -129,12 +130,12 @@ private:
         }
         auto it = skeletons_.find(name);
         if (it != skeletons_.end()) return it->second ? &*it->second : nullptr;
-        fs::path file = ContentLoader::SkeletonFile(root_, name);
+        fs::path file = CharacterDataLoader::SkeletonFile(root_, name);
         std::optional<SkeletonSummary> summary;
         if (!fs::exists(file)) {
             Problem(ContentLoader::SourceName(root_, file), "",
                     "missing, but a unit definition names the skeleton \"" + name + "\"");
-        } else if (auto loaded = ContentLoader::LoadSkeletonSummary(file, ContentLoader::SourceName(root_, file))) {
+        } else if (auto loaded = CharacterDataLoader::LoadSkeletonSummary(file, ContentLoader::SourceName(root_, file))) {
             summary = std::move(*loaded.value);
         } else {
             Problem(loaded.error);
@@ -600,7 +601,7 @@ ContentCheckReport ContentCheck::Check(const GridCreator& levels, const Characte
 
 ContentCheckReport ContentCheck::Run(const fs::path& root) {
     ContentLoader::LevelFiles files;
-    auto units = ContentLoader::LoadCharacterDataManager(root);
+    auto units = CharacterDataLoader::LoadCharacterDataManager(root);
     auto levels = ContentLoader::LoadGridCreator(root, &files);
     ContentCheckReport report;
     if (!units) report.problems.push_back(units.error);

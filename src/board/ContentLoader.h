@@ -1,11 +1,9 @@
 #pragma once
-// The typed reader of the authored content files (JSON):
+// The typed reader of the authored level files (JSON), and the content folder and message form
+// every content reader shares (unit definitions: battle/characters/CharacterDataLoader.h):
 //
-//   content/managers/CharacterDataManager.json   the definition lists ("Managers/CharacterDataManager")
-//   content/units/<Id>.json                      one unit definition each
 //   content/managers/GridCreator.json            the level asset ("Managers/GridCreator")
 //   content/levels/<name>.json                   one normal or bonus level each
-//   content/skeletons/<name>.skel.json           skeletons (only bones, skins and clip timing are read)
 //
 // Files are read as stored: nothing is derived or repaired here (the content check compares the
 // stored data with what validation derives). Every failure is one message naming the file
@@ -22,8 +20,6 @@
 #include <string_view>
 #include <vector>
 
-#include "battle/characters/CharacterData.h"
-#include "battle/characters/CharacterDataManager.h"
 #include "board/GridCreator.h"
 #include "board/LevelData.h"
 
@@ -57,10 +53,6 @@ public:
     static std::filesystem::path ResolveResource(const std::filesystem::path& root,
                                                  std::string_view resourcePath);
 
-    // The definition lists and every unit file they name; each file's id must match its name. A
-    // unit file that fails is skipped (that unit has no definition); only an unreadable list file
-    // fails the whole registry.
-    static Loaded<CharacterDataManager> LoadCharacterDataManager(const std::filesystem::path& root);
     // The level asset and every level file it names. A level file that fails is skipped (its
     // level plays as a missing one: a random authored level); only an unreadable asset file fails.
     // `files`, when given, receives the file of each loaded record (parallel to levelDatas and
@@ -71,24 +63,16 @@ public:
     static Loaded<GridCreator> LoadGridCreator(const std::filesystem::path& root, LevelFiles* files = nullptr);
 
     // The readers of one file; `source` names it in messages (default: the path as given).
-    static Loaded<CharacterData> LoadCharacterData(const std::filesystem::path& file, std::string_view source = {});
     static Loaded<LevelData> LoadLevelData(const std::filesystem::path& file, std::string_view source = {});
     static Loaded<LevelBonusData> LoadLevelBonusData(const std::filesystem::path& file, std::string_view source = {});
-    // Bone names, playable skins and clip lengths/hit moments of a skeleton file.
-    static Loaded<SkeletonSummary> LoadSkeletonSummary(const std::filesystem::path& file,
-                                                       std::string_view source = {});
     // A file's name in messages: its path relative to the content folder when it lies inside it.
     static std::string SourceName(const std::filesystem::path& root, const std::filesystem::path& file);
     // One message: "<source>: field \"<field>\": <reason>", or "<source>: <reason>" without a field.
     static std::string Message(std::string_view source, std::string_view field, std::string_view reason);
-    // The skeleton file of a skeleton name under a content folder.
-    static std::filesystem::path SkeletonFile(const std::filesystem::path& root, std::string_view name);
 
     // The same readers over text; `source` names it in messages.
-    static Loaded<CharacterData> ParseCharacterData(std::string_view json, std::string_view source);
     static Loaded<LevelData> ParseLevelData(std::string_view json, std::string_view source);
     static Loaded<LevelBonusData> ParseLevelBonusData(std::string_view json, std::string_view source);
-    static Loaded<SkeletonSummary> ParseSkeletonSummary(std::string_view json, std::string_view source);
 };
 
 }  // namespace game

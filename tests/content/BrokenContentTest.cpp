@@ -11,6 +11,7 @@
 #include "ContentCopy.h"
 #include "app/App.h"
 #include "battle/characters/CharacterDataManager.h"
+#include "battle/characters/CharacterDataLoader.h"
 #include "board/ContentLoader.h"
 #include "board/GridCreator.h"
 #include "core/EnumUtil.h"
@@ -58,12 +59,12 @@ TEST(BrokenContent, ALevelFileLosesOnlyItsLevel) {
 }
 
 TEST(BrokenContent, AUnitFileLosesOnlyItsUnit) {
-    auto full = ContentLoader::LoadCharacterDataManager(ContentLoader::Root());
+    auto full = CharacterDataLoader::LoadCharacterDataManager(ContentLoader::Root());
     ASSERT_TRUE(full && full.skipped.empty()) << full.error;
     for (const auto& b : kBreakages) {
         ContentCopy c(std::string("_") + b.what);
         b.apply(c, "units/Werewolf.json");
-        auto loaded = ContentLoader::LoadCharacterDataManager(c.dir());
+        auto loaded = CharacterDataLoader::LoadCharacterDataManager(c.dir());
         ASSERT_TRUE(loaded) << b.what << ": " << loaded.error;
         ASSERT_EQ(loaded.skipped.size(), 1u) << b.what;
         EXPECT_EQ(loaded.skipped[0].error.rfind(std::string("units/Werewolf.json: ") + b.reason, 0), 0u)

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 
+#include "battle/characters/CharacterDataLoader.h"
 #include "board/ContentLoader.h"
 
 using namespace game;
@@ -27,7 +28,7 @@ json MinimalUnit() {
 }
 
 Loaded<CharacterData> Parse(const json& j) {
-    return ContentLoader::ParseCharacterData(j.dump(), "units/X.json");
+    return CharacterDataLoader::ParseCharacterData(j.dump(), "units/X.json");
 }
 
 }  // namespace
@@ -99,7 +100,7 @@ TEST(ContentLoader, ErrorsNameTheFileTheFieldAndTheReason) {
 
 TEST(ContentLoader, BrokenJsonGivesLineAndColumn) {
     auto d =
-        ContentLoader::ParseCharacterData("{\n  \"id\": \"Danh_Gan_1\",\n  \"baseHP\": ,\n}", "units/Y.json");
+        CharacterDataLoader::ParseCharacterData("{\n  \"id\": \"Danh_Gan_1\",\n  \"baseHP\": ,\n}", "units/Y.json");
     ASSERT_FALSE(d);
     EXPECT_EQ(d.error.rfind("units/Y.json: invalid JSON at line 3, column", 0), 0u) << d.error;
 }
@@ -127,7 +128,7 @@ TEST(ContentLoader, ResourcePathsMapToContentFiles) {
 }
 
 TEST(ContentLoader, SkeletonSummaryReadsBonesSkinsAndClipTiming) {
-    auto s = ContentLoader::ParseSkeletonSummary(R"({
+    auto s = CharacterDataLoader::ParseSkeletonSummary(R"({
       "name": "U", "bones": [{"name": "root"}, {"name": "TayPhai", "parent": "root"}],
       "skins": [{"name": "default"}, {"name": "Azure"}, {"name": "Noel"}],
       "animations": {
@@ -162,7 +163,7 @@ TEST(ContentLoader, ManagerNamesEveryUnitFileAndChecksItsId) {
     wrong["id"] = "Werewolf";
     write("units/Chest_Monster.json", wrong.dump());
     // The unit whose id does not match is left out; the rest loads.
-    auto m = ContentLoader::LoadCharacterDataManager(dir);
+    auto m = CharacterDataLoader::LoadCharacterDataManager(dir);
     ASSERT_TRUE(m) << m.error;
     EXPECT_NE(m.value->Find(ItemID::Danh_Gan_1), nullptr);
     EXPECT_EQ(m.value->enemyDatas.size(), 0u);
@@ -173,14 +174,14 @@ TEST(ContentLoader, ManagerNamesEveryUnitFileAndChecksItsId) {
 
     write("managers/CharacterDataManager.json",
           R"({"meelesMergerOrder": ["../secret"], "rangesMergerOrder": []})");
-    m = ContentLoader::LoadCharacterDataManager(dir);
+    m = CharacterDataLoader::LoadCharacterDataManager(dir);
     ASSERT_FALSE(m);
     EXPECT_NE(m.error.find("field \"meelesMergerOrder[0]\": \"../secret\" is not a plain file name"), std::string::npos)
         << m.error;
 
     write("managers/CharacterDataManager.json",
           R"({"meelesMergerOrder": ["Danh_Gan_1"], "rangesMergerOrder": []})");
-    m = ContentLoader::LoadCharacterDataManager(dir);
+    m = CharacterDataLoader::LoadCharacterDataManager(dir);
     ASSERT_TRUE(m) << m.error;
     EXPECT_EQ(m.value->meelesMergerOrder.size(), 1u);
     EXPECT_EQ(m.value->Get(ItemID::Danh_Gan_1)->baseHP, 300);

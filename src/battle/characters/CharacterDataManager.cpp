@@ -1,5 +1,6 @@
 #include "battle/characters/CharacterDataManager.h"
 
+#include "battle/characters/CharacterDataLoader.h"
 #include "board/ContentLoader.h"
 #include "board/ItemType.h"
 #include "platform/Log.h"
@@ -23,7 +24,7 @@ const CharacterData* FirstWithId(const std::vector<CharacterData*>& list, ItemID
 
 CharacterDataManager& CharacterDataManager::Instance() {
     static CharacterDataManager registry = [] {
-        auto loaded = ContentLoader::LoadCharacterDataManager(ContentLoader::Root());
+        auto loaded = CharacterDataLoader::LoadCharacterDataManager(ContentLoader::Root());
         for (const auto& skipped : loaded.skipped) engine::Log::Error(skipped.error, " (that unit is left out)");
         if (!loaded) {
             InstanceErrorText() = loaded.error;
