@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "battle/characters/MainCharacter.h"
 #include "platform/Log.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/SpriteRenderer.h"
@@ -18,24 +17,6 @@ void Slot::Highlight(bool on) {
 bool Slot::isHighlighted() const {
     engine::SceneObject* h = highlight.Get();
     return h && h->activeSelf();
-}
-
-MainCharacter* Slot::content() const {
-    MainCharacter* unit = content_.Get();
-    if (!unit || !unit->isRegistered() || unit->slot.Get() != this) return nullptr;
-    return unit;
-}
-
-void Slot::SetContent(MainCharacter* unit) {
-    content_ = engine::Ref<MainCharacter>(unit);
-    if (!unit) return;
-    unit->transform().SetParent(&transform(), false);
-    unit->transform().SetLocalPosition({0, kContentOffsetY, 0});
-    Slot* previous = unit->slot.Get();
-    if (previous && previous != this) previous->SetContent(nullptr);
-    unit->slot = engine::Ref<Slot>(this);
-    unit->characterSide = side_;
-    unit->gameObject().SetLayer(side_ == CharacterSide::Player ? kPlayerUnitLayer : kEnemyUnitLayer);
 }
 
 void Slot::SetPosition(int2 p) {

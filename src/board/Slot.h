@@ -7,6 +7,7 @@
 // Units are moved only by putting them into another slot:
 //     target->SetContent(unit);   // unit leaves its old slot, takes target's side and layer
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,11 +56,30 @@ public:
 
     // The unit standing here, or null. A unit that was killed (back in the pool) or that has been
     // put into another slot no longer counts.
-    MainCharacter* content() const;
+    // (Templates, here and in SetContent, so the board names the unit type without including it:
+    // they are compiled where units are known.)
+    template <class Unit = MainCharacter>
+    Unit* content() const {
+        Unit* unit = static_cast<Unit*>(content_.Get());
+        if (!unit || !unit->isRegistered() || unit->slot.Get() != this) return nullptr;
+        return unit;
+    }
     // Puts a unit here: it becomes a child of the slot at (0, -0.2, 0), leaves the slot it stood
     // in (that slot becomes empty), and takes this slot's side and unit layer. Null only empties
     // this slot; the unit that stood here keeps its own back-reference.
-    void SetContent(MainCharacter* unit);
+    template <class Unit>
+    void SetContent(Unit* unit) {
+        content_ = engine::Ref<ILiveContentPoolable>(unit);
+        if (!unit) return;
+        unit->transform().SetParent(&transform(), false);
+        unit->transform().SetLocalPosition({0, kContentOffsetY, 0});
+        Slot* previous = unit->slot.Get();
+        if (previous && previous != this) previous->SetContent(nullptr);
+        unit->slot = engine::Ref<Slot>(this);
+        unit->characterSide = side_;
+        unit->gameObject().SetLayer(side_ == CharacterSide::Player ? kPlayerUnitLayer : kEnemyUnitLayer);
+    }
+    void SetContent(std::nullptr_t) { content_.Reset(); }
 
     // Column and row; empty until set.
     const std::optional<int2>& position() const { return position_; }
@@ -94,7 +114,7 @@ public:
     void Initialize() override;
 
 private:
-    engine::Ref<MainCharacter> content_;
+    engine::Ref<ILiveContentPoolable> content_;  // a MainCharacter
     std::optional<int2> position_;
     CharacterSide side_ = CharacterSide::Enemy;
 };
