@@ -20,6 +20,7 @@
 #include "battle/characters/FxItem.h"
 #include "battle/characters/MainCharacter.h"
 #include "board/ContentLoader.h"
+#include "board/ContentReading.h"
 #include "core/Content.h"
 #include "core/EnumUtil.h"
 #include "platform/Engine.h"
@@ -49,22 +50,7 @@ constexpr const char* const kProjectileKinds[] = {"Bullet",     "W_Bullet",     
                                                   "I_Bullet",   "ThorBullet",      "LaserLineRender",
                                                   "LaserBullet"};
 
-std::string KindOf(const json& v) {
-    switch (v.type()) {
-        case json::value_t::object:
-            return "an object";
-        case json::value_t::array:
-            return "an array";
-        case json::value_t::string:
-            return "a text";
-        case json::value_t::boolean:
-            return "a boolean";
-        case json::value_t::null:
-            return "null";
-        default:
-            return "a number";
-    }
-}
+using content::KindOf;  // the wording every content message uses
 
 // Checks the table's shape and ranges. Every problem is one message naming the field; `bad`
 // collects the entries ("projectiles.Arrow") that must not be built, "" for the whole table.
