@@ -201,10 +201,13 @@ std::optional<std::pair<int, int>> App::ParseScreenSize(const std::string& text)
 
 void App::Prepare() {
     if (!options_.dataDir.empty()) engine::DataFolder::SetOverride(options_.dataDir);
-    const auto& folder = engine::DataFolder::Path();
-    if (!engine::Log::OpenFile(folder / "log.txt")) {
+    // The log opens before the folder's first use, so what that first use does (removing the
+    // temporaries of interrupted saves) is in the log too.
+    std::filesystem::path folder = engine::DataFolder::Resolve();
+    if (!engine::DataFolder::Prepare(folder).empty() || !engine::Log::OpenFile(folder / "log.txt")) {
         engine::Log::Error("Cannot open the log file in ", folder.string());
     }
+    engine::DataFolder::Path();
 }
 
 void App::MakeEngine() {

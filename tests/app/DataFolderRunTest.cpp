@@ -76,8 +76,10 @@ TEST_F(DataFolderRun, GameStartsOnAnUntidyFolderAndLeavesWhatItCannotOpen) {
 
     engine::Log::Capture cap;
     ASSERT_EQ(Run({"--headless", "--frames", "3", "--data-dir", data.string()}), 0) << err;
-    // Cleared as the folder is first used, before the log file is open.
-    EXPECT_TRUE(cap.Contains("Removed 1 unfinished temporary file of interrupted saves from " + data.string()));
+    // Cleared as the folder is first used, after the log file is open: the log keeps the line.
+    const std::string removed = "Removed 1 unfinished temporary file of interrupted saves from " + data.string();
+    EXPECT_TRUE(cap.Contains(removed));
+    EXPECT_NE(Read(data / "log.txt").find(removed), std::string::npos);
 
     EXPECT_EQ(Read(data / "UserDataPath" / "inside"), "the player's");
     std::vector<std::string> names;
