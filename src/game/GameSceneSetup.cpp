@@ -14,6 +14,7 @@
 #include "game/GameManager.h"
 #include "game/GameScene.h"
 #include "game/InputManager.h"
+#include "game/ScreenHooks.h"
 #include "board/Slot.h"
 #include "core/Content.h"
 #include "board/ContentPoolable.h"
@@ -66,7 +67,7 @@ public:
 
 }  // namespace
 
-void GameSceneSetup::Build(engine::Scene&) {
+void GameSceneSetup::Build(engine::Scene& scene) {
     GameEvent::ClearDelegates();
     auto* registry = engine::SceneObject::Create("Content")->AddComponent<ContentPoolable>();
     for (engine::SceneObject* t : Templates()) registry->Register(*t);
@@ -95,6 +96,8 @@ void GameSceneSetup::Build(engine::Scene&) {
     // Our cells are one unit wide, half the scale the long and tablet sizes were set for.
     gm->longSceneCameraSize = 6;
     gm->tabletCameraSize = 5.6f;
+    // The screens over the game (popups), when the interface has installed them.
+    ScreenHooks::BuildGameScreens(scene);
 }
 
 }  // namespace game

@@ -1,0 +1,54 @@
+#include "ui/Screens.h"
+
+#include "core/Content.h"
+#include "game/ScreenHooks.h"
+#include "platform/render/Sprites.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "ui/Popup.h"
+#include "ui/PopupManager.h"
+#include "ui/PopupTemplates.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kBuilder = "PopupManager";
+
+// The loading popup: a dimmed screen with one line, shown while a delayed opening waits.
+std::unique_ptr<engine::SceneObject> MakeLoadingTemplate() {
+    std::unique_ptr<engine::SceneObject> root;
+    PopupTemplates::NewRoot<Popup>(PopupID::PopupLoading, root, false);
+    auto* dim = engine::SceneObject::Create("dim", root.get())->AddComponent<engine::ui::RectTransform>();
+    dim->Stretch();
+    auto* img = dim->gameObject().AddComponent<engine::ui::Image>();
+    img->SetSprite(engine::Sprites::Find("shapes/square"));
+    img->SetColor(engine::Color(0, 0, 0, 0.6f));
+    auto* label = engine::SceneObject::Create("txtLoading", root.get())->AddComponent<engine::ui::RectTransform>();
+    label->Stretch();
+    auto* t = label->gameObject().AddComponent<engine::ui::Text>();
+    t->SetText("Loading...");
+    t->font = "Fredoka-Bold";
+    t->fontSize = 36;
+    t->raycastTarget = false;
+    return root;
+}
+
+}  // namespace
+
+void Screens::Install() {
+    PopupTemplates::Add(PopupID::PopupLoading, &MakeLoadingTemplate);
+    ScreenHooks::AddGameSceneBuilder(kBuilder, &Screens::Build);
+}
+
+void Screens::Uninstall() { ScreenHooks::RemoveGameSceneBuilder(kBuilder); }
+
+void Screens::Build(engine::Scene&) {
+    if (Content* registry = Content::main()) PopupTemplates::RegisterAll(*registry);
+    PopupManager* manager = PopupManager::Create();
+    manager->preInstantsPopups = {PopupID::PopupLoading};
+}
+
+}  // namespace game
