@@ -329,6 +329,28 @@ def star_fx(p):
     p.fill(star(0, 0, 16, 7, 5), '#ffd23f', hi_at=(-3, 4, 3, 2.5))
 
 
+# Firework bursts for the reward spin on a bonus level: a glowing core, a ring of tapered rays
+# and sparks at their tips. The game grows each burst from small and fades it out.
+FIREWORKS = [('#ff5a7a', '#ffd0da'), ('#ffd23f', '#fff4c0'), ('#3dd8ff', '#d0f6ff'), ('#8ae03a', '#e2ffc8'),
+             ('#c38bff', '#efe0ff')]
+
+
+def firework(col, core, rays):
+    def f(p):
+        p.glow(0, 0, 30, 30, col, 0.7, inner=core)
+        for i in range(rays):
+            a = 2 * math.pi * i / rays
+            ca, sa = math.cos(a), math.sin(a)
+            nx, ny = -sa, ca
+            r0, r1 = 9, 30 if i % 2 == 0 else 24
+            w = 2.4
+            pts = [(r0 * ca + w * nx, r0 * sa + w * ny), (r1 * ca, r1 * sa), (r0 * ca - w * nx, r0 * sa - w * ny)]
+            p.fill(poly(pts), col, shade=False, hi=False, sw=1.2)
+            spark(p, (r1 + 5) * ca, (r1 + 5) * sa, 3.2, core)
+        p.flat(circle(0, 0, 6), core)
+    return f
+
+
 CONFETTI = [('#ff5a7a', 'rect'), ('#ffd23f', 'rect'), ('#3dd8ff', 'strip'), ('#8ae03a', 'strip'), ('#c38bff', 'circle'),
             ('#ff9a3d', 'tri')]
 
@@ -347,6 +369,8 @@ def write_all(root):
                     p.fill(poly([(-4, -3), (4, -3), (0, 4)]), col, shade=False, hi=False, sw=1.6)
             return f
         SPRITES['confetti_%d' % i] = (mk(), 'any', 'fx_hoa_giay confetti piece')
+    for i, (col, core) in enumerate(FIREWORKS, 1):
+        SPRITES['firework_%d' % i] = (firework(col, core, 10 + 2 * (i % 3)), 'any', 'fireworks_fx%d burst' % i)
     out = os.path.join(root, 'content', 'art', 'fx')
     if os.path.isdir(out):
         for f in os.listdir(out):
