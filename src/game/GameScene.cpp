@@ -81,6 +81,10 @@ GameScene* GameScene::main() {
     return main_.Get();
 }
 
+engine::ui::Image* GameScene::TopBarIcon(ItemID id) const {
+    return id == ItemID::Gold ? iconGold.Get() : nullptr;
+}
+
 GameScene::RemoteSettings GameScene::GetRemoteSettings() {
     return remoteSettings ? remoteSettings() : RemoteSettings{};
 }
@@ -108,7 +112,7 @@ void GameScene::RemapRefs(const engine::RefRemap& remap) {
     for (auto* t : {&txtGoldMeele, &txtGoldRange, &txtLevel, &txtGold, &conQuaRightText, &conQuaLeftText})
         remap.Remap(*t);
     for (auto* i : {&iconPiceMeele, &iconPiceRange, &noticeCard, &noticeCollection, &shopNotice, &extraRange,
-                    &extraMeele})
+                    &extraMeele, &iconGold})
         remap.Remap(*i);
     remap.Remap(bgBall);
     remap.Remap(btnGroup);

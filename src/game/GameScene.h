@@ -99,6 +99,8 @@ public:
     // Where the buy buttons show the unit they sell: a small picture of it, idling.
     engine::Ref<engine::ui::RectTransform> iconMeele, iconRange;
     engine::Ref<engine::ui::Text> txtGoldMeele, txtGoldRange, txtLevel, txtGold;
+    // The top bar's icons, where claim flights land (the gold's is the coin before txtGold).
+    engine::Ref<engine::ui::Image> iconGold;
     engine::Ref<engine::ui::Button> btnSetting, btnCard, btnShop, btnCollection, btnRemoveAds;
     engine::Ref<engine::ui::Image> noticeCard, noticeCollection, shopNotice;
     // The scene's overlay canvas (SceneOverlay) with the damage numbers: shown during the battle.
@@ -128,6 +130,9 @@ public:
     float scale_x = 0.9f, scale_y = 0.9f, scale_z = 1;
     float waitDuration = 1;
     bool isPlaying = false;
+
+    // The top bar's icon of an amount (a claim flight's target), or null when it has none.
+    engine::ui::Image* TopBarIcon(ItemID id) const;
 
     // The screen of the scene, or null.
     static GameScene* main();

@@ -204,7 +204,7 @@ GameScene* GameScene::Create() {
         img->raycastTarget = false;
         screen->bgBall.emplace_back(img);
     }
-    Picture(At(root, "iconGold", kTopLeft, {34, 138}, {40, 40}), "ui/coin");
+    screen->iconGold = engine::Ref<engine::ui::Image>(Picture(At(root, "iconGold", kTopLeft, {34, 138}, {40, 40}), "ui/coin"));
     engine::ui::Text* gold = Label(At(root, "txtGold", kTopLeft, {111, 138}, {110, 40}), "", 26);
     gold->alignH = engine::TextAlignH::Left;
     screen->txtGold = engine::Ref<engine::ui::Text>(gold);
