@@ -21,6 +21,7 @@
 #include "app/ContentCheck.h"
 #include "board/ContentLoader.h"
 #include "game/GameSceneSetup.h"
+#include "ui/PopupSpin.h"
 #include "ui/Screens.h"
 #include "profile/CollectionManager.h"
 #include "profile/ShopManager.h"
@@ -262,6 +263,7 @@ void App::StartAudio() {
 
 void App::RegisterScenes() {
     Screens::Install();
+    PopupSpin::Install();
     UIGallery::Register();
     if (options_.gallery.wanted()) UnitGallery::Register(options_.gallery);
     if (!engine::SceneManager::IsRegistered(kFirstScene)) {

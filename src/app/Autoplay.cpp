@@ -10,6 +10,7 @@
 #include "game/BoardLayout.h"
 #include "game/GameManager.h"
 #include "game/GameScene.h"
+#include "game/ScreenHooks.h"
 #include "board/ItemType.h"
 #include "core/EnumUtil.h"
 #include "platform/Engine.h"
@@ -19,6 +20,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
 #include "profile/User.h"
+#include "ui/PopupManager.h"
+#include "ui/PopupSpin.h"
 
 namespace game {
 
@@ -92,7 +95,8 @@ void Autoplay::Update() {
         goldAtEnd_ = user.Item(ItemID::Gold);
         return;
     }
-    if (won_ && state == GameState::Prepare) {
+    if (won_ && TapThroughSpin()) return;
+    if (won_ && state == GameState::Prepare && !ScreenHooks::HasPopup()) {
         // The scene came back: the reward is what the gold grew by since the battle ended.
         int32_t gold = user.Item(ItemID::Gold);
         out_ << "level " << level_ + 1 << ": " << (*won_ ? "win" : "lose") << " reward " << gold - goldAtEnd_
@@ -196,6 +200,15 @@ bool Autoplay::TryArrange(GameManager& gm) {
     engine::Vec3 b = camera->WorldToScreenPoint(melee->transform().position());
     ++arranged_;
     Drag({a.x, a.y}, {b.x, b.y});
+    return true;
+}
+
+bool Autoplay::TapThroughSpin() {
+    PopupManager* manager = PopupManager::Instance();
+    auto* spin = manager ? dynamic_cast<PopupSpin*>(manager->GetPopup(PopupID::PopupSpin)) : nullptr;
+    if (!spin || !spin->isShown() || spin->isClosing) return false;
+    // The plain reward: a video is not always there. The button shows two seconds after the spin.
+    if (std::optional<engine::Vec2> no = ButtonPoint(spin->btnNoThanks.Get())) Tap(*no);
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The autoplay bot: plays the game scene as a person would, only through injected touches. It
 // reads the board, the gold and the screen's buttons, then taps a buy button, drags a unit onto
-// its twin or taps PLAY, and waits while the battle runs. It never calls the game to act.
+// its twin or taps PLAY, waits while the battle runs, and takes the reward spin's plain reward.
+// It never calls the game to act.
 //
 //     engine.AddSystem(std::make_unique<game::Autoplay>(engine, 20, std::cout));
 //
@@ -50,6 +51,8 @@ private:
     bool TryBuy();
     bool TryArrange(GameManager& gm);
     bool TapPlay();
+    // Taps the reward spin's no-thanks button once it shows; true while the spin is open.
+    bool TapThroughSpin();
     void Tap(engine::Vec2 screen);
     void Drag(engine::Vec2 from, engine::Vec2 to);
     std::string Strongest(GameManager& gm) const;

@@ -82,6 +82,8 @@ public:
     struct RemoteSettings {
         bool ShowSkill = true;
         bool CheckInternet = false;
+        // The reward spin offers a level's bonus level when it closes.
+        bool ShowBonusLevel = true;
     };
 
     Popups popups;
