@@ -428,7 +428,8 @@ std::unique_ptr<SceneObject> PopupSpin::MakeTemplate() {
     shade->SetColor(Color(0.05f, 0.03f, 0.12f, 0.72f));
     shade->raycastTarget = true;  // the game screen under it takes no taps
 
-    RectTransform* content = Centre(root.get(), "rootObj", {0, 0}, {420, 720});
+    // Half a unit down: on the odd reference height the sliced pictures then meet on whole pixels.
+    RectTransform* content = Centre(root.get(), "rootObj", {0, 0.5f}, {420, 720});
     spin.rootObj = engine::Ref<RectTransform>(content);
     SceneObject* c = &content->gameObject();
     Picture(Centre(c, "panel", {0, 40}, {410, 620}), "ui/panel", true);
@@ -460,8 +461,8 @@ std::unique_ptr<SceneObject> PopupSpin::MakeTemplate() {
     Picture(At(wheel, "cap", {0.5f, 0.5f}, {0, 0}, {50, 50}), "ui/spin_cap");
 
     // The hero stands at the left of the reward; confetti bursts from around the title.
-    RectTransform* hero = Centre(c, "heroTf", {-118, 168}, {0, 0});
-    hero->transform().SetLocalScale({0.5f, 0.5f, 1});
+    RectTransform* hero = Centre(c, "heroTf", {-122, 176}, {0, 0});
+    hero->transform().SetLocalScale({0.72f, 0.72f, 1});
     spin.heroTf = engine::Ref<RectTransform>(hero);
     for (Vec2 p : {Vec2{-150, -250}, Vec2{150, -250}, Vec2{0, -200}})
         spin.fxHoaGiayPos.emplace_back(Centre(c, "fxHoaGiayPos", p, {0, 0}));
@@ -480,12 +481,9 @@ std::unique_ptr<SceneObject> PopupSpin::MakeTemplate() {
     Label(At(&claimRt->gameObject(), "label", {0.5f, 0.5f}, {24, -4}, {180, 60}), "CLAIM", 34);
     spin.btnClaim = engine::Ref<engine::ui::Button>(claim);
 
-    RectTransform* noRt = Centre(c, "btnNoThanks", {0, 300}, {260, 50});
-    auto* hit = noRt->gameObject().AddComponent<engine::ui::Image>();
-    hit->SetColor(Color(1, 1, 1, 0));  // the tap area of a text button
-    spin.btnNoThanks = engine::Ref<engine::ui::Button>(noRt->gameObject().AddComponent<engine::ui::Button>());
-    engine::ui::Text* earn = Label(At(&noRt->gameObject(), "txtEarn", {0.5f, 0.5f}, {0, 0}, {260, 44}), "", 24);
-    earn->SetColor(Color::FromBytes(255, 244, 214));
+    RectTransform* noRt = Centre(c, "btnNoThanks", {0, 300}, {250, 56});
+    spin.btnNoThanks = engine::Ref<engine::ui::Button>(MakeButton(noRt, "ui/btn_blue"));
+    engine::ui::Text* earn = Label(At(&noRt->gameObject(), "txtEarn", {0.5f, 0.5f}, {0, -3}, {240, 48}), "", 24);
     spin.txtEarn = engine::Ref<engine::ui::Text>(earn);
     return root;
 }
