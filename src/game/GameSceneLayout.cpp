@@ -11,6 +11,7 @@
 
 #include "game/GameManager.h"
 #include "game/GameScene.h"
+#include "game/UiKit.h"
 #include "core/SceneOverlay.h"
 #include "platform/anim/ClipAnimation.h"
 #include "platform/render/Camera.h"
@@ -32,59 +33,7 @@ using engine::Color;
 using engine::SceneObject;
 using engine::Vec2;
 using engine::ui::RectTransform;
-
-constexpr Color kInk = Color::FromBytes(58, 38, 24);
-
-// Anchor points as fractions of the parent, y down.
-constexpr Vec2 kTopLeft{0, 0}, kTop{0.5f, 0}, kTopRight{1, 0}, kBottom{0.5f, 1}, kBottomLeft{0, 1};
-
-// An element of `size` whose centre sits `offset` (x right, y down) from the anchor point.
-RectTransform* At(SceneObject* parent, std::string name, Vec2 anchor, Vec2 offset, Vec2 size) {
-    SceneObject* o = SceneObject::Create(std::move(name), parent);
-    auto* rt = o->AddComponent<RectTransform>();
-    Vec2 a{anchor.x, 1 - anchor.y};
-    rt->SetAnchors(a, a);
-    rt->SetPivot({0.5f, 0.5f});
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition({offset.x, -offset.y});
-    return rt;
-}
-
-// A group over the whole parent; its local position is 0 on every screen, so a clip can slide it.
-RectTransform* Group(SceneObject* parent, std::string name) {
-    RectTransform* rt = SceneObject::Create(std::move(name), parent)->AddComponent<RectTransform>();
-    rt->Stretch();
-    return rt;
-}
-
-engine::ui::Image* Picture(RectTransform* rt, std::string_view sprite) {
-    auto* img = rt->gameObject().AddComponent<engine::ui::Image>();
-    img->SetSprite(engine::Sprites::Find(sprite));
-    img->preserveAspect = true;
-    img->raycastTarget = false;
-    return img;
-}
-
-engine::ui::Text* Label(RectTransform* rt, std::string text, float size) {
-    auto* t = rt->gameObject().AddComponent<engine::ui::Text>();
-    t->SetText(std::move(text));
-    t->font = "Fredoka-Bold";
-    t->fontSize = size;
-    t->SetColor(Color::White());
-    t->outlineWidth = 2.5f;
-    t->outlineColor = kInk;
-    t->raycastTarget = false;
-    return t;
-}
-
-engine::ui::Button* MakeButton(SceneObject* parent, std::string name, Vec2 anchor, Vec2 offset, Vec2 size,
-                               std::string_view sprite, bool sliced = true) {
-    RectTransform* rt = At(parent, std::move(name), anchor, offset, size);
-    auto* img = rt->gameObject().AddComponent<engine::ui::Image>();
-    img->SetSprite(engine::Sprites::Find(sprite));
-    img->type = sliced ? engine::ImageType::Sliced : engine::ImageType::Simple;
-    return rt->gameObject().AddComponent<engine::ui::Button>();
-}
+using namespace kit;
 
 // A round button with an icon and a notice dot in its upper right corner (hidden).
 engine::ui::Button* IconButton(SceneObject* parent, std::string name, Vec2 anchor, Vec2 offset,
