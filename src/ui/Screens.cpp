@@ -1,6 +1,7 @@
 #include "ui/Screens.h"
 
 #include "core/Content.h"
+#include "game/GameScene.h"
 #include "game/ScreenHooks.h"
 #include "platform/render/Sprites.h"
 #include "platform/scene/SceneObject.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/Text.h"
 #include "ui/Popup.h"
 #include "ui/PopupManager.h"
+#include "ui/PopupNotice.h"
 #include "ui/PopupTemplates.h"
 
 namespace game {
@@ -40,6 +42,7 @@ std::unique_ptr<engine::SceneObject> MakeLoadingTemplate() {
 
 void Screens::Install() {
     PopupTemplates::Add(PopupID::PopupLoading, &MakeLoadingTemplate);
+    PopupTemplates::Add(PopupID::PopupNotice, &PopupNotice::MakeTemplate);
     ScreenHooks::AddGameSceneBuilder(kBuilder, &Screens::Build);
 }
 
@@ -49,6 +52,11 @@ void Screens::Build(engine::Scene&) {
     if (Content* registry = Content::main()) PopupTemplates::RegisterAll(*registry);
     PopupManager* manager = PopupManager::Create();
     manager->preInstantsPopups = {PopupID::PopupLoading};
+    // The game screen's messages (a video that is not available, no connection).
+    if (GameScene* screen = GameScene::main())
+        screen->popups.Notice = [](const std::string& title, const std::string& content) {
+            PopupNotice::Show(title, content);
+        };
 }
 
 }  // namespace game
