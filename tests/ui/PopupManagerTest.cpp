@@ -260,3 +260,36 @@ TEST_F(PopupSceneTest, AskingForTheWrongTypeSkipsTheCallbackWithAnError) {
 
 }  // namespace
 }  // namespace popuptest
+
+namespace popuptest {
+namespace {
+
+class BrokenTemplateTest : public scenetest::GameSceneHarness<> {};
+
+TEST_F(BrokenTemplateTest, BuilderThatFailsLeavesItsPopupOutAndTheGamePlays) {
+    engine::Log::Capture log;
+    game::Screens::Install();
+    game::PopupTemplates::Add(PopupID::PopupRevive, []() -> std::unique_ptr<engine::SceneObject> {
+        throw std::runtime_error("its art is missing");
+    });
+    game::PopupTemplates::Add(PopupID::PopupPause, [] {
+        std::unique_ptr<engine::SceneObject> root;
+        game::PopupTemplates::NewRoot<Popup>(PopupID::PopupQuitGame, root);  // the wrong identifier
+        return root;
+    });
+    OpenGameScene(false, 0);
+    EXPECT_TRUE(log.ContainsError("The popup template PopupRevive could not be built: its art is missing"));
+    EXPECT_TRUE(log.ContainsError("The popup template PopupPause is left out"));
+    EXPECT_FALSE(game::ScreenHooks::Open(PopupID::PopupRevive));
+    EXPECT_TRUE(game::ScreenHooks::Open(PopupID::PopupNotice));
+    engine_->RunFrames(2);
+    EXPECT_EQ(game::ScreenHooks::ShowingPopup(), PopupID::PopupNotice);
+    CloseGameScene();
+    game::PopupTemplates::Remove(PopupID::PopupRevive);
+    game::PopupTemplates::Remove(PopupID::PopupPause);
+    game::Screens::Uninstall();
+    engine::Time::SetTimeScale(1);
+}
+
+}  // namespace
+}  // namespace popuptest
