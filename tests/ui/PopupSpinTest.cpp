@@ -199,7 +199,7 @@ TEST_F(SpinScene, AFailedVideoTurnsTheWheelOnAndALaterVideoPaysTheCellThen) {
     EXPECT_FLOAT_EQ(spin->arrow.Get()->transform().localRotation(), angle - 5 * spin->rotateSpeed);
     if (realNotice) {
         // The back key closes the notice; the spin stays.
-        engine::Input::InjectKeyPress("Escape");
+        engine::Input::InjectBack();  // Escape or the window's back
         RunSeconds(0.8f);
     }
     EXPECT_EQ(m->showingPopup(), PopupID::PopupSpin);
