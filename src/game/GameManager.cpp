@@ -1,5 +1,7 @@
 #include "game/GameManager.h"
 
+#include "game/BaseScene.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -277,7 +279,7 @@ void GameManager::PlayUnitSound(MainCharacter& unit) {
 void GameManager::EmitBackground() {
     int32_t index = User::Instance().MapIndex();
     if (index < 0 || index >= kMapCount) return;
-    ItemID id = kMapBackgrounds[index][theme == Theme::Noel ? 1 : 0];
+    ItemID id = kMapBackgrounds[index][BaseScene::theme == Theme::Noel ? 1 : 0];
     if (Item* bg = EmitExact(id, kBackgroundPosition)) bg->transform().SetLocalScale({1, 1, 1});
 }
 
@@ -638,7 +640,10 @@ engine::Routine GameManager::DelayShowPopup(bool isWin) {
     nextSlot.Reset();
     mergeList.clear();
     canMergeFxList.clear();
-    ContentPoolable::KillEverything();
+    if (BaseScene* scene = BaseScene::Instance())
+        scene->CleanUp();
+    else
+        ContentPoolable::KillEverything();
     if (screen.ShowReward)
         screen.ShowReward(isWin, reward);
     else

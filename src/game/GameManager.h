@@ -115,8 +115,6 @@ public:
 
     // The progress marks, one per level of the current map (soLevelsInMap of them).
     std::vector<LevelNote> levelNotes = std::vector<LevelNote>(kDefaultLevelsInMap);
-    // The scene theme (picks the background set).
-    Theme theme = Theme::Normal;
     // Camera sizes on long (width / height 0.429) and tablet (0.75) screens.
     float longSceneCameraSize = 12;
     float tabletCameraSize = 9;

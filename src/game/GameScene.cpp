@@ -90,6 +90,7 @@ GameScene::RemoteSettings GameScene::GetRemoteSettings() {
 }
 
 void GameScene::Awake() {
+    BaseScene::Awake();
     main_ = engine::Ref<GameScene>(this);
 }
 
@@ -102,9 +103,11 @@ void GameScene::OnDestroy() {
     GameEvent::OnCollectionNotice.RemoveListener(this, &GameScene::OnNoticeCollection);
     GameEvent::OnShopNotice.RemoveListener(this, &GameScene::OnNoticeShop);
     if (main_.GetUnchecked() == this) main_.Reset();
+    BaseScene::OnDestroy();
 }
 
 void GameScene::RemapRefs(const engine::RefRemap& remap) {
+    BaseScene::RemapRefs(remap);
     remap.Remap(anim);
     for (auto* b : {&btnPlay, &btnBuyMeele, &btnBuyRange, &btnSetting, &btnCard, &btnShop, &btnCollection,
                     &btnRemoveAds, &conQuaRight, &conQuaLeft, &quaBox, &btnInAppRange, &btnInAppMelee})
@@ -206,6 +209,7 @@ void GameScene::Init() {
 }
 
 void GameScene::Start() {
+    BaseScene::Start();
     QuaBay();
     ScaleButtons();
     LayoutAroundBoard();
@@ -642,8 +646,7 @@ void GameScene::GetInAppButtonAnim() {
 
 engine::SkeletonGraphic* GameScene::SpawnPicture(ItemID heroID, AnimID animID, engine::Transform* parent,
                                                  engine::Vec3 scale) {
-    GameManager* gm = GameManager::Instance();
-    int skin = gm && gm->theme == Theme::Noel ? 2 : 1;
+    int skin = BaseScene::theme == Theme::Noel ? 2 : 1;
     engine::SkeletonGraphic* graphic = SpineGraphicUtils::SpawnRandomAnim(heroID, skin, animID, parent);
     if (!graphic) return nullptr;
     engine::Transform& t = graphic->transform();

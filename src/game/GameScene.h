@@ -28,6 +28,7 @@
 #include "board/ItemID.h"
 #include "board/ItemValue.h"
 #include "core/AdLocation.h"
+#include "game/BaseScene.h"
 #include "platform/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -51,7 +52,7 @@ namespace game {
 class Slot;
 class CharacterData;
 
-class GameScene : public engine::ComponentT<GameScene> {
+class GameScene : public engine::ComponentT<GameScene, BaseScene> {
 public:
     // ---- seams to the parts that come later ----
 
@@ -139,7 +140,7 @@ public:
     // The screen of the scene, or null.
     static GameScene* main();
 
-    void Init();
+    void Init() override;
     void Refresh();
     void OnItemChanged(ItemID id, int value);
     void OnGameStateChanged(GameState state);

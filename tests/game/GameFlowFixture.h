@@ -12,6 +12,7 @@
 #include "BoardFixture.h"
 #include "battle/characters/CharacterDataManager.h"
 #include "game/BoardTemplates.h"
+#include "game/BaseScene.h"
 #include "game/GameManager.h"
 #include "board/GridCreator.h"
 #include "game/LevelPrefab.h"
@@ -72,6 +73,7 @@ protected:
         game::GameManager::isWinning = true;
     }
     void TearDown() override {
+        game::BaseScene::theme = game::Theme::Normal;
         game::GameEvent::ClearDelegates();
         engine::Input::Reset();
         BoardTest::TearDown();
@@ -85,7 +87,7 @@ protected:
         game::User::Instance().doiHinh() = player;
         gm = engine::SceneObject::Create("GameManager")->AddComponent<game::GameManager>();
         gm->bonusLevelOverride = bonusOverride;
-        gm->theme = theme;
+        game::BaseScene::theme = theme;
         Frame();
         return *gm;
     }
