@@ -8,7 +8,6 @@
 
 #include "app/Autoplay.h"
 #include "app/UIGallery.h"
-#include "audio/AudioAssistant.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/audio/AudioSystem.h"
@@ -23,10 +22,8 @@
 #include "game/GameSceneSetup.h"
 #include "ui/PopupSpin.h"
 #include "ui/Screens.h"
-#include "profile/CollectionManager.h"
-#include "profile/ShopManager.h"
-#include "profile/User.h"
 #include "profile/SaveTool.h"
+#include "ui/SplashScene.h"
 
 namespace game {
 
@@ -248,26 +245,15 @@ void App::MakeEngine() {
                                                                    : engine::AudioBackend::Mixer));
 }
 
-void App::StartProfile() {
-    User::Instance().Init();
-    // Counts the launch, marks the first tutorials done from the second launch on, counts days.
-    User::Instance().StartSession();
-    CollectionManager::Instance().Init();
-    ShopManager::Instance().Init();
-}
-
-void App::StartAudio() {
-    // Kept across scene loads; Init is safe to call again from a scene.
-    if (AudioAssistant* audio = AudioAssistant::Create()) audio->Init();
-}
-
 void App::RegisterScenes() {
     Screens::Install();
     PopupSpin::Install();
     UIGallery::Register();
     if (options_.gallery.wanted()) UnitGallery::Register(options_.gallery);
-    if (!engine::SceneManager::IsRegistered(kFirstScene)) {
-        engine::SceneManager::Register(kFirstScene, GameSceneSetup::Build);
+    // The splash starts the profile, the audio and the services, then loads the game scene.
+    SplashScene::Register();
+    if (!engine::SceneManager::IsRegistered(kGameScene)) {
+        engine::SceneManager::Register(kGameScene, GameSceneSetup::Build);
     }
 }
 
@@ -348,8 +334,7 @@ int App::Run() {
         std::signal(SIGTERM, previousTerm);
         return 1;
     }
-    StartProfile();
-    StartAudio();
+    if (onEngineReady_) onEngineReady_(*engine_);
     RegisterScenes();
     LoadFirstScene();
     int code = Loop();

@@ -5,8 +5,8 @@
 //     if (auto code = app.Parse(argc, argv)) return *code;   // --help, --version, usage errors
 //     return app.Run();
 //
-// Stages of Run(): Prepare (data folder, log file) -> MakeEngine -> StartAudio -> RegisterScenes ->
-// LoadFirstScene -> Loop -> shutdown. To add an option, declare it in AddOptions() and read it
+// Stages of Run(): Prepare (data folder, log file) -> MakeEngine -> RegisterScenes ->
+// LoadFirstScene (the splash, which starts the profile, audio and services) -> Loop -> shutdown. To add an option, declare it in AddOptions() and read it
 // in the stage that needs it; to add a subcommand, add it in AddOptions() and branch in Run().
 
 #include <CLI/CLI.hpp>
@@ -14,6 +14,7 @@
 #include "app/BattleCommand.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,9 +60,13 @@ public:
     // was set before Run() (empty otherwise).
     const engine::Image& lastFrame() const { return lastFrame_; }
     void SetCaptureLastFrame(bool on) { captureLastFrame_ = on; }
+    // Called once the engine and its systems are made, before the first scene loads: tests add
+    // systems of their own here (a player's taps, a stop once the game scene is up).
+    void SetOnEngineReady(std::function<void(engine::Engine&)> hook) { onEngineReady_ = std::move(hook); }
 
-    // The scene a run opens first.
-    static constexpr const char* kFirstScene = "GameScene";
+    // The scene a run opens first, and the one it loads when the start-up is done.
+    static constexpr const char* kFirstScene = "SplashScene";
+    static constexpr const char* kGameScene = "GameScene";
     // "450x975" -> (450, 975); none unless both sides are 200 to 4000 pixels and the screen is
     // portrait (the width no more than the height).
     static std::optional<std::pair<int, int>> ParseScreenSize(const std::string& text);
@@ -70,8 +75,6 @@ private:
     void AddOptions();
     void Prepare();
     void MakeEngine();
-    void StartProfile();
-    void StartAudio();
     void RegisterScenes();
     void LoadFirstScene();
     int Loop();
@@ -97,6 +100,7 @@ private:
     int64_t framesRun_ = -1;  // by the last Loop()
     std::string displayError_;
     CLI::Option* levelsOption_ = nullptr;
+    std::function<void(engine::Engine&)> onEngineReady_;
 };
 
 }  // namespace game

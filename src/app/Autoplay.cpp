@@ -20,6 +20,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
 #include "profile/User.h"
+#include "ui/Loader.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupSpin.h"
 
@@ -86,6 +87,8 @@ void Autoplay::Update() {
         --settle_;
         return;
     }
+    // The splash, or a load under the loader's cover: nothing to touch yet.
+    if (!Loader::IsSceneReady(SceneName::GameScene)) return;
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
     User& user = User::Instance();

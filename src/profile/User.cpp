@@ -528,20 +528,32 @@ bool User::IsTutStepDone(TutID tutID) const {
     return level >= 0 && Item(ItemID::PlayingLevel) > level;
 }
 
-void User::StartSession() {
+int32_t User::Today() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    StartSession(local.tm_yday + 1);
+    return local.tm_yday + 1;
+}
+
+void User::StartSession() {
+    StartSession(Today());
 }
 
 void User::StartSession(int32_t dayOfYear) {
+    CountSession();
+    MarkReturningTutorials();
+    UpdateDayCounters(dayOfYear);
+}
+
+void User::CountSession() {
     SetSessionCount(RecordLimits::sessionCount.Clamp(static_cast<int64_t>(userData.sessionCount) + 1));
+}
+
+void User::MarkReturningTutorials() {
     // Marked once: a mark every launch would only grow the list.
     if (userData.sessionCount >= 1)
         for (TutID step : {TutID::Level1, TutID::Level2})
             if (!IsCompletedTutID(step)) SetCompletedTutID(step);
-    UpdateDayCounters(dayOfYear);
 }
 
 // ---------------------------------------------------------------- results and the formation

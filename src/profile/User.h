@@ -227,6 +227,12 @@ public:
     // the first launch); then the day counters with today's local day of the year.
     void StartSession();
     void StartSession(int32_t dayOfYear);
+    // The parts of StartSession, for a start-up that runs them a step at a time: one more launch
+    // (saved); Level1 and Level2 marked completed from the second launch on, each once.
+    void CountSession();
+    void MarkReturningTutorials();
+    // Today's local day of the year (1..366).
+    static int32_t Today();
 
     // ---- results and the formation ----
     // Win: Win, WinStreak and the current map's wins + 1; loss: Lose + 1, WinStreak 0; then

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "StartUpRun.h"
 #include "app/App.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
@@ -123,16 +124,19 @@ TEST_F(CommandLine, BadValuesAndImpossibleRunsFailWithTheReason) {
 TEST_F(CommandLine, HeadlessRunOpensGameSceneAndLogsToDataFolder) {
     engine::Log::SetStderr(false);
     game::App app;
+    apptest::StartUpRun run;
     std::string dataDir = (dir / "data").string();
-    const char* argv[] = {"gridlegion", "--headless", "--frames", "3", "--data-dir", dataDir.c_str()};
-    EXPECT_EQ(app.Main(6, argv), 0);
+    EXPECT_EQ(run.Main({"--headless", "--frames", "2000", "--data-dir", dataDir}, &app), 0);
     engine::Log::SetStderr(true);
-    EXPECT_EQ(app.options().frames.value(), 3);
+    EXPECT_EQ(app.options().frames.value(), 2000);
+    ASSERT_GT(run.readyFrame, 0);
     std::ifstream log(dir / "data" / "log.txt");
     std::stringstream s;
     s << log.rdbuf();
+    EXPECT_NE(s.str().find("Scene 'SplashScene' loaded"), std::string::npos) << s.str();
     EXPECT_NE(s.str().find("Scene 'GameScene' loaded"), std::string::npos) << s.str();
-    EXPECT_NE(s.str().find("Ran 3 frames"), std::string::npos) << s.str();
+    EXPECT_NE(s.str().find("Ran " + std::to_string(run.readyFrame + run.framesAfter) + " frames"), std::string::npos)
+        << s.str();
     engine::DataFolder::SetOverride({});
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "StartUpRun.h"
 #include "app/App.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
@@ -33,12 +34,13 @@ protected:
         fs::remove_all(dir);
     }
     // Runs the game in this process with these arguments; returns the exit code, stderr in err.
-    int Run(std::vector<std::string> args) {
+    // With `run`, the run goes on until the game scene is up.
+    int Run(std::vector<std::string> args, apptest::StartUpRun* run = nullptr) {
         std::vector<const char*> argv = {"gridlegion"};
         for (const auto& a : args) argv.push_back(a.c_str());
         std::ostringstream captured;
         std::streambuf* old = std::cerr.rdbuf(captured.rdbuf());
-        int code = game::App().Main(static_cast<int>(argv.size()), argv.data());
+        int code = run ? run->Main(args) : game::App().Main(static_cast<int>(argv.size()), argv.data());
         std::cerr.rdbuf(old);
         err = captured.str();
         return code;
@@ -75,7 +77,9 @@ TEST_F(DataFolderRun, GameStartsOnAnUntidyFolderAndLeavesWhatItCannotOpen) {
     std::ofstream(data / "log.txt") << std::string(engine::Log::kMaxFileBytes, 'x') << "\nlast line of an old run\n";
 
     engine::Log::Capture cap;
-    ASSERT_EQ(Run({"--headless", "--frames", "3", "--data-dir", data.string()}), 0) << err;
+    apptest::StartUpRun run;
+    ASSERT_EQ(Run({"--headless", "--frames", "2000", "--data-dir", data.string()}, &run), 0) << err;
+    EXPECT_GT(run.readyFrame, 0);
     // Cleared as the folder is first used, after the log file is open: the log keeps the line.
     const std::string removed = "Removed 1 unfinished temporary file of interrupted saves from " + data.string();
     EXPECT_TRUE(cap.Contains(removed));

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <random>
 
+#include "StartUpRun.h"
 #include "app/App.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
@@ -33,12 +34,12 @@ TEST(Screenshot, HeadlessRunWritesTheLastFrame) {
         EXPECT_EQ(pixels, app.lastFrame().bytes());
     }
     {
-        // A tablet-shaped screen draws at its own size.
+        // A tablet-shaped screen draws the game scene at its own size.
         game::App app;
-        const char* argv[] = {"gridlegion", "--headless", "--size",     "768x1024",
-                              "--frames",   "10",         "--data-dir", data.c_str()};
+        apptest::StartUpRun run;
         app.SetCaptureLastFrame(true);
-        EXPECT_EQ(app.Main(8, argv), 0);
+        EXPECT_EQ(run.Main({"--headless", "--size", "768x1024", "--frames", "2000", "--data-dir", data}, &app), 0);
+        EXPECT_GT(run.readyFrame, 0);
         EXPECT_EQ(app.lastFrame().width(), 768);
         EXPECT_EQ(app.lastFrame().height(), 1024);
         // The wider view still sees scenery at its edges, not the camera's clear colour.

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/App.h"
+#include "StartUpRun.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "profile/DataPersistent.h"
@@ -23,9 +23,9 @@ TEST(Session, EveryLaunchCountsAndTheSecondMarksTheFirstTutorialsDone) {
     std::string data = (dir / "data").string();
     engine::Log::SetStderr(false);
     auto launch = [&] {
-        game::App app;
-        const char* argv[] = {"gridlegion", "--headless", "--frames", "2", "--data-dir", data.c_str()};
-        EXPECT_EQ(app.Main(6, argv), 0);
+        apptest::StartUpRun run;
+        EXPECT_EQ(run.Main({"--headless", "--frames", "2000", "--data-dir", data}), 0);
+        EXPECT_GT(run.readyFrame, 0);
         engine::DataFolder::SetOverride(data);
         std::optional<game::UserData> stored =
             game::DataPersistent::ReadDataExist<game::UserData>(game::User::UserDataPath, true);
