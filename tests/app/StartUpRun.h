@@ -28,11 +28,14 @@ struct StartUpRun {
     int64_t readyFrame = 0;
     // Set before Main to look at the app (its last frame, its options) in a test.
     std::function<void(game::App&)> beforeRun;
+    // Called at the end of every frame (after the routines), with the frame's number.
+    std::function<void(int64_t frame)> eachFrame;
 
     class Watch : public engine::System {
     public:
         Watch(engine::Engine& e, StartUpRun& run) : engine_(e), run_(run) {}
-        void Update() override {
+        void LateUpdate() override {
+            if (run_.eachFrame) run_.eachFrame(engine::Time::frameCount());
             if (!run_.readyFrame && game::Loader::IsSceneReady(game::SceneName::GameScene))
                 run_.readyFrame = engine::Time::frameCount();
             if (run_.readyFrame && engine::Time::frameCount() >= run_.readyFrame + run_.framesAfter) engine_.Quit();
