@@ -14,6 +14,7 @@
 #include "board/ItemType.h"
 #include "core/EnumUtil.h"
 #include "platform/Engine.h"
+#include "platform/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/RectTransformUtility.h"
 #include "profile/User.h"
 #include "ui/Loader.h"
+#include "ui/PopupGDPR.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupSpin.h"
 
@@ -87,6 +89,10 @@ void Autoplay::Update() {
         --settle_;
         return;
     }
+    if (TapConsent()) {
+        ++actions_;
+        return;
+    }
     // The splash, or a load under the loader's cover: nothing to touch yet.
     if (!Loader::IsSceneReady(SceneName::GameScene)) return;
     GameManager* gm = GameManager::Instance();
@@ -136,6 +142,22 @@ void Autoplay::Prepare(GameManager& gm) {
     strongest_ = Strongest(gm);
     level_ = User::Instance().Item(ItemID::PlayingLevel);
     if (TapPlay()) started_ = true;
+}
+
+bool Autoplay::TapConsent() {
+    static int64_t lastTap = -1000;
+    PopupManager* popups = PopupManager::Instance();
+    auto* consent = popups ? dynamic_cast<PopupGDPR*>(popups->GetPopup(PopupID::PopupGDPR)) : nullptr;
+    if (!consent || !consent->isShown() || consent->isClosing) return false;
+    int64_t frame = engine::Time::frameCount();
+    if (frame < lastTap) lastTap = -1000;  // a new engine counts from 0 again
+    if (frame - lastTap < kSettleFrames + 2 || engine::Input::pendingCount() > 0 || engine::Input::TouchHeld())
+        return false;
+    std::optional<engine::Vec2> agree = ButtonPoint(consent->btnAgree.Get());
+    if (!agree) return false;
+    engine::Input::InjectTap(*agree);
+    lastTap = frame;
+    return true;
 }
 
 bool Autoplay::TryMerge(GameManager& gm) {

@@ -1,8 +1,8 @@
 #pragma once
 // The autoplay bot: plays the game scene as a person would, only through injected touches. It
-// reads the board, the gold and the screen's buttons, then taps a buy button, drags a unit onto
-// its twin or taps PLAY, waits while the battle runs, and takes the reward spin's plain reward.
-// It never calls the game to act.
+// agrees to the consent popup of a first launch, reads the board, the gold and the screen's
+// buttons, then taps a buy button, drags a unit onto its twin or taps PLAY, waits while the battle
+// runs, and takes the reward spin's plain reward. It never calls the game to act.
 //
 //     engine.AddSystem(std::make_unique<game::Autoplay>(engine, 20, std::cout));
 //
@@ -38,6 +38,10 @@ public:
     Autoplay(engine::Engine& engine, int levels, std::ostream& out);
 
     void Update() override;
+
+    // A player's answer to the consent popup of a first launch: while it is open and no touch is
+    // under way, taps its agree button (at most every kSettleFrames + 2 frames). True when it tapped.
+    static bool TapConsent();
 
     int levelsPlayed() const { return played_; }
     int wins() const { return wins_; }

@@ -33,8 +33,10 @@ namespace game {
 
 class Loader : public engine::ComponentT<Loader, Singleton<Loader>> {
 public:
-    // Drawn above everything else on "UI" (popups 20, claim flights 50, tutorial 1000).
-    static constexpr int kSortingOrder = 5000;
+    // Drawn on "UI" over the scenes' screens (order 0) and under the popups (20), so the
+    // consent popup of the splash shows and takes touches over it; a scene's popups are put
+    // away when it ends, so nothing of the old scene shows over a load.
+    static constexpr int kSortingOrder = 10;
     // The creeping bar: to kFakeProgress in kFakeSeconds of game time.
     static constexpr float kFakeProgress = 0.8f;
     static constexpr float kFakeSeconds = 3;

@@ -1,5 +1,7 @@
 #include "ui/SplashScene.h"
 
+#include <memory>
+
 #include "audio/AudioAssistant.h"
 #include "battle/characters/CharacterAnim.h"
 #include "game/ProfileSettings.h"
@@ -12,15 +14,23 @@
 #include "profile/CollectionManager.h"
 #include "profile/ShopManager.h"
 #include "profile/User.h"
+#include "board/ContentPoolable.h"
 #include "ui/Loader.h"
+#include "ui/PopupGDPR.h"
+#include "ui/PopupManager.h"
+#include "ui/Screens.h"
 
 namespace game {
 
 void SplashScene::Register() {
+    PopupGDPR::Install();
     if (!engine::SceneManager::IsRegistered(kScene)) engine::SceneManager::Register(kScene, Build);
 }
 
-void SplashScene::Build(engine::Scene&) {
+void SplashScene::Build(engine::Scene& scene) {
+    // The popups' registry and manager, for the consent popup.
+    engine::SceneObject::Create("Content")->AddComponent<ContentPoolable>();
+    Screens::Build(scene);
     engine::SceneObject* cam = engine::SceneObject::Create("Main Camera");
     cam->SetTag("MainCamera");
     cam->transform().SetPosition({0, 0, -10});
@@ -83,6 +93,24 @@ engine::Routine SplashScene::RoutineStart() {
     co_await engine::NextFrame();
 
     // 5
+    if (user.Item(ItemID::ShowedGDPR) == 0) {
+        // Shared with the popup's listener, which may outlive this frame of the routine.
+        auto closed = std::make_shared<bool>(false);
+        PopupManager* popups = PopupManager::Instance();
+        if (popups) {
+            popups->OpenPopup<PopupGDPR>(PopupID::PopupGDPR, [closed](PopupGDPR& popup) {
+                popup.onClose.AddListener([closed] { *closed = true; });
+            });
+        }
+        if (popups && popups->IsPopupActive(PopupID::PopupGDPR)) {
+            Ran("Consent");
+            while (!*closed) co_await engine::NextFrame();
+        } else {
+            // Without the popup the player cannot answer; the game goes on without consent.
+            engine::Log::Error("The consent popup could not be shown; the start-up goes on without it");
+        }
+    }
+    user.SetItem(ItemID::ShowedGDPR, 1);
     if (services.InitAds) {
         services.InitAds();
         Ran("Ads");

@@ -20,7 +20,8 @@
 // The services of steps 3, 5 (ads), 7 and 9 live in layers the splash does not reach; their
 // owners fill `services` at start-up. An empty hook is a service the game does not have yet:
 // its step does nothing, but keeps its frame, so the order and timing stay when it arrives.
-// stepsRun lists what ran, with its frame, for the log and for tests.
+// stepsRun lists what ran, with its frame, for the log and for tests ("Consent" when the popup
+// was shown). A consent popup that cannot be shown (no template) is logged, and the start goes on.
 
 #include <cstdint>
 #include <functional>
@@ -58,7 +59,7 @@ public:
     // The theme of this build.
     Theme _theme = Theme::Normal;
 
-    // Registers the scene "SplashScene" (once; later calls change nothing).
+    // Registers the scene "SplashScene" and the consent popup's template.
     static void Register();
     // The scene: its camera, the controller, the loader (made once, kept across scenes) and the
     // popups the consent needs.

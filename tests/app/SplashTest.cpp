@@ -18,12 +18,18 @@
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectTransformUtility.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "profile/DataPersistent.h"
 #include "profile/User.h"
 #include "ui/Loader.h"
+#include "ui/PopupGDPR.h"
+#include "ui/PopupManager.h"
 #include "ui/SplashScene.h"
 
 namespace {
@@ -84,14 +90,19 @@ TEST_F(Splash, StartsOneStepAFrameInOrderThenLoadsTheGameScene) {
         audio.push_back(AudioAssistant::main() != nullptr);
     };
     ASSERT_EQ(Launch(first), 0);
-    EXPECT_EQ(Ran(), (Steps{{"Profile", 0},
-                            {"Audio", 1},
-                            {"LaunchCount", 3},
-                            {"Collections", 5},
-                            {"Shop", 7},
-                            {"ReturningTutorials", 8},
-                            {"DayCounters", 8},
-                            {"LoadGameScene", 8}}));
+    // The consent popup holds the start until the player answers; the rest follows a frame a step.
+    Steps ran = Ran();
+    ASSERT_EQ(ran.size(), 9u);
+    EXPECT_EQ(Steps(ran.begin(), ran.begin() + 4),
+              (Steps{{"Profile", 0}, {"Audio", 1}, {"LaunchCount", 3}, {"Consent", 4}}));
+    EXPECT_EQ(first.consentTaps, 1);
+    int64_t c = ran[4].second;
+    EXPECT_GT(c, 5);
+    EXPECT_EQ(Steps(ran.begin() + 4, ran.end()), (Steps{{"Collections", c},
+                                                        {"Shop", c + 2},
+                                                        {"ReturningTutorials", c + 3},
+                                                        {"DayCounters", c + 3},
+                                                        {"LoadGameScene", c + 3}}));
     // What each step did was done in its frame, not before.
     int64_t f0 = FirstFrame();
     ASSERT_EQ(f0, 2);
@@ -99,7 +110,7 @@ TEST_F(Splash, StartsOneStepAFrameInOrderThenLoadsTheGameScene) {
     EXPECT_EQ(std::vector<int32_t>(sessionCount.begin() + f0 - 1, sessionCount.begin() + f0 + 4),
               (std::vector<int32_t>{-1, -1, -1, 0, 0}));
     EXPECT_EQ(std::vector<bool>(audio.begin() + f0 - 1, audio.begin() + f0 + 2), (std::vector<bool>{false, true, true}));
-    EXPECT_GT(first.readyFrame, f0 + 8);
+    EXPECT_GT(first.readyFrame, f0 + c);
 
     // With every service there, each starts in its own frame; ads are shown, so the splash
     // waits for the app-open ad before the last steps.
@@ -113,8 +124,9 @@ TEST_F(Splash, StartsOneStepAFrameInOrderThenLoadsTheGameScene) {
     ASSERT_EQ(Launch(second), 0);
     f0 = FirstFrame();
     EXPECT_EQ(services, (Steps{{"vibration", f0 + 2}, {"ads", f0 + 4}, {"schedules", f0 + 6}}));
-    Steps ran = Ran();
+    ran = Ran();
     ASSERT_EQ(ran.size(), 12u);
+    EXPECT_EQ(second.consentTaps, 0);
     EXPECT_EQ(Steps(ran.begin(), ran.begin() + 9), (Steps{{"Profile", 0},
                                                           {"Audio", 1},
                                                           {"Vibration", 2},
@@ -137,6 +149,78 @@ TEST_F(Splash, StartsOneStepAFrameInOrderThenLoadsTheGameScene) {
     ASSERT_FALSE(ran.empty());
     EXPECT_EQ(ran.back(), (std::pair<std::string, int64_t>{"LoadGameScene", 8}));
     for (const auto& step : ran) EXPECT_NE(step.first, "AppOpenAd");
+}
+
+// The centre of a shown button in screen pixels, where a player taps it.
+std::optional<engine::Vec2> Centre(engine::ui::Button* button) {
+    if (!button || !button->gameObject().activeInHierarchy()) return std::nullopt;
+    auto* rt = engine::ui::RectTransform::Of(button->gameObject());
+    std::optional<engine::Rect> r = rt ? engine::ui::RectTransformUtility::ScreenRect(*rt) : std::nullopt;
+    if (!r) return std::nullopt;
+    return engine::Vec2{r->x + r->w / 2, r->y + r->h / 2};
+}
+
+PopupGDPR* Consent() {
+    PopupManager* popups = PopupManager::Instance();
+    return popups ? dynamic_cast<PopupGDPR*>(popups->GetPopup(PopupID::PopupGDPR)) : nullptr;
+}
+
+TEST_F(Splash, ConsentOnTheFirstLaunchOnlyHoldsTheStartUntilAnswered) {
+    // The player reads for a while, then declines.
+    constexpr int64_t kReading = 120;
+    apptest::StartUpRun first;
+    first.tapConsent = false;
+    Steps ads;
+    SplashScene::services.InitAds = [&] { ads.emplace_back("ads", engine::Time::frameCount()); };
+    std::string thanks;
+    int64_t shown = 0, tapped = 0;
+    size_t stepsWhileShown = 0;
+    first.eachFrame = [&](int64_t frame) {
+        PopupGDPR* popup = Consent();
+        if (!popup || !popup->isShown() || tapped) return;
+        if (!shown) {
+            shown = frame;
+            thanks = popup->txtThankPlaying ? popup->txtThankPlaying->text() : "";
+        }
+        if (frame == shown + kReading) {
+            stepsWhileShown = SplashScene::stepsRun.size();
+            std::optional<engine::Vec2> no = Centre(popup->btnNoThank.Get());
+            ASSERT_TRUE(no);
+            engine::Input::InjectTap(*no);
+            tapped = frame;
+        }
+    };
+    ASSERT_EQ(Launch(first), 0);
+    ASSERT_GT(shown, 0) << "no consent popup on a fresh data folder";
+    EXPECT_EQ(thanks, "Thanks for playing\nGrid Legion");
+    ASSERT_GT(tapped, 0);
+    // Nothing after the consent started while it was open; the ads start once it is answered.
+    EXPECT_EQ(stepsWhileShown, 4u);
+    ASSERT_EQ(ads.size(), 1u);
+    EXPECT_GT(ads[0].second, tapped);
+    EXPECT_GT(first.readyFrame, tapped);
+    engine::DataFolder::SetOverride(data);
+    std::optional<UserData> stored = DataPersistent::ReadDataExist<UserData>(User::UserDataPath, true);
+    engine::DataFolder::SetOverride({});
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->items[ItemID::AdConsent], 0);
+    EXPECT_EQ(stored->items[ItemID::ShowedGDPR], 1);
+
+    // Later launches ask nothing; the answer stays as given.
+    apptest::StartUpRun second;
+    bool seen = false;
+    second.eachFrame = [&](int64_t) { seen = seen || (Consent() && Consent()->isShown()); };
+    ASSERT_EQ(Launch(second), 0);
+    EXPECT_FALSE(seen);
+    EXPECT_EQ(second.consentTaps, 0);
+    EXPECT_EQ(User::Instance().Item(ItemID::AdConsent), 0);
+
+    // A player who agrees is stored as agreeing (what the bot taps).
+    fs::remove_all(data);
+    apptest::StartUpRun third;
+    ASSERT_EQ(Launch(third), 0);
+    EXPECT_EQ(third.consentTaps, 1);
+    EXPECT_EQ(User::Instance().Item(ItemID::AdConsent), 1);
 }
 
 // What the loader shows, frame by frame.

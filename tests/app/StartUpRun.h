@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "app/Autoplay.h"
 #include "game/SceneName.h"
 #include "platform/Engine.h"
 #include "platform/System.h"
@@ -26,6 +27,9 @@ struct StartUpRun {
     int framesAfter = 2;
     // The frame in which the game scene was first ready for touches; 0 when it never was.
     int64_t readyFrame = 0;
+    // Agree to the consent popup as the bot does; taps given to it.
+    bool tapConsent = true;
+    int consentTaps = 0;
     // Set before Main to look at the app (its last frame, its options) in a test.
     std::function<void(game::App&)> beforeRun;
     // Called at the end of every frame (after the routines), with the frame's number.
@@ -36,6 +40,7 @@ struct StartUpRun {
         Watch(engine::Engine& e, StartUpRun& run) : engine_(e), run_(run) {}
         void LateUpdate() override {
             if (run_.eachFrame) run_.eachFrame(engine::Time::frameCount());
+            if (run_.tapConsent && game::Autoplay::TapConsent()) ++run_.consentTaps;
             if (!run_.readyFrame && game::Loader::IsSceneReady(game::SceneName::GameScene))
                 run_.readyFrame = engine::Time::frameCount();
             if (run_.readyFrame && engine::Time::frameCount() >= run_.readyFrame + run_.framesAfter) engine_.Quit();
