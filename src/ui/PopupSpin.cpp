@@ -13,6 +13,7 @@
 #include "board/ItemType.h"
 #include "core/Content.h"
 #include "core/NumberUtils.h"
+#include "game/BaseScene.h"
 #include "game/GameManager.h"
 #include "game/GameScene.h"
 #include "game/ScreenHooks.h"
@@ -328,8 +329,7 @@ void PopupSpin::ShowHero() {
     ItemID hero = ChooseHero(user.doiHinh().quanIDs, user.Item(ItemID::PlayingLevel), units);
     heroData = units.Find(hero);
     if (!heroData) return;
-    GameManager* gm = GameManager::Instance();
-    int skin = gm && gm->theme == Theme::Noel ? 2 : 1;
+    int skin = BaseScene::theme == Theme::Noel ? 2 : 1;
     AnimID anim = isWin ? AnimID::Victory : AnimID::Idle;
     auto found = spawnedHeros.find(hero);
     if (engine::SkeletonGraphic* g = found != spawnedHeros.end() ? found->second.Get() : nullptr) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "board/ItemID.h"
+#include "game/BaseScene.h"
 #include "game/Theme.h"
 #include "platform/Math.h"
 #include "platform/render/Sprite.h"
@@ -35,8 +36,6 @@ public:
     std::vector<ItemSprite> itemSprites;
     // The ghost look (a unit shown before it is owned), as the tint it is drawn with.
     engine::Color mat_ghost{1, 1, 1, 0.45f};
-    // The theme the scene is drawn in (the scene sets it with its own).
-    static inline Theme theme = Theme::Normal;
 
     // The table of the content folder, loaded on first use.
     static SpriteManager& Instance();
@@ -46,7 +45,7 @@ public:
     // Index 0: the entry's sprite; k >= 1: others[k - 1]; null without one.
     engine::SpritePtr GetSprite(ItemID itemID, int index = 0) const;
     // The sprite in the Normal theme, otherwise the first of others (null without one).
-    engine::SpritePtr GetSpriteTheme(ItemID itemID) const { return GetSpriteTheme(itemID, theme); }
+    engine::SpritePtr GetSpriteTheme(ItemID itemID) const { return GetSpriteTheme(itemID, BaseScene::theme); }
     engine::SpritePtr GetSpriteTheme(ItemID itemID, Theme inTheme) const;
     // The first of others, or null.
     engine::SpritePtr GetSpriteOther(ItemID id) const;

@@ -1,5 +1,7 @@
 #include "ui/Theme_UI.h"
 
+#include "game/BaseScene.h"
+
 #include "platform/scene/SceneObject.h"
 #include "ui/SpriteManager.h"
 
@@ -13,7 +15,7 @@ void Theme_UI::Apply(Theme current) {
             if (engine::SceneObject* o = r.Get()) o->SetActive(items.theme == current);
 }
 
-void Theme_UI::OnEnable() { Apply(SpriteManager::theme); }
+void Theme_UI::OnEnable() { Apply(BaseScene::theme); }
 
 void Theme_UI::RemapRefs(const engine::RefRemap& remap) {
     for (ThemeItems& items : themeObjectsList) remap.Remap(items.listObjects);

@@ -1,7 +1,7 @@
 #pragma once
 // Theme_UI: objects that belong to one theme (the Noel decorations, the normal ones). When the
 // component is enabled every listed object is shown exactly when its entry's theme is the
-// scene's theme (SpriteManager::theme).
+// scene's theme (BaseScene::theme).
 
 #include <vector>
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <random>
 
+#include "app/StartUpRun.h"
 #include "app/App.h"
 #include "board/ItemID.h"
 #include "platform/DataFolder.h"
@@ -144,8 +145,11 @@ TEST_P(PopupNoticeLook, DimmedScreenRoundedPanelTitleAndCloseButton) {
         engine::Log::Capture log;
         game::App app;
         app.SetCaptureLastFrame(true);
-        const char* argv[] = {"gridlegion", "--headless", "--size", size.c_str(), "--frames", "40", "--data-dir", data.c_str()};
-        EXPECT_EQ(app.Main(8, argv), 0);
+        // Through the splash and the first launch's consent, then 40 frames of the game scene.
+        apptest::StartUpRun run;
+        run.framesAfter = 40;
+        EXPECT_EQ(run.Main({"--headless", "--size", size, "--frames", "3000", "--data-dir", data}, &app), 0);
+        EXPECT_GT(run.readyFrame, 0) << "the game scene took touches";
         for (const auto& line : log.lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
         game::ScreenHooks::RemoveGameSceneBuilder("NoticeAtStart");
         if (const char* keep = std::getenv("GL_SHOT_DIR"))

@@ -11,12 +11,14 @@
 #include "platform/render/Sprites.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
+#include "game/BaseScene.h"
 #include "ui/AnimButton.h"
 #include "ui/SpriteManager.h"
 #include "ui/Theme_UI.h"
 
 namespace {
 
+using game::BaseScene;
 using game::ItemID;
 using game::SpriteManager;
 using game::Theme;
@@ -33,7 +35,7 @@ protected:
     }
     void TearDown() override {
         engine::Log::SetStderr(true);
-        SpriteManager::theme = Theme::Normal;
+        BaseScene::theme = Theme::Normal;
         fs::remove_all(dir_);
     }
     SpriteManager LoadText(const std::string& text, std::vector<std::string>* problems) {
@@ -66,7 +68,7 @@ TEST_F(SpriteTableTest, ContentTableLoadsCleanAndAnswersByIndexAndTheme) {
             << game::EnumUtil::ToString(c.id) << " " << c.index;
     // The Noel theme takes the first alternative of each entry.
     EXPECT_EQ(table.GetSpriteTheme(ItemID::mapBG_1).get(), S("board/mapBG_1"));
-    SpriteManager::theme = Theme::Noel;
+    BaseScene::theme = Theme::Noel;
     EXPECT_EQ(table.GetSpriteTheme(ItemID::mapBG_1).get(), S("board/mapBG_Noel"));
     EXPECT_EQ(table.GetSpriteTheme(ItemID::Gold), nullptr);
     EXPECT_EQ(table.GetSpriteOther(ItemID::Music).get(), S("ui/icon_music_off"));
