@@ -77,6 +77,12 @@ void AudioAssistant::CreateAudioSource() {
     }
     if (!IsRoutineRunning(mixRoutine_) && isActiveAndEnabled())
         mixRoutine_ = StartRoutine(MixBufferRoutine());
+    // A stored volume out of 0..1 (an edited settings file) is stored back in range.
+    for (const char* key : {kMusicVolumeKey, kSoundVolumeKey}) {
+        float stored = engine::Settings::GetFloat(key, 1);
+        if (stored != ValidVolume(stored))
+            engine::Log::Error("Stored setting \"", key, "\" is ", stored, ", outside 0 to 1; using ", ValidVolume(stored));
+    }
     SetMusicVolume(musicVolume());
     SetSoundVolume(soundVolume());
 }
@@ -107,7 +113,7 @@ engine::Routine AudioAssistant::MixBufferRoutine() {
 // ---- volumes ----
 
 float AudioAssistant::musicVolume() const {
-    return engine::Settings::GetFloat(kMusicVolumeKey, 1);
+    return ValidVolume(engine::Settings::GetFloat(kMusicVolumeKey, 1));
 }
 
 void AudioAssistant::SetMusicVolume(float v) {
@@ -117,7 +123,7 @@ void AudioAssistant::SetMusicVolume(float v) {
 }
 
 float AudioAssistant::soundVolume() const {
-    return engine::Settings::GetFloat(kSoundVolumeKey, 1);
+    return ValidVolume(engine::Settings::GetFloat(kSoundVolumeKey, 1));
 }
 
 void AudioAssistant::SetSoundVolume(float v) {

@@ -264,6 +264,19 @@ TEST_F(AudioTest, Volumes_StoredValuesApplyAtInit) {
     EXPECT_FLOAT_EQ(Plays()[0].volume, 0.5f);
 }
 
+TEST_F(AudioTest, Volumes_StoredOutOfRangeAreHeldInRangeAndLogged) {
+    // An edited settings file: too loud and below silent.
+    engine::Settings::SetFloat("Music Volume", 3.5f);
+    engine::Settings::SetFloat("SFX Volume", -2);
+    auto& a = Player();
+    EXPECT_EQ(a.musicSource->volume(), 1.0f);
+    for (auto& s : a.soundSources) EXPECT_EQ(s->volume(), 0.0f);
+    EXPECT_EQ(engine::Settings::GetFloat("Music Volume", -1), 1.0f);
+    EXPECT_EQ(engine::Settings::GetFloat("SFX Volume", -1), 0.0f);
+    EXPECT_TRUE(log().ContainsError("\"Music Volume\" is 3.5"));
+    EXPECT_TRUE(log().ContainsError("\"SFX Volume\" is -2"));
+}
+
 // ---- music ----
 
 TEST_F(AudioTest, Music_FadesInOverPointThreeSecondsOfRealTime) {
