@@ -19,6 +19,7 @@
 #include "platform/ui/UISystem.h"
 #include "app/ContentCheck.h"
 #include "board/ContentLoader.h"
+#include "game/GameScene.h"
 #include "game/GameSceneSetup.h"
 #include "ui/PopupSpin.h"
 #include "ui/Screens.h"
@@ -111,6 +112,8 @@ void App::AddOptions() {
             },
             "WxH"));
     cli_.add_option("--skin", options_.gallery.skin, "Skin of the shown units, counted from 0 (default 1)");
+    cli_.add_flag("--cheats", options_.cheats,
+                  "Show the developer's cheat button on the game screen (always shown in a debug build)");
 
     CLI::App* save = cli_.add_subcommand("save", "Inspect the record files without starting the game");
     save->require_subcommand(1);
@@ -246,6 +249,7 @@ void App::MakeEngine() {
 }
 
 void App::RegisterScenes() {
+    GameScene::cheatsEnabled = cheatsShown();
     Screens::Install();
     PopupSpin::Install();
     UIGallery::Register();

@@ -37,6 +37,7 @@ struct AppOptions {
     bool autoplay = false;   // the bot plays the game through injected touches
     int levels = 1;          // with autoplay: levels to play before exiting
     int width = 450, height = 975;  // logical screen, --size WxH
+    bool cheats = false;     // --cheats: the game screen shows the developer's cheat button
 };
 
 class App {
@@ -53,6 +54,17 @@ public:
     int Main(int argc, const char* const* argv);
 
     const AppOptions& options() const { return options_; }
+    // Whether this program was built for debugging (NDEBUG not defined): the cheat button is then
+    // shown without --cheats. Tests set false to run as a release build does.
+    static constexpr bool kDebugBuild =
+#ifdef NDEBUG
+        false;
+#else
+        true;
+#endif
+    void SetDebugBuild(bool on) { debugBuild_ = on; }
+    // The cheat button is shown: a debug build, or --cheats.
+    bool cheatsShown() const { return debugBuild_ || options_.cheats; }
     // The engine while Run() is running (tests may drive it from a system), else nullptr.
     engine::Engine* engine() const { return engine_.get(); }
 
@@ -101,6 +113,7 @@ private:
     std::string displayError_;
     CLI::Option* levelsOption_ = nullptr;
     std::function<void(engine::Engine&)> onEngineReady_;
+    bool debugBuild_ = kDebugBuild;
 };
 
 }  // namespace game

@@ -110,7 +110,7 @@ void GameScene::RemapRefs(const engine::RefRemap& remap) {
     BaseScene::RemapRefs(remap);
     remap.Remap(anim);
     for (auto* b : {&btnPlay, &btnBuyMeele, &btnBuyRange, &btnSetting, &btnCard, &btnShop, &btnCollection,
-                    &btnRemoveAds, &conQuaRight, &conQuaLeft, &quaBox, &btnInAppRange, &btnInAppMelee})
+                    &btnRemoveAds, &btnCheat, &conQuaRight, &conQuaLeft, &quaBox, &btnInAppRange, &btnInAppMelee})
         remap.Remap(*b);
     for (auto* t : {&txtGoldMeele, &txtGoldRange, &txtLevel, &txtGold, &conQuaRightText, &conQuaLeftText})
         remap.Remap(*t);
@@ -169,6 +169,8 @@ void GameScene::Init() {
     Bind(btnInAppMelee, [this] { OnInAppMelee(); });
     Bind(btnCollection, [this] { OnOpenCollection(); });
     Bind(btnShop, [this] { OnShop(); });
+    Bind(btnCheat, [this] { OnCheat(); });
+    Show(btnCheat, cheatsEnabled);
 
     Show(btnRemoveAds, user.Item(ItemID::RemoveAds) <= 0 && user.Item(ItemID::IAP_Count) <= 0);
     Show(extraMeele, false);
@@ -305,6 +307,8 @@ void GameScene::OnItemChanged(ItemID id, int value) {
 
 void GameScene::OnGameStateChanged(GameState state) {
     if (state != GameState::Playing) return;
+    // A panel opened in the battle would pause it and end it in Prepare when closed.
+    Show(btnCheat, false);
     if (engine::ClipAnimation* a = anim.Get()) a->Play("HideUI");
 }
 
@@ -556,6 +560,11 @@ void GameScene::OnShop() {
 void GameScene::OnOpenCollection() {
     AudioAssistant::PlaySound("BtnClick");
     Open(popups.Collection, "collection");
+}
+
+void GameScene::OnCheat() {
+    AudioAssistant::PlaySound("BtnClick");
+    Open(popups.Cheat, "cheat");
 }
 
 // ---- gift crow ----

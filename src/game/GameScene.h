@@ -58,7 +58,7 @@ public:
 
     // The popups the screen opens. Each hook opens its popup (the popup manager installs them).
     struct Popups {
-        std::function<void()> Setting, Card, Shop, Collection;
+        std::function<void()> Setting, Card, Shop, Collection, Cheat;
         // The gift crow's payout; reads quaGold and randomReward from the screen.
         std::function<void()> ConQua;
         // The unit pack offer for one unit.
@@ -91,6 +91,8 @@ public:
     BuyHook Buy;
     // Asks whether the game is online and reports it once (the probe of the connection check).
     std::function<void(std::function<void(bool connected)> done)> checkConnection;
+    // The developer's cheat button is shown (the program sets it: a debug build, or --cheats).
+    static inline bool cheatsEnabled = false;
     // Where the remote settings come from; empty: RemoteSettings{}.
     static inline std::function<RemoteSettings()> remoteSettings;
     static RemoteSettings GetRemoteSettings();
@@ -105,6 +107,8 @@ public:
     // The top bar's icons, where claim flights land (the gold's is the coin before txtGold).
     engine::Ref<engine::ui::Image> iconGold;
     engine::Ref<engine::ui::Button> btnSetting, btnCard, btnShop, btnCollection, btnRemoveAds;
+    // Opens the cheat panel; outside the button group, so hiding the interface leaves it there.
+    engine::Ref<engine::ui::Button> btnCheat;
     engine::Ref<engine::ui::Image> noticeCard, noticeCollection, shopNotice;
     // The scene's overlay canvas (SceneOverlay) with the damage numbers: shown during the battle.
     engine::Ref<engine::ui::Canvas> sceneOverlayCanvas;
@@ -171,6 +175,7 @@ public:
     void OnCard();
     void OnShop();
     void OnOpenCollection();
+    void OnCheat();
 
     // ---- gift crow ----
     // Rolls the gift (multiplier in [2, 5), gold by level) and, after a lost battle, shows a crow.

@@ -202,6 +202,12 @@ GameScene* GameScene::Create() {
     screen->btnMeleePos = engine::Ref<RectTransform>(Place(bottom, "btnMeleePos", -140));
     screen->btnRangePos = engine::Ref<RectTransform>(Place(bottom, "btnRangePos", 140));
 
+    // The developer's cheat button, outside the button group so hiding the interface keeps it.
+    engine::ui::Button* cheat = MakeButton(root, "btnCheat", kTopLeft, {34, 92}, {60, 30}, "ui/btn_red");
+    Label(At(&cheat->gameObject(), "label", {0.5f, 0.5f}, {0, -1}, {60, 30}), "CHEAT", 15);
+    cheat->gameObject().SetActive(false);
+    screen->btnCheat = engine::Ref<engine::ui::Button>(cheat);
+
     auto* animation = root->AddComponent<engine::ClipAnimation>();
     animation->AddClip(HideUIClip(), "HideUI");
     screen->anim = engine::Ref<engine::ClipAnimation>(animation);
