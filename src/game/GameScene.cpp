@@ -12,6 +12,7 @@
 #include "board/GridCreator.h"
 #include "board/ItemType.h"
 #include "game/MenuScene.h"
+#include "game/ScreenHooks.h"
 #include "board/Slot.h"
 #include "core/EnumUtil.h"
 #include "board/GameEvent.h"
@@ -544,7 +545,7 @@ void GameScene::ShowNotice(const std::string& title, const std::string& content)
 
 void GameScene::OnSetting() {
     AudioAssistant::PlaySound("BtnClick");
-    Open(popups.Setting, "settings");
+    if (!ScreenHooks::Open(PopupID::PopupSetting)) Open(popups.Setting, "settings");
 }
 
 void GameScene::OnCard() {
@@ -564,7 +565,7 @@ void GameScene::OnOpenCollection() {
 
 void GameScene::OnCheat() {
     AudioAssistant::PlaySound("BtnClick");
-    Open(popups.Cheat, "cheat");
+    if (!ScreenHooks::Open(PopupID::PopupCheat)) engine::Log::Info("The cheat panel is not available");
 }
 
 // ---- gift crow ----

@@ -58,7 +58,7 @@ public:
 
     // The popups the screen opens. Each hook opens its popup (the popup manager installs them).
     struct Popups {
-        std::function<void()> Setting, Card, Shop, Collection, Cheat;
+        std::function<void()> Setting, Card, Shop, Collection;
         // The gift crow's payout; reads quaGold and randomReward from the screen.
         std::function<void()> ConQua;
         // The unit pack offer for one unit.

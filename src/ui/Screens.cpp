@@ -11,6 +11,7 @@
 #include "ui/Popup.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupNotice.h"
+#include "ui/PopupSetting.h"
 #include "ui/PopupTemplates.h"
 
 namespace game {
@@ -43,6 +44,7 @@ std::unique_ptr<engine::SceneObject> MakeLoadingTemplate() {
 void Screens::Install() {
     PopupTemplates::Add(PopupID::PopupLoading, &MakeLoadingTemplate);
     PopupTemplates::Add(PopupID::PopupNotice, &PopupNotice::MakeTemplate);
+    PopupTemplates::Add(PopupID::PopupSetting, &PopupSetting::MakeTemplate);
     ScreenHooks::AddGameSceneBuilder(kBuilder, &Screens::Build);
 }
 
