@@ -9,6 +9,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/Popup.h"
+#include "ui/PopupCheat.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupNotice.h"
 #include "ui/PopupSetting.h"
@@ -45,6 +46,7 @@ void Screens::Install() {
     PopupTemplates::Add(PopupID::PopupLoading, &MakeLoadingTemplate);
     PopupTemplates::Add(PopupID::PopupNotice, &PopupNotice::MakeTemplate);
     PopupTemplates::Add(PopupID::PopupSetting, &PopupSetting::MakeTemplate);
+    PopupTemplates::Add(PopupID::PopupCheat, &PopupCheat::MakeTemplate);
     ScreenHooks::AddGameSceneBuilder(kBuilder, &Screens::Build);
 }
 
