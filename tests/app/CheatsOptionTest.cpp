@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "app/StartUpRun.h"
 #include "platform/Log.h"
 #include "platform/render/Image.h"
 
@@ -16,17 +17,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The last frame of a two-frame run over a new data folder.
+// The last frame of a run over a new data folder, two frames into the game screen.
 std::vector<uint8_t> Frame(bool debugBuild, bool cheats) {
     fs::path dir = fs::temp_directory_path() / ("gl_cheats_" + std::to_string(getpid()));
     fs::remove_all(dir);
     std::string data = dir.string();
-    std::vector<const char*> argv = {"gridlegion", "--headless", "--frames", "2", "--data-dir", data.c_str()};
-    if (cheats) argv.push_back("--cheats");
+    std::vector<std::string> args = {"--headless", "--frames", "3000", "--data-dir", data};
+    if (cheats) args.push_back("--cheats");
     game::App app;
     app.SetDebugBuild(debugBuild);
     app.SetCaptureLastFrame(true);
-    EXPECT_EQ(app.Main(static_cast<int>(argv.size()), argv.data()), 0);
+    // Through the splash and the first launch's consent to the game screen, then two frames.
+    apptest::StartUpRun run;
+    EXPECT_EQ(run.Main(args, &app), 0);
+    EXPECT_GT(run.readyFrame, 0);
     EXPECT_EQ(app.options().cheats, cheats);
     EXPECT_EQ(app.cheatsShown(), debugBuild || cheats);
     fs::remove_all(dir);

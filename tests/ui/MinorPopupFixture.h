@@ -12,7 +12,7 @@
 #include "game/GameManager.h"
 #include "game/GameScene.h"
 #include "game/GameSceneHarness.h"
-#include "game/SettingsTarget.h"
+#include "game/ProfileSettings.h"
 #include "platform/Engine.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
@@ -55,7 +55,7 @@ protected:
     void StartAudio() {
         audio_ = &engine_->AddSystem(engine::AudioSystem::Open(engine::AudioBackend::Silent));
         game::AudioAssistant::Create()->Init();
-        game::SettingsTarget::Install();
+        game::ProfileSettings::Install();
     }
 
     // Quits and starts again over the same data folder, as a second launch does.
