@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/BaseScene.h"
+#include "game/UiKit.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -25,21 +26,10 @@ using engine::Color;
 using engine::SceneObject;
 using engine::Vec2;
 using engine::ui::RectTransform;
+using kit::At;
+using kit::Label;
 
-constexpr Color kInk = Color::FromBytes(58, 38, 24);
 constexpr Color kCoverColour = Color::FromBytes(38, 64, 104);
-
-// An element of `size` whose centre sits `offset` (x right, y down) from the anchor point
-// (fractions of the parent, y down).
-RectTransform* At(SceneObject* parent, std::string name, Vec2 anchor, Vec2 offset, Vec2 size) {
-    auto* rt = SceneObject::Create(std::move(name), parent)->AddComponent<RectTransform>();
-    Vec2 a{anchor.x, 1 - anchor.y};
-    rt->SetAnchors(a, a);
-    rt->SetPivot({0.5f, 0.5f});
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition({offset.x, -offset.y});
-    return rt;
-}
 
 engine::ui::Image* Picture(RectTransform* rt, std::string_view sprite, bool sliced) {
     auto* img = rt->gameObject().AddComponent<engine::ui::Image>();
@@ -47,18 +37,6 @@ engine::ui::Image* Picture(RectTransform* rt, std::string_view sprite, bool slic
     img->type = sliced ? engine::ImageType::Sliced : engine::ImageType::Simple;
     img->raycastTarget = false;
     return img;
-}
-
-engine::ui::Text* Label(RectTransform* rt, std::string text, float size) {
-    auto* t = rt->gameObject().AddComponent<engine::ui::Text>();
-    t->SetText(std::move(text));
-    t->font = "Fredoka-Bold";
-    t->fontSize = size;
-    t->SetColor(Color::White());
-    t->outlineWidth = 2.5f;
-    t->outlineColor = kInk;
-    t->raycastTarget = false;
-    return t;
 }
 
 }  // namespace

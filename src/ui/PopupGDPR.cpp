@@ -4,6 +4,7 @@
 
 #include "audio/AudioAssistant.h"
 #include "board/ItemID.h"
+#include "game/UiKit.h"
 #include "platform/Application.h"
 #include "platform/render/Sprites.h"
 #include "platform/scene/SceneObject.h"
@@ -22,20 +23,9 @@ using engine::Color;
 using engine::SceneObject;
 using engine::Vec2;
 using engine::ui::RectTransform;
+using kit::At;
 
-constexpr Color kInk = Color::FromBytes(58, 38, 24);
-
-// An element of `size` whose centre sits `offset` (x right, y down) from the anchor point
-// (fractions of the parent, y down).
-RectTransform* At(SceneObject* parent, std::string name, Vec2 anchor, Vec2 offset, Vec2 size) {
-    auto* rt = SceneObject::Create(std::move(name), parent)->AddComponent<RectTransform>();
-    Vec2 a{anchor.x, 1 - anchor.y};
-    rt->SetAnchors(a, a);
-    rt->SetPivot({0.5f, 0.5f});
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition({offset.x, -offset.y});
-    return rt;
-}
+using kit::kInk;
 
 engine::ui::Image* Picture(RectTransform* rt, std::string_view sprite, bool sliced) {
     auto* img = rt->gameObject().AddComponent<engine::ui::Image>();

@@ -17,6 +17,7 @@
 #include "game/GameManager.h"
 #include "game/GameScene.h"
 #include "game/ScreenHooks.h"
+#include "game/UiKit.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Settings.h"
@@ -42,8 +43,9 @@ using engine::Color;
 using engine::SceneObject;
 using engine::Vec2;
 using engine::ui::RectTransform;
+using kit::At;
+using kit::Label;
 
-constexpr Color kInk = Color::FromBytes(58, 38, 24);
 constexpr const char* kBuilder = "PopupSpin";
 constexpr const char* kGameScene = "GameScene";
 
@@ -54,18 +56,6 @@ constexpr Vec2 kWheelCentre{0, -85};
 // The arrow's and the light's pivots in their art (x right, y down) and their art sizes.
 constexpr Vec2 kArrowArt{60, 150}, kArrowPivot{30, 124};
 constexpr Vec2 kLightArt{97, 136}, kLightPivot{1, 135};
-
-// An element of `size` whose centre sits `offset` (x right, y down) from the anchor point.
-RectTransform* At(SceneObject* parent, std::string name, Vec2 anchor, Vec2 offset, Vec2 size) {
-    SceneObject* o = SceneObject::Create(std::move(name), parent);
-    auto* rt = o->AddComponent<RectTransform>();
-    Vec2 a{anchor.x, 1 - anchor.y};
-    rt->SetAnchors(a, a);
-    rt->SetPivot({0.5f, 0.5f});
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition({offset.x, -offset.y});
-    return rt;
-}
 
 // The same about the centre of the content.
 RectTransform* Centre(SceneObject* parent, std::string name, Vec2 offset, Vec2 size) {
@@ -79,18 +69,6 @@ engine::ui::Image* Picture(RectTransform* rt, std::string_view sprite, bool slic
     img->type = sliced ? engine::ImageType::Sliced : engine::ImageType::Simple;
     img->raycastTarget = false;
     return img;
-}
-
-engine::ui::Text* Label(RectTransform* rt, std::string text, float size) {
-    auto* t = rt->gameObject().AddComponent<engine::ui::Text>();
-    t->SetText(std::move(text));
-    t->font = "Fredoka-Bold";
-    t->fontSize = size;
-    t->SetColor(Color::White());
-    t->outlineWidth = 2.5f;
-    t->outlineColor = kInk;
-    t->raycastTarget = false;
-    return t;
 }
 
 engine::ui::Button* MakeButton(RectTransform* rt, std::string_view sprite) {
