@@ -40,6 +40,14 @@ engine::ui::Image* Picture(RectTransform* rt, std::string_view sprite) {
     return img;
 }
 
+engine::ui::Image* Fill(RectTransform* rt, std::string_view sprite, bool sliced) {
+    auto* img = rt->gameObject().AddComponent<engine::ui::Image>();
+    img->SetSprite(engine::Sprites::Find(sprite));
+    img->type = sliced ? engine::ImageType::Sliced : engine::ImageType::Simple;
+    img->raycastTarget = false;
+    return img;
+}
+
 engine::ui::Text* Label(RectTransform* rt, std::string text, float size) {
     auto* t = rt->gameObject().AddComponent<engine::ui::Text>();
     t->SetText(std::move(text));

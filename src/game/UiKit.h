@@ -47,6 +47,8 @@ RectTransform* At(engine::SceneObject* parent, std::string name, engine::Vec2 an
 RectTransform* Group(engine::SceneObject* parent, std::string name);
 // The sprite, keeping its aspect; it lets touches through.
 engine::ui::Image* Picture(RectTransform* rt, std::string_view sprite);
+// A picture that fills its rectangle, stretched or nine-sliced (no aspect kept, no touches).
+engine::ui::Image* Fill(RectTransform* rt, std::string_view sprite, bool sliced);
 // White text in the house font with the ink outline; it lets touches through.
 engine::ui::Text* Label(RectTransform* rt, std::string text, float size);
 // A button on a sprite, nine-sliced unless told otherwise.

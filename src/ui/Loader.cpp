@@ -31,14 +31,6 @@ using kit::Label;
 
 constexpr Color kCoverColour = Color::FromBytes(38, 64, 104);
 
-engine::ui::Image* Picture(RectTransform* rt, std::string_view sprite, bool sliced) {
-    auto* img = rt->gameObject().AddComponent<engine::ui::Image>();
-    img->SetSprite(engine::Sprites::Find(sprite));
-    img->type = sliced ? engine::ImageType::Sliced : engine::ImageType::Simple;
-    img->raycastTarget = false;
-    return img;
-}
-
 }  // namespace
 
 Loader* Loader::Create() {
@@ -66,14 +58,14 @@ Loader* Loader::Create() {
     RectTransform* progress = At(&cover->gameObject(), "objProgress", {0.5f, 1}, {0, -150}, {320, 90});
     SceneObject* bar = &At(&progress->gameObject(), "slider", {0.5f, 1}, {0, -18}, {300, 30})->gameObject();
     RectTransform* track = At(bar, "track", {0.5f, 0.5f}, {0, 0}, {300, 30});
-    Picture(track, "ui/progress_back", true);
+    kit::Fill(track, "ui/progress_back", true);
     RectTransform* area = SceneObject::Create("fillArea", bar)->AddComponent<RectTransform>();
     area->Stretch();
     area->SetOffsetMin({4, 4});
     area->SetOffsetMax({-4, -4});
     RectTransform* fill = SceneObject::Create("fill", &area->gameObject())->AddComponent<RectTransform>();
     fill->Stretch();
-    Picture(fill, "ui/progress_fill", true);
+    kit::Fill(fill, "ui/progress_fill", true);
     auto* slider = bar->AddComponent<engine::ui::Slider>();
     slider->fillRect = engine::Ref<RectTransform>(fill);
     // Shown, not touched: a drag must not move the bar.

@@ -27,14 +27,6 @@ using kit::At;
 
 using kit::kInk;
 
-engine::ui::Image* Picture(RectTransform* rt, std::string_view sprite, bool sliced) {
-    auto* img = rt->gameObject().AddComponent<engine::ui::Image>();
-    img->SetSprite(engine::Sprites::Find(sprite));
-    img->type = sliced ? engine::ImageType::Sliced : engine::ImageType::Simple;
-    img->raycastTarget = false;
-    return img;
-}
-
 engine::ui::Text* Label(RectTransform* rt, std::string text, float size, bool outlined = true) {
     auto* t = rt->gameObject().AddComponent<engine::ui::Text>();
     t->SetText(std::move(text));
@@ -78,11 +70,11 @@ std::unique_ptr<SceneObject> PopupGDPR::MakeTemplate() {
     shade->SetColor(Color(0, 0, 0, 0.6f));
 
     RectTransform* panel = At(root.get(), "rootObj", {0.5f, 0.5f}, {0, 0}, {400, 450});
-    Picture(panel, "ui/panel", true);
+    kit::Fill(panel, "ui/panel", true);
     popup.rootObj = engine::Ref<RectTransform>(panel);
     SceneObject* p = &panel->gameObject();
     RectTransform* ribbon = At(p, "ribbon", {0.5f, 0}, {0, 4}, {330, 74});
-    Picture(ribbon, "ui/ribbon", true);
+    kit::Fill(ribbon, "ui/ribbon", true);
     Label(At(&ribbon->gameObject(), "title", {0.5f, 0.5f}, {0, -6}, {300, 50}), "WELCOME", 32);
 
     engine::ui::Text* thanks = Label(At(p, "txtThankPlaying", {0.5f, 0}, {0, 112}, {360, 90}), "", 30);

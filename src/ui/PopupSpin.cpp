@@ -32,6 +32,7 @@
 #include "profile/User.h"
 #include "ui/FxClaimItem.h"
 #include "ui/PopupManager.h"
+#include "ui/PopupNotice.h"
 #include "ui/PopupTemplates.h"
 #include "ui/SpinFx.h"
 
@@ -179,7 +180,7 @@ void PopupSpin::OnClaimClick() {
             p->OnClaim(p->mulReward);
             return;
         }
-        p->ShowNotice("RETRY", "Video Ads not available");
+        PopupNotice::Show(PopupNotice::kVideoAdsNotAvailable);
         p->SetRotate(true);
     };
     if (showRewarded)
@@ -332,16 +333,6 @@ void PopupSpin::ShowHero() {
     g->transform().SetLocalScale({2, 2, 1});
     g->transform().SetAsLastSibling();
     spawnedHeros[hero] = engine::Ref<engine::SkeletonGraphic>(g);
-}
-
-void PopupSpin::ShowNotice(const std::string& title, const std::string& content) {
-    // The message popup, as the game screen opens it for every failed video.
-    GameScene* screen = GameScene::main();
-    if (screen && screen->popups.Notice) {
-        screen->popups.Notice(title, content);
-        return;
-    }
-    engine::Log::Info(title, ": ", content);
 }
 
 void PopupSpin::Close() {

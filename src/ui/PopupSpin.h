@@ -140,7 +140,6 @@ private:
     void ShowHero();
     engine::Routine NoThanksTimer();
     engine::Routine ConfettiLoop();
-    void ShowNotice(const std::string& title, const std::string& content);
     void Reload();
 
     bool isRotate_ = false;
