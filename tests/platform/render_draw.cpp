@@ -119,6 +119,23 @@ TEST_F(RenderFixture, SlicedImagesKeepTheirBorders) {
                   {50, 50, kBlue},
                   {50, 67, kRed}},
                  "sliced");
+    // Cells whose shared edges fall on half pixels meet without a gap, at 1:1 and scaled.
+    for (float at : {5.5f, 5.25f, 5.75f}) {
+        for (float w : {90.0f, 30.0f}) {
+            list.Clear();
+            list.AddImage(framed.get(), {at, at + 25, w, w == 30.0f ? 30.0f : 40.0f}, Screen({0, 0}), sliced);
+            Image frame = Frame();
+            const Rgba8 background = frame.Pixel(0, 0);
+            const int x0 = static_cast<int>(at) + 1, y0 = static_cast<int>(at + 25) + 1;
+            const int x1 = static_cast<int>(at + w) - 1, y1 = static_cast<int>(at + 25 + (w == 30.0f ? 30 : 40)) - 1;
+            for (int across : {3, 12}) {  // through the corners and through the middle
+                for (int y = y0; y < y1; ++y)
+                    ASSERT_NE(frame.Pixel(x0 + across, y), background) << "row " << y << " at " << at << " width " << w;
+                for (int x = x0; x < x1; ++x)
+                    ASSERT_NE(frame.Pixel(x, y0 + across), background) << "column " << x << " at " << at << " width " << w;
+            }
+        }
+    }
     list.Clear();
     list.AddImage(framed.get(), {5, 30, 90, 40}, Screen({0, 0}));  // simple: the frame stretches
     ExpectProbes(Frame(), {{20, 50, kRed}, {80, 50, kRed}}, "simple");

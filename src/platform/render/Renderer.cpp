@@ -301,13 +301,21 @@ struct Renderer::Impl {
             SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
             SDL_SetTextureAlphaMod(tex, color.a);
             Vec2 c = tl + (e1 + e2) * 0.5f;
-            // Whole-pixel edges: the software renderer truncates, which would leave one-pixel
-            // seams between the cells of a sliced image.
-            float x0 = std::round(c.x - l1 * 0.5f), y0 = std::round(c.y - l2 * 0.5f);
-            SDL_FRect dst{x0, y0, std::round(c.x + l1 * 0.5f) - x0, std::round(c.y + l2 * 0.5f) - y0};
+            // Whole-pixel edges by the pixel-centre rule Turn() follows (a pixel belongs to the
+            // copy whose edge its centre passed: first = ceil(edge - 0.5)), so the cells of a sliced
+            // image meet without a gap whichever path draws each of them.
+            auto edge = [](float v) { return std::ceil(v - 0.5f); };
+            float x0 = edge(c.x - l1 * 0.5f), y0 = edge(c.y - l2 * 0.5f);
+            SDL_FRect dst{x0, y0, edge(c.x + l1 * 0.5f) - x0, edge(c.y + l2 * 0.5f) - y0};
             if (dst.w <= 0 || dst.h <= 0) return;
             ++stats.copies;
             if (!mirrored && std::fabs(angle) < 0.01) {
+                // Edges from the corners themselves: cells of a sliced image share them exactly.
+                dst.x = edge(tl.x);
+                dst.y = edge(tl.y);
+                dst.w = sameSize ? l1 : edge(tr.x) - dst.x;
+                dst.h = sameSize ? l2 : edge(bl.y) - dst.y;
+                if (dst.w <= 0 || dst.h <= 0) return;
                 SDL_RenderCopyF(r, tex, &s, &dst);
             } else {
                 SDL_RenderCopyExF(r, tex, &s, &dst, angle, nullptr,
