@@ -4,6 +4,7 @@
 #include "game/GameScene.h"
 #include "game/ScreenHooks.h"
 #include "platform/render/Sprites.h"
+#include "profile/BuyManager.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -48,9 +49,14 @@ void Screens::Install() {
     PopupTemplates::Add(PopupID::PopupSetting, &PopupSetting::MakeTemplate);
     PopupTemplates::Add(PopupID::PopupCheat, &PopupCheat::MakeTemplate);
     ScreenHooks::AddGameSceneBuilder(kBuilder, &Screens::Build);
+    // A purchase the player cannot pay names what is missing.
+    BuyManager::Instance().ShowInsufficient = [](ItemID item) { PopupNotice::Show(PopupNotice::Insufficient(item)); };
 }
 
-void Screens::Uninstall() { ScreenHooks::RemoveGameSceneBuilder(kBuilder); }
+void Screens::Uninstall() {
+    ScreenHooks::RemoveGameSceneBuilder(kBuilder);
+    BuyManager::Instance().ShowInsufficient = nullptr;
+}
 
 void Screens::Build(engine::Scene&) {
     if (Content* registry = Content::main()) PopupTemplates::RegisterAll(*registry);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 
 #include "app/StartUpRun.h"
@@ -13,6 +14,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/ui/Text.h"
+#include "profile/BuyManager.h"
 #include "ui/PopupFixture.h"
 #include "ui/PopupNotice.h"
 
@@ -116,6 +118,20 @@ TEST_F(PopupSceneTest, GameScreenReportsAMissingVideoInTheNotice) {
     RunRealSeconds(0.7f);
     EXPECT_FALSE(n->isShown());
     EXPECT_EQ(game::GameManager::Instance()->state(), game::GameState::Prepare);
+}
+
+TEST_F(PopupSceneTest, PurchaseShortOfGoldNamesItInTheNotice) {
+    game::User::Instance().SetItem(game::ItemID::Gold, 287);
+    std::optional<bool> done;
+    game::BuyManager::Instance().Buy({{game::ItemID::Gold, 288}}, nullptr, [&](bool ok) { done = ok; },
+                                     game::AdLocation::GoldUpLevelHero);
+    EXPECT_EQ(done, false);
+    PopupNotice* n = Notice();
+    ASSERT_NE(n, nullptr);
+    EXPECT_TRUE(n->isShown());
+    EXPECT_EQ(Text(n->txtTitle), "Notice");
+    EXPECT_EQ(Text(n->txtContent), "Insufficient  Gold !");
+    EXPECT_EQ(game::User::Instance().Item(game::ItemID::Gold), 287);
 }
 
 // Opens a notice when the game scene starts.
