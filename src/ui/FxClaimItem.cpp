@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/Content.h"
+#include "game/BaseScene.h"
 #include "platform/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Sprites.h"
@@ -95,6 +96,28 @@ void FxClaimItem::RemapRefs(const engine::RefRemap& remap) {
     remap.Remap(canvas);
     remap.Remap(lockUI);
     remap.Remap(rectTf);
+}
+
+void FxClaimItem::Awake() {
+    Singleton<FxClaimItem>::Awake();
+    if (Instance() != this) return;
+    engine::Ref<FxClaimItem> self(this);
+    // Every scene start binds the layer to the scene's camera (none: an overlay) and unlocks.
+    BaseScene::hooks.claimCamera = [self](engine::Camera* camera) {
+        FxClaimItem* fx = self.Get();
+        if (!fx) return;
+        if (camera) {
+            fx->OnSetupCamera(*camera);
+            return;
+        }
+        if (engine::ui::Image* lock = fx->lockUI.Get()) lock->gameObject().SetActive(false);
+        fx->lockCount = 0;
+    };
+}
+
+void FxClaimItem::OnDestroy() {
+    if (Instance() == this) BaseScene::hooks.claimCamera = nullptr;
+    Singleton<FxClaimItem>::OnDestroy();
 }
 
 void FxClaimItem::OnSetupCamera(engine::Camera& camera) {

@@ -88,6 +88,8 @@ public:
     // Builds the flight layer as a root object and registers the icon template in registry.
     static FxClaimItem* Create(Content& registry);
 
+    void Awake() override;
+    void OnDestroy() override;
     void RemapRefs(const engine::RefRemap& remap) override;
 
 private:

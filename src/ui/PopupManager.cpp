@@ -4,6 +4,7 @@
 
 #include "board/GameEvent.h"
 #include "core/Content.h"
+#include "game/BaseScene.h"
 #include "game/ScreenHooks.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -66,11 +67,25 @@ void PopupManager::InstallHooks() {
         PopupManager* m = self.Get();
         return m && m->IsPopupActive(id);
     };
+    // A scene without an interface camera keeps the popups as an overlay of the screen.
+    BaseScene::hooks.popupCamera = [self](engine::Camera* camera) {
+        PopupManager* m = self.Get();
+        if (!m) return;
+        if (camera)
+            m->OnSetupCamera(*camera);
+        else
+            m->DisableAllPopup();
+    };
+    BaseScene::hooks.disableAllPopups = [self] {
+        if (PopupManager* m = self.Get()) m->DisableAllPopup();
+    };
 }
 
 void PopupManager::OnDestroy() {
     if (hooked().GetUnchecked() == this) {
         ScreenHooks::ClearPopupHooks();
+        BaseScene::hooks.popupCamera = nullptr;
+        BaseScene::hooks.disableAllPopups = nullptr;
         hooked().Reset();
     }
     Singleton<PopupManager>::OnDestroy();
