@@ -31,6 +31,7 @@
 #include "platform/ui/Text.h"
 #include "profile/User.h"
 #include "ui/FxClaimItem.h"
+#include "ui/Loader.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupNotice.h"
 #include "ui/PopupTemplates.h"
@@ -355,6 +356,10 @@ void PopupSpin::Close() {
 }
 
 void PopupSpin::Reload() {
+    // Behind the loader's cover when there is one (no bar after the splash); else at once.
+    if (Loader::HasInstance() && engine::SceneManager::IsRegistered(kGameScene) &&
+        Loader::Instance()->LoadScene(kGameScene))
+        return;
     std::string scene = engine::SceneManager::IsRegistered(kGameScene) ? std::string(kGameScene)
                                                                          : engine::SceneManager::activeScene().name();
     if (engine::SceneManager::IsRegistered(scene)) engine::SceneManager::LoadScene(scene);
