@@ -17,6 +17,7 @@
 #include "platform/Files.h"
 #include "platform/render/FontFile.h"
 #include "profile/User.h"
+#include "ui/SpriteManager.h"
 
 namespace game {
 
@@ -586,6 +587,17 @@ void CheckPictures(const fs::path& root, std::vector<std::string>& problems) {
     }
 }
 
+// The sprite table of the screens: every entry's item and sprite names.
+void CheckSpriteTable(const fs::path& root, std::vector<std::string>& problems) {
+    fs::path file = ContentLoader::ResolveResource(root, SpriteManager::kResource);
+    std::vector<std::string> found;
+    SpriteManager::Load(file, &found, [&](const std::string& name) {
+        std::error_code ec;
+        return fs::is_regular_file(root / "art" / (name + ".svg"), ec);
+    });
+    problems.insert(problems.end(), found.begin(), found.end());
+}
+
 void CheckFonts(const fs::path& root, std::vector<std::string>& problems) {
     for (const engine::ContentFont& font : engine::ContentFonts())
         if (auto why = engine::CheckFontFile(root / font.file))
@@ -624,6 +636,7 @@ ContentCheckReport ContentCheck::Run(const fs::path& root) {
     for (auto& p : AttackContent::Check(root)) report.problems.push_back(std::move(p));
     CheckSpriteSettings(root, report.problems);
     CheckPictures(root, report.problems);
+    CheckSpriteTable(root, report.problems);
     CheckFonts(root, report.problems);
     return report;
 }

@@ -12,9 +12,10 @@ namespace {
 using content::json;
 
 engine::SpritePtr Named(const std::string& name, const std::string& field, const std::string& source,
-                        std::vector<std::string>& problems) {
-    engine::SpritePtr s = engine::Sprites::TryFind(name);
-    if (!s) problems.push_back(ContentLoader::Message(source, field, "no sprite named \"" + name + "\" in the art"));
+                        std::vector<std::string>& problems, const std::function<bool(const std::string&)>& exists) {
+    engine::SpritePtr s = exists ? nullptr : engine::Sprites::TryFind(name);
+    if (exists ? !exists(name) : !s)
+        problems.push_back(ContentLoader::Message(source, field, "no sprite named \"" + name + "\" in the art"));
     return s;
 }
 
@@ -28,12 +29,12 @@ SpriteManager& SpriteManager::Instance() {
     return table;
 }
 
-SpriteManager SpriteManager::Load(const std::filesystem::path& file, std::vector<std::string>* problemsOut) {
+SpriteManager SpriteManager::Load(const std::filesystem::path& file, std::vector<std::string>* problemsOut,
+                                  const std::function<bool(const std::string& name)>& exists) {
     SpriteManager table;
     std::vector<std::string> problems;
-    // Named relative to the content folder when it is there, as the other content messages are.
-    std::string source = file.lexically_relative(ContentLoader::Root()).string();
-    if (source.empty() || source.rfind("..", 0) == 0) source = file.string();
+    // Named as the other content messages name their files: "managers/SpriteManager.json".
+    std::string source = (file.parent_path().filename() / file.filename()).string();
     std::string error;
     if (auto text = content::ReadFile(file, source, &error)) {
         auto doc = content::Guard<json>(source, [&] {
@@ -61,10 +62,10 @@ SpriteManager SpriteManager::Load(const std::filesystem::path& file, std::vector
                     ItemSprite e;
                     e.ID = content::AsItem(o.Required("ID"), o.At("ID"));
                     e.sprite = Named(content::AsText(o.Required("sprite"), o.At("sprite")), o.At("sprite"), source,
-                                     problems);
+                                     problems, exists);
                     auto names = content::OptList(o, "others", content::TextItem);
                     for (size_t k = 0; k < names.size(); ++k)
-                        e.others.push_back(Named(names[k], content::Index(o.At("others"), k), source, problems));
+                        e.others.push_back(Named(names[k], content::Index(o.At("others"), k), source, problems, exists));
                     return e;
                 });
                 if (entry)
@@ -76,8 +77,10 @@ SpriteManager SpriteManager::Load(const std::filesystem::path& file, std::vector
     } else {
         problems.push_back(error);
     }
-    for (const std::string& p : problems) engine::Log::Error(p);
-    if (problemsOut) *problemsOut = std::move(problems);
+    if (problemsOut)
+        *problemsOut = std::move(problems);
+    else
+        for (const std::string& p : problems) engine::Log::Error(p);
     return table;
 }
 

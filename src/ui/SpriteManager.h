@@ -12,6 +12,7 @@
 // an unreadable file gives an empty table. Asking for an ItemID without an entry gives no sprite.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,11 @@ public:
 
     // The table of the content folder, loaded on first use.
     static SpriteManager& Instance();
-    // A table from a file; the problems found are logged and, when given, listed in *problems.
-    static SpriteManager Load(const std::filesystem::path& file, std::vector<std::string>* problems = nullptr);
+    // A table from a file; the problems found are listed in *problems when given, else logged.
+    // Sprite names are looked up in the loaded art, or, with `exists`, only checked by it (the
+    // content check, which loads no art).
+    static SpriteManager Load(const std::filesystem::path& file, std::vector<std::string>* problems = nullptr,
+                              const std::function<bool(const std::string& name)>& exists = {});
 
     // Index 0: the entry's sprite; k >= 1: others[k - 1]; null without one.
     engine::SpritePtr GetSprite(ItemID itemID, int index = 0) const;

@@ -185,6 +185,12 @@ TEST(ContentCheck, NamesEveryBrokenFileTheGameLoads) {
          "managers/User.json: field \"defaultItems[0].item\": not an ItemID name or number"},
         {"font", [](ContentCopy& c) { c.Truncate("fonts/Fredoka-Bold.woff", 9000); },
          "fonts/Fredoka-Bold.woff: not a readable font"},
+        {"sprite table", [](ContentCopy& c) {
+             c.Edit("managers/SpriteManager.json", [](json& j) { j["itemSprites"][0]["sprite"] = "ui/no_such_icon"; });
+         },
+         "managers/SpriteManager.json: field \"itemSprites[0].sprite\": no sprite named \"ui/no_such_icon\""},
+        {"truncated sprite table", [](ContentCopy& c) { c.Truncate("managers/SpriteManager.json", 100); },
+         "managers/SpriteManager.json: invalid JSON"},
         {"picture", [](ContentCopy& c) { c.Truncate("art/ui/HeroBg_1.svg", 120); },
          "art/ui/HeroBg_1.svg: not a complete SVG document"},
     };
