@@ -64,36 +64,20 @@ RectTransform* Centre(SceneObject* parent, std::string name, Vec2 offset, Vec2 s
     return At(parent, std::move(name), {0.5f, 0.5f}, offset, size);
 }
 
-engine::ui::Image* Picture(RectTransform* rt, std::string_view sprite, bool sliced = false) {
-    auto* img = rt->gameObject().AddComponent<engine::ui::Image>();
-    img->SetSprite(engine::Sprites::TryFind(sprite));
-    img->preserveAspect = !sliced;
-    img->type = sliced ? engine::ImageType::Sliced : engine::ImageType::Simple;
-    img->raycastTarget = false;
-    return img;
-}
-
-engine::ui::Button* MakeButton(RectTransform* rt, std::string_view sprite) {
-    auto* img = rt->gameObject().AddComponent<engine::ui::Image>();
-    img->SetSprite(engine::Sprites::TryFind(sprite));
-    img->type = engine::ImageType::Sliced;
-    return rt->gameObject().AddComponent<engine::ui::Button>();
-}
-
 // A picture turned about a point of its art (pivot in art pixels, y down) that sits on `at`.
 RectTransform* Pivoted(SceneObject* parent, std::string name, std::string_view sprite, Vec2 art, Vec2 pivot,
                        Vec2 at, float scale) {
     RectTransform* rt = Centre(parent, std::move(name), at, art * scale);
     rt->SetPivot({pivot.x / art.x, 1 - pivot.y / art.y});
     rt->SetAnchoredPosition({at.x, -at.y});
-    Picture(rt, sprite)->preserveAspect = false;
+    kit::Fill(rt, sprite, false);
     return rt;
 }
 
 // A title: the banner with its word.
 SceneObject* Title(SceneObject* parent, std::string name, std::string_view banner, std::string word) {
     RectTransform* rt = Centre(parent, std::move(name), {0, -312}, {340, 104});
-    Picture(rt, banner);
+    kit::Picture(rt, banner);
     Label(At(&rt->gameObject(), "txt", {0.5f, 0.5f}, {0, -8}, {300, 60}), std::move(word), 40);
     return &rt->gameObject();
 }
@@ -396,23 +380,19 @@ std::unique_ptr<SceneObject> PopupSpin::MakeTemplate() {
     spin.isPause = false;  // the confetti and the no-thanks timer run on game time
     spin.openSound = "Popup";
 
-    RectTransform* dim = At(root.get(), "dim", {0.5f, 0.5f}, {0, 0}, {0, 0});
-    dim->Stretch();
-    engine::ui::Image* shade = Picture(dim, "shapes/square", true);
-    shade->SetColor(Color(0.05f, 0.03f, 0.12f, 0.72f));
-    shade->raycastTarget = true;  // the game screen under it takes no taps
+    kit::Backdrop(root.get(), 0.72f);  // the game screen under it takes no taps
 
     // Half a unit down: on the odd reference height the sliced pictures then meet on whole pixels.
     RectTransform* content = Centre(root.get(), "rootObj", {0, 0.5f}, {420, 720});
     spin.rootObj = engine::Ref<RectTransform>(content);
     SceneObject* c = &content->gameObject();
-    Picture(Centre(c, "panel", {0, 40}, {410, 620}), "ui/panel", true);
+    kit::Fill(Centre(c, "panel", {0, 40}, {410, 620}), "ui/panel", true);
     spin.titleWinBG = engine::Ref<SceneObject>(Title(c, "titleWinBG", "ui/banner_win", "VICTORY"));
     spin.titleLoseBG = engine::Ref<SceneObject>(Title(c, "titleLoseBG", "ui/banner_lose", "DEFEAT"));
 
     // The wheel: cells, the light over the chosen one, labels, the arrow and its cap.
     SceneObject* wheel = &Centre(c, "wheel", kWheelCentre, {kWheelSize, kWheelSize})->gameObject();
-    Picture(At(wheel, "art", {0.5f, 0.5f}, {0, 0}, {kWheelSize, kWheelSize}), "ui/spin_wheel");
+    kit::Picture(At(wheel, "art", {0.5f, 0.5f}, {0, 0}, {kWheelSize, kWheelSize}), "ui/spin_wheel");
     for (int i = 0; i < kCells; ++i) {
         RectTransform* light = Pivoted(wheel, "light" + std::to_string(i), "ui/spin_light", kLightArt, kLightPivot,
                                        {0, 0}, kWheelScale);
@@ -432,7 +412,7 @@ std::unique_ptr<SceneObject> PopupSpin::MakeTemplate() {
     }
     spin.arrow = engine::Ref<RectTransform>(
         Pivoted(wheel, "arrow", "ui/spin_arrow", kArrowArt, kArrowPivot, {0, 0}, kWheelScale));
-    Picture(At(wheel, "cap", {0.5f, 0.5f}, {0, 0}, {50, 50}), "ui/spin_cap");
+    kit::Picture(At(wheel, "cap", {0.5f, 0.5f}, {0, 0}, {50, 50}), "ui/spin_cap");
 
     // The hero stands at the left of the reward; confetti bursts from around the title.
     RectTransform* hero = Centre(c, "heroTf", {-122, 176}, {0, 0});
@@ -442,21 +422,22 @@ std::unique_ptr<SceneObject> PopupSpin::MakeTemplate() {
         spin.fxHoaGiayPos.emplace_back(Centre(c, "fxHoaGiayPos", p, {0, 0}));
 
     RectTransform* pill = Centre(c, "reward", {72, 122}, {220, 66});
-    Picture(pill, "ui/panel_inner", true);
+    kit::Fill(pill, "ui/panel_inner", true);
     spin.iconGold = engine::Ref<engine::ui::Image>(
-        Picture(At(&pill->gameObject(), "iconGold", {0, 0.5f}, {34, 0}, {44, 44}), "ui/coin"));
+        kit::Picture(At(&pill->gameObject(), "iconGold", {0, 0.5f}, {34, 0}, {44, 44}), "ui/coin"));
     engine::ui::Text* amount = Label(At(&pill->gameObject(), "txtReward", {0, 0.5f}, {130, -2}, {150, 50}), "", 34);
     spin.txtReward = engine::Ref<engine::ui::Text>(amount);
     spin.fxCoinSpin = engine::Ref<RectTransform>(Centre(c, "fxCoinSpin", {72, 100}, {0, 0}));
 
-    RectTransform* claimRt = Centre(c, "btnClaim", {0, 222}, {280, 80});
-    engine::ui::Button* claim = MakeButton(claimRt, "ui/btn_green");
-    Picture(At(&claimRt->gameObject(), "icon", {0, 0.5f}, {52, -3}, {46, 46}), "ui/icon_video");
+    engine::ui::Button* claim = kit::MakeButton(c, "btnClaim", kit::kCentre, {0, 222}, {280, 80}, "ui/btn_green");
+    RectTransform* claimRt = claim->gameObject().GetComponent<RectTransform>();
+    kit::Picture(At(&claimRt->gameObject(), "icon", {0, 0.5f}, {52, -3}, {46, 46}), "ui/icon_video");
     Label(At(&claimRt->gameObject(), "label", {0.5f, 0.5f}, {24, -4}, {180, 60}), "CLAIM", 34);
     spin.btnClaim = engine::Ref<engine::ui::Button>(claim);
 
-    RectTransform* noRt = Centre(c, "btnNoThanks", {0, 300}, {250, 56});
-    spin.btnNoThanks = engine::Ref<engine::ui::Button>(MakeButton(noRt, "ui/btn_blue"));
+    engine::ui::Button* noThanks = kit::MakeButton(c, "btnNoThanks", kit::kCentre, {0, 300}, {250, 56}, "ui/btn_blue");
+    RectTransform* noRt = noThanks->gameObject().GetComponent<RectTransform>();
+    spin.btnNoThanks = engine::Ref<engine::ui::Button>(noThanks);
     engine::ui::Text* earn = Label(At(&noRt->gameObject(), "txtEarn", {0.5f, 0.5f}, {0, -3}, {240, 48}), "", 24);
     spin.txtEarn = engine::Ref<engine::ui::Text>(earn);
     return root;
