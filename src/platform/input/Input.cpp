@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/AppEvents.h"
 #include "platform/Engine.h"
 #include "platform/render/RenderSystem.h"
 
@@ -87,6 +88,14 @@ void Input::Push(const DisplayEvent& e) {
             break;
         case DisplayEventType::Quit:
             if (Engine* eng = Engine::TryCurrent()) eng->Quit();
+            break;
+        case DisplayEventType::FocusGained:
+        case DisplayEventType::FocusLost:
+            AppEvents::SetFocus(e.type == DisplayEventType::FocusGained);
+            break;
+        case DisplayEventType::Minimized:
+        case DisplayEventType::Restored:
+            AppEvents::SetPaused(e.type == DisplayEventType::Minimized);
             break;
         default:
             break;
@@ -181,7 +190,10 @@ void Input::Advance() {
 
 void Input::Reset() { S() = State{}; }
 
-InputSystem::InputSystem(EventSource source) : source_(std::move(source)) { Input::Reset(); }
+InputSystem::InputSystem(EventSource source) : source_(std::move(source)) {
+    Input::Reset();
+    AppEvents::ResetState();
+}
 
 InputSystem::~InputSystem() { Input::Reset(); }
 

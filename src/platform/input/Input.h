@@ -4,6 +4,8 @@
 // - The mouse's left button is the one touch: down this frame, held, up this frame, moved, and its
 //   position in logical screen pixels (y down, the Display's logical size). Other buttons are
 //   ignored. Escape (the Display's back event) is the back key.
+// - The window's focus and minimise events are passed on to AppEvents (platform/AppEvents.h) as
+//   they arrive.
 // - Events come from the window (InputSystem's event source) or are injected (tests, the autoplay
 //   bot, headless runs). They are queued and applied at the start of the next frame, and at most
 //   one touch transition (down or up) and one transition per key is applied per frame: a tap

@@ -233,8 +233,18 @@ void Display::PollEvents(std::vector<DisplayEvent>& out) {
                     out.push_back(Event(DisplayEventType::FocusGained, {}));
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                     out.push_back(Event(DisplayEventType::FocusLost, {}));
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                    out.push_back(Event(DisplayEventType::Minimized, {}));
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    out.push_back(Event(DisplayEventType::Restored, {}));
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     out.push_back(Event(DisplayEventType::Resized, {}));
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                out.push_back(Event(DisplayEventType::Minimized, {}));
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                out.push_back(Event(DisplayEventType::Restored, {}));
                 break;
             default:
                 break;

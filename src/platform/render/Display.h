@@ -35,6 +35,8 @@ enum class DisplayEventType : uint8_t {
     KeyUp,
     FocusGained,
     FocusLost,
+    Minimized,  // the window went to the background (minimised, or the device sent it away)
+    Restored,   // and came back
     Resized,
 };
 

@@ -60,6 +60,13 @@ public:
     static std::vector<SceneObject*> LoadedRootObjects();
     // Keeps the object's root across scene loads.
     static void DontDestroyOnLoad(SceneObject& object);
+
+    // Called with the old and the new scene's names each time a loaded scene becomes the active
+    // one (after the old scene's objects are gone and the new ones awake). The registry outlives
+    // engines: its owner removes the listener. Returns an id for RemoveActiveSceneChanged.
+    using SceneChanged = std::function<void(const std::string& oldName, const std::string& newName)>;
+    static int AddActiveSceneChanged(SceneChanged listener);
+    static void RemoveActiveSceneChanged(int id);
 };
 
 }  // namespace engine

@@ -33,6 +33,9 @@ std::map<std::string, Builder, std::less<>>& Registry() {
 }
 }  // namespace
 
+// Tells the listeners of SceneManager::AddActiveSceneChanged.
+void NotifySceneChanged(const std::string& oldName, const std::string& newName);
+
 World::World() {
     current_ = this;
     persistent_ = NewScene("DontDestroyOnLoad");
@@ -257,6 +260,7 @@ bool World::StepLoad(PendingLoad& load) {
 
 void World::Activate(PendingLoad& load) {
     Scene* old = active_;
+    std::string oldName = old ? old->name() : std::string();
     load.steps.Reset();
     scenes_.push_back(std::move(load.scene));
     active_ = scenes_.back().get();
@@ -272,6 +276,7 @@ void World::Activate(PendingLoad& load) {
         load.op->done_ = true;
     }
     Log::Info("Scene '", load.name, "' loaded");
+    NotifySceneChanged(oldName, active_->name());
 }
 
 void World::ProcessLoads() {
@@ -296,6 +301,45 @@ void World::DontDestroyOnLoad(SceneObject& o) {
 }  // namespace detail
 
 // ============================== SceneManager ==============================
+
+namespace detail {
+
+namespace {
+struct SceneChangedEntry {
+    int id;
+    SceneManager::SceneChanged listener;
+};
+std::vector<SceneChangedEntry>& SceneChangedListeners() {
+    static std::vector<SceneChangedEntry> list;
+    return list;
+}
+int g_nextSceneChangedId = 1;
+}  // namespace
+
+void NotifySceneChanged(const std::string& oldName, const std::string& newName) {
+    std::vector<int> ids;
+    for (const auto& e : SceneChangedListeners()) ids.push_back(e.id);
+    for (int id : ids) {
+        auto& list = SceneChangedListeners();
+        auto it = std::find_if(list.begin(), list.end(), [id](const auto& e) { return e.id == id; });
+        if (it == list.end()) continue;
+        SceneManager::SceneChanged call = it->listener;
+        call(oldName, newName);
+    }
+}
+
+}  // namespace detail
+
+int SceneManager::AddActiveSceneChanged(SceneChanged listener) {
+    int id = detail::g_nextSceneChangedId++;
+    detail::SceneChangedListeners().push_back({id, std::move(listener)});
+    return id;
+}
+
+void SceneManager::RemoveActiveSceneChanged(int id) {
+    auto& list = detail::SceneChangedListeners();
+    list.erase(std::remove_if(list.begin(), list.end(), [id](const auto& e) { return e.id == id; }), list.end());
+}
 
 namespace {
 detail::World& W(const char* what) {
