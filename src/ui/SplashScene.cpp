@@ -13,6 +13,7 @@
 #include "platform/scene/SceneObject.h"
 #include "profile/CollectionManager.h"
 #include "profile/ShopManager.h"
+#include "profile/TimeSchedule.h"
 #include "profile/User.h"
 #include "board/ContentPoolable.h"
 #include "ui/Loader.h"
@@ -123,10 +124,8 @@ engine::Routine SplashScene::RoutineStart() {
     co_await engine::NextFrame();
 
     // 7
-    if (services.InitSchedules) {
-        services.InitSchedules();
-        Ran("Schedules");
-    }
+    TimeSchedule::Instance().Init();
+    Ran("Schedules");
     co_await engine::NextFrame();
 
     // 8

@@ -11,13 +11,13 @@
 //                    until it closes; then ShowedGDPR = 1 and the ads controller's Init
 //                    (services.InitAds)
 //   6 Collections    CollectionManager::Init
-//   7 Schedules      the daily schedules' Init (services.InitSchedules)
+//   7 Schedules      TimeSchedule::Init
 //   8 Shop           ShopManager::Init
 //   9 AppOpenAd      while ads are shown to this player, wait services.AppOpenAdWait() seconds
 //                    of game time for the app-open ad
 //  10 ReturningTutorials, 11 DayCounters, 12 LoadGameScene (through the loader), in one frame.
 //
-// The services of steps 3, 5 (ads), 7 and 9 live in layers the splash does not reach; their
+// The services of steps 3, 5 (ads) and 9 live in layers the splash does not reach; their
 // owners fill `services` at start-up. An empty hook is a service the game does not have yet:
 // its step does nothing, but keeps its frame, so the order and timing stay when it arrives.
 // stepsRun lists what ran, with its frame, for the log and for tests ("Consent" when the popup
@@ -43,7 +43,6 @@ public:
 
     struct Services {
         std::function<void()> InitAds;        // AdsManager.Init, once consent is settled
-        std::function<void()> InitSchedules;  // TimeSchedule.Init
         // The app-open ad's wait (the remote wait_aoa, 6 by default); empty: no app-open ads.
         std::function<float()> AppOpenAdWait;
     };

@@ -92,13 +92,14 @@ TEST_F(Splash, StartsOneStepAFrameInOrderThenLoadsTheGameScene) {
     ASSERT_EQ(Launch(first), 0);
     // The consent popup holds the start until the player answers; the rest follows a frame a step.
     Steps ran = Ran();
-    ASSERT_EQ(ran.size(), 9u);
+    ASSERT_EQ(ran.size(), 10u);
     EXPECT_EQ(Steps(ran.begin(), ran.begin() + 4),
               (Steps{{"Profile", 0}, {"Audio", 1}, {"LaunchCount", 3}, {"Consent", 4}}));
     EXPECT_EQ(first.consentTaps, 1);
     int64_t c = ran[4].second;
     EXPECT_GT(c, 5);
     EXPECT_EQ(Steps(ran.begin() + 4, ran.end()), (Steps{{"Collections", c},
+                                                        {"Schedules", c + 1},
                                                         {"Shop", c + 2},
                                                         {"ReturningTutorials", c + 3},
                                                         {"DayCounters", c + 3},
@@ -118,12 +119,11 @@ TEST_F(Splash, StartsOneStepAFrameInOrderThenLoadsTheGameScene) {
     auto note = [&](const char* what) { return [&services, what] { services.emplace_back(what, engine::Time::frameCount()); }; };
     ProfileSettings::Instance().initVibration = note("vibration");
     SplashScene::services.InitAds = note("ads");
-    SplashScene::services.InitSchedules = note("schedules");
     SplashScene::services.AppOpenAdWait = [] { return 0.5f; };
     apptest::StartUpRun second;
     ASSERT_EQ(Launch(second), 0);
     f0 = FirstFrame();
-    EXPECT_EQ(services, (Steps{{"vibration", f0 + 2}, {"ads", f0 + 4}, {"schedules", f0 + 6}}));
+    EXPECT_EQ(services, (Steps{{"vibration", f0 + 2}, {"ads", f0 + 4}}));
     ran = Ran();
     ASSERT_EQ(ran.size(), 12u);
     EXPECT_EQ(second.consentTaps, 0);
