@@ -79,7 +79,11 @@ int SaveCheck(const fs::path& dir, std::ostream& out, std::ostream& err) {
             continue;
         }
         if (!fs::exists(file, ec)) {
-            out << "missing (the game starts a new record)\n";
+            // Nothing in the game writes the talent-spin file yet, so it is missing in every folder.
+            if (name == RecordFiles::SpinTalentManagerPath)
+                out << "missing (normal: nothing in the game writes this file yet)\n";
+            else
+                out << "missing (the game starts a new record)\n";
             continue;
         }
         std::string problem;

@@ -10,6 +10,11 @@ namespace game {
 
 struct UserShopItem {
     ItemID id = ItemID::None;
+
+    // The gold the pack gives: its table gold below level 9, from then on worked out from the
+    // merge gold of the game screen's offered melee and ranged units (ShopManager::PackReward).
+    int32_t Reward(int32_t playingLevel, ItemID inAppMelee, ItemID inAppRange) const;
+
     bool operator==(const UserShopItem&) const = default;
 };
 

@@ -15,6 +15,13 @@
 #include <string>
 
 #include "Samples.h"
+#include "platform/DataFolder.h"
+#include "platform/Log.h"
+#include "profile/CollectionManager.h"
+#include "profile/DataPersistent.h"
+#include "profile/ShopManager.h"
+#include "profile/SpinTalentManager.h"
+#include "profile/TimeSchedule.h"
 
 namespace game {
 namespace {
@@ -143,6 +150,39 @@ TEST_F(MonoReference, WeReadBinaryFormatterFiles) {
         WriteFile(again, EncodeAnyRecord(*ours.value));
         EXPECT_EQ(MonoDump(again), expected) << name;
     }
+}
+
+// The files as the game itself writes them, through its managers and the atomic save path.
+TEST_F(MonoReference, BinaryFormatterReadsTheFilesTheGameWrites) {
+    engine::Log::SetStderr(false);
+    engine::DataFolder::SetOverride(work_);
+    TimeSchedule schedules;
+    schedules.SetClock([] { return std::chrono::system_clock::from_time_t(1781085600); });
+    schedules.Init();
+    schedules.GetScheduleTask(ScheduleID::AdsWatchDelay)->Start();
+    schedules.OnAppPaused(true);
+    ShopManager shop;
+    shop.Init();
+    shop.SetAdsWatchToday(2);
+    CollectionManager collections;
+    collections.Init();
+    collections.SetClaimedCollection(ItemID::Danh_Xa_4);
+    SpinTalentManager talents;
+    talents.Init();
+    talents.SetSpinFree(true);
+    engine::DataFolder::SetOverride({});
+    engine::Log::SetStderr(true);
+
+    for (std::string_view name : {TimeSchedule::Path, ShopManager::Path, CollectionManager::Path, SpinTalentManager::Path}) {
+        fs::path file = work_ / name;
+        ASSERT_TRUE(fs::exists(file)) << name;
+        DecodedAny ours = DecodeRecordFile(name, ReadFile(file));
+        ASSERT_TRUE(ours.ok()) << name << ": " << ours.error;
+        EXPECT_EQ(MonoDump(file), Plain(AnyRecordJson(*ours.value))) << name;
+    }
+    DecodedAny tasks = DecodeRecordFile(TimeSchedule::Path, ReadFile(work_ / TimeSchedule::Path));
+    ASSERT_TRUE(tasks.ok());
+    EXPECT_EQ(std::get<ScheduleTaskList>(*tasks.value), schedules.scheduleTasks);
 }
 
 }  // namespace

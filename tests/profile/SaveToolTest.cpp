@@ -82,6 +82,10 @@ TEST_F(SaveToolTest, CheckReportsEveryFile) {
     std::ostringstream out;
     EXPECT_EQ(SaveCheck(dir_, out, err_), 0);
     EXPECT_EQ(out.str().substr(0, out.str().find('\n')), "UserDataPath: readable (UserData)");
+    // Only the talent-spin file is missing in every folder: nothing in the game writes it yet.
+    EXPECT_NE(out.str().find("TimeSchedulePath: missing (the game starts a new record)\n"), std::string::npos);
+    EXPECT_NE(out.str().find("SpinTalentManagerPath: missing (normal: nothing in the game writes this file yet)\n"),
+              std::string::npos);
     EXPECT_EQ(SaveCheck(dir_ / "UserDataPath", out_, err_), 2);
     EXPECT_NE(err_.str().find("is not a folder"), std::string::npos);
 }
