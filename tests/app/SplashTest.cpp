@@ -112,6 +112,9 @@ TEST_F(Splash, StartsOneStepAFrameInOrderThenLoadsTheGameScene) {
               (std::vector<int32_t>{-1, -1, -1, 0, 0}));
     EXPECT_EQ(std::vector<bool>(audio.begin() + f0 - 1, audio.begin() + f0 + 2), (std::vector<bool>{false, true, true}));
     EXPECT_GT(first.readyFrame, f0 + c);
+    // The schedules' step wrote their file; nothing writes the talent-spin one.
+    EXPECT_TRUE(fs::exists(fs::path(data) / "TimeSchedulePath"));
+    EXPECT_FALSE(fs::exists(fs::path(data) / "SpinTalentManagerPath"));
 
     // With every service there, each starts in its own frame; ads are shown, so the splash
     // waits for the app-open ad before the last steps.
