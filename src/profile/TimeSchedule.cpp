@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/AppEvents.h"
 #include "platform/Log.h"
 #include "profile/DataPersistent.h"
 #include "profile/RecordRepair.h"
@@ -66,9 +67,15 @@ std::vector<ScheduleData> TimeSchedule::AuthoredScheduleDatas() {
     return datas;
 }
 
+TimeSchedule::~TimeSchedule() {
+    if (pauseListener_ != 0) engine::AppEvents::RemoveListener(pauseListener_);
+}
+
 void TimeSchedule::Init() {
     for (ScheduleData& d : scheduleDatas) d.Init();
     Load();
+    if (pauseListener_ == 0)
+        pauseListener_ = engine::AppEvents::AddPauseListener([this](bool paused) { OnAppPaused(paused); });
 }
 
 const ScheduleData* TimeSchedule::GetScheduleData(ScheduleID id) const {

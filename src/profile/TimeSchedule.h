@@ -47,6 +47,8 @@ public:
     Event<> OnResetStartTime;
 
     TimeSchedule() = default;
+    // Stops listening to the app's background notices.
+    ~TimeSchedule();
     // Tasks point at their schedule: it is not copied.
     TimeSchedule(const TimeSchedule&) = delete;
     TimeSchedule& operator=(const TimeSchedule&) = delete;
@@ -92,6 +94,7 @@ private:
 
     Clock clock_;
     bool paused_ = false;
+    int pauseListener_ = 0;  // the app's background notices, from the first Init
 };
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DataFolderFixture.h"
+#include "platform/AppEvents.h"
 #include "platform/Log.h"
 #include "profile/DataPersistent.h"
 #include "profile/TimeSchedule.h"
@@ -280,10 +281,11 @@ TEST_F(TimeScheduleTest, BackgroundTimeIsNotCountedButMidnightStillComes) {
     EXPECT_DOUBLE_EQ(wait->remainSeconds(), 240);
     EXPECT_FALSE(day->IsFinished());
 
-    // In the background over midnight: the day's allowance has ended when the player is back.
-    s.OnAppPaused(true);
+    // In the background over midnight (the window minimised): the day's allowance has ended when
+    // the player is back.
+    engine::AppEvents::SetPaused(true);
     now = Local(2026, 6, 11, 9, 0);
-    s.OnAppPaused(false);
+    engine::AppEvents::SetPaused(false);
     EXPECT_TRUE(day->IsFinished());
     EXPECT_DOUBLE_EQ(wait->remainSeconds(), 240);
 
