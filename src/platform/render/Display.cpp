@@ -228,6 +228,9 @@ void Display::PollEvents(std::vector<DisplayEvent>& out) {
                 out.push_back(Event(DisplayEventType::Wheel, p, 0, e.wheel.preciseY));
                 break;
             }
+            case SDL_TEXTINPUT:
+                out.push_back(Event(DisplayEventType::Text, {}, 0, 0, e.text.text));
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                     out.push_back(Event(DisplayEventType::FocusGained, {}));

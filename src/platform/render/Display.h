@@ -38,6 +38,7 @@ enum class DisplayEventType : uint8_t {
     Minimized,  // the window went to the background (minimised, or the device sent it away)
     Restored,   // and came back
     Resized,
+    Text,  // key: the characters typed (UTF-8), for text fields
 };
 
 struct DisplayEvent {

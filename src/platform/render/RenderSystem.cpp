@@ -151,6 +151,7 @@ void RenderSystem::DrawNow() {
     display_->BeginFrame(background);
     // Without a camera only screen items are drawn.
     renderer_->Draw(list_, camera ? &view : nullptr);
+    if (overlay_) overlay_();
     display_->EndFrame();
 }
 

@@ -10,6 +10,7 @@
 //     ...; engine.GetSystem<engine::RenderSystem>()->ReadPixels();
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,12 +46,18 @@ public:
 
     // Window events of this frame (empty when headless).
     const std::vector<DisplayEvent>& events() const { return events_; }
+    // The same, for a system between this one and the input system that takes some of them
+    // (the debug panel keeps the pointer over its window).
+    std::vector<DisplayEvent>& events() { return events_; }
     // Events made by tests or the autoplay bot, delivered with the next frame's events.
     void InjectEvent(DisplayEvent event) { injected_.push_back(std::move(event)); }
 
     // The last drawn frame (RGBA8, device pixels), and the same as a PNG file.
     Image ReadPixels() const;
     bool SaveScreenshot(const std::filesystem::path& path, std::string* error = nullptr) const;
+
+    // Drawn over the scene in every frame, before it is shown (the debug panel); {} for none.
+    void SetOverlay(std::function<void()> draw) { overlay_ = std::move(draw); }
 
     Display& display() { return *display_; }
     Renderer& renderer() { return *renderer_; }
@@ -66,6 +73,7 @@ private:
     std::unique_ptr<Renderer> renderer_;
     DrawList list_;
     std::vector<DisplayEvent> events_, injected_;
+    std::function<void()> overlay_;
     static inline RenderSystem* current_ = nullptr;
 };
 
