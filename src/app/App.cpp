@@ -11,6 +11,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/debug/DebugPanel.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderSystem.h"
@@ -25,6 +26,8 @@
 #include "ui/Screens.h"
 #include "profile/SaveTool.h"
 #include "ui/SplashScene.h"
+#include "services/SROptions.h"
+#include "services/VibrateManager.h"
 
 namespace game {
 
@@ -239,6 +242,9 @@ void App::MakeEngine() {
         if (!options_.headless && wantsLastFrame()) system->display().SetKeepFrames(true);
         engine_->AddSystem(std::move(system));
     }
+    // The debug options panel (F1) keeps the pointer over its window from the game.
+    if (cheatsShown() && engine_->GetSystem<engine::RenderSystem>())
+        engine_->AddSystem(std::make_unique<engine::DebugPanel>());
     // Touches from the window (or injected), then the interface that routes them.
     engine_->AddSystem(std::make_unique<engine::InputSystem>());
     engine_->AddSystem(std::make_unique<engine::ui::UISystem>());
@@ -252,6 +258,8 @@ void App::RegisterScenes() {
     GameScene::cheatsEnabled = cheatsShown();
     Screens::Install();
     PopupSpin::Install();
+    VibrateManager::Install(options_.headless);
+    if (cheatsShown()) SROptions::Install();
     UIGallery::Register();
     if (options_.gallery.wanted()) UnitGallery::Register(options_.gallery);
     // The splash starts the profile, the audio and the services, then loads the game scene.

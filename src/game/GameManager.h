@@ -118,8 +118,9 @@ public:
     // Camera sizes on long (width / height 0.429) and tablet (0.75) screens.
     float longSceneCameraSize = 12;
     float tabletCameraSize = 9;
-    // The bonus level to play instead of PlayingLevel (a debug override); -1 for none.
-    int32_t bonusLevelOverride = -1;
+    // The bonus level to play instead of PlayingLevel (a debug override); -1 for none. Static,
+    // so the override set before the game scene reloads is the one the new scene plays.
+    static inline int32_t bonusLevelOverride = -1;
     Screen screen;
     // Launches the player's unlocked battle skills when the battle starts (none without one).
     engine::Ref<SkillLauncher> skills;

@@ -22,6 +22,7 @@
 #include "battle/characters/AnimID.h"
 #include "board/ItemID.h"
 #include "core/AdLocation.h"
+#include "game/GameManager.h"
 #include "platform/Routine.h"
 #include "platform/scene/Ref.h"
 #include "ui/Popup.h"
@@ -82,8 +83,9 @@ public:
     engine::Ref<Item> fx_coin;
     bool isContinue = true;
 
-    // The bonus level the debug options force; -1: the playing level's.
-    static inline int32_t cheatLevelBonus = -1;
+    // The bonus level the debug options force; -1: the playing level's. The game flow's own
+    // override under the spin's name: one value, kept across scene loads.
+    static inline int32_t& cheatLevelBonus = GameManager::bonusLevelOverride;
 
     // ---- services the spin asks (empty until they exist) ----
     // Shows a rewarded video and reports once whether it was watched; empty: not available.
