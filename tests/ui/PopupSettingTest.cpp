@@ -59,7 +59,7 @@ TEST_F(PopupSettingTest, SwitchesSilenceTheAudioAtOnceAndStaySoAfterARestart) {
     EXPECT_EQ(audio_->silent()->plays()[0].volume, 0.0f);
     EXPECT_TRUE(Shows(popup->soundBG, popup->soundOff));
 
-    // No haptics service yet: the switch is kept in the profile.
+    // This fixture installs no vibration manager: the switch is kept in the profile.
     Tap(popup->btnVibrate);
     EXPECT_EQ(User::Instance().Item(ItemID::Vibrate), 0);
     EXPECT_TRUE(Shows(popup->vibrateBG, popup->vibrateOff));
