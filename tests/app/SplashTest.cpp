@@ -81,7 +81,8 @@ protected:
 };
 
 TEST_F(Splash, StartsOneStepAFrameInOrderThenLoadsTheGameScene) {
-    // A first launch: the services that are not in the game keep their frames but run nothing.
+    // A first launch: the services that are not in the game keep their frames but run nothing
+    // (vibration is there from the start).
     apptest::StartUpRun first;
     std::vector<int32_t> sessionCount;  // per frame, from frame 1
     std::vector<bool> audio;
@@ -92,13 +93,13 @@ TEST_F(Splash, StartsOneStepAFrameInOrderThenLoadsTheGameScene) {
     ASSERT_EQ(Launch(first), 0);
     // The consent popup holds the start until the player answers; the rest follows a frame a step.
     Steps ran = Ran();
-    ASSERT_EQ(ran.size(), 10u);
-    EXPECT_EQ(Steps(ran.begin(), ran.begin() + 4),
-              (Steps{{"Profile", 0}, {"Audio", 1}, {"LaunchCount", 3}, {"Consent", 4}}));
+    ASSERT_EQ(ran.size(), 11u);
+    EXPECT_EQ(Steps(ran.begin(), ran.begin() + 5),
+              (Steps{{"Profile", 0}, {"Audio", 1}, {"Vibration", 2}, {"LaunchCount", 3}, {"Consent", 4}}));
     EXPECT_EQ(first.consentTaps, 1);
-    int64_t c = ran[4].second;
+    int64_t c = ran[5].second;
     EXPECT_GT(c, 5);
-    EXPECT_EQ(Steps(ran.begin() + 4, ran.end()), (Steps{{"Collections", c},
+    EXPECT_EQ(Steps(ran.begin() + 5, ran.end()), (Steps{{"Collections", c},
                                                         {"Schedules", c + 1},
                                                         {"Shop", c + 2},
                                                         {"ReturningTutorials", c + 3},
@@ -120,10 +121,13 @@ TEST_F(Splash, StartsOneStepAFrameInOrderThenLoadsTheGameScene) {
     // waits for the app-open ad before the last steps.
     Steps services;
     auto note = [&](const char* what) { return [&services, what] { services.emplace_back(what, engine::Time::frameCount()); }; };
-    ProfileSettings::Instance().initVibration = note("vibration");
     SplashScene::services.InitAds = note("ads");
     SplashScene::services.AppOpenAdWait = [] { return 0.5f; };
     apptest::StartUpRun second;
+    // The program installs its vibration manager at start; the note replaces it before the splash.
+    second.eachFrame = [&](int64_t frame) {
+        if (frame == 1) ProfileSettings::Instance().initVibration = note("vibration");
+    };
     ASSERT_EQ(Launch(second), 0);
     f0 = FirstFrame();
     EXPECT_EQ(services, (Steps{{"vibration", f0 + 2}, {"ads", f0 + 4}}));
@@ -198,7 +202,7 @@ TEST_F(Splash, ConsentOnTheFirstLaunchOnlyHoldsTheStartUntilAnswered) {
     EXPECT_EQ(thanks, "Thanks for playing\nGrid Legion");
     ASSERT_GT(tapped, 0);
     // Nothing after the consent started while it was open; the ads start once it is answered.
-    EXPECT_EQ(stepsWhileShown, 4u);
+    EXPECT_EQ(stepsWhileShown, 5u);
     ASSERT_EQ(ads.size(), 1u);
     EXPECT_GT(ads[0].second, tapped);
     EXPECT_GT(first.readyFrame, tapped);
