@@ -23,6 +23,7 @@
 #include "game/GameScene.h"
 #include "game/GameSceneSetup.h"
 #include "ui/PopupSpin.h"
+#include "ui/TutorialManager.h"
 #include "ui/Screens.h"
 #include "profile/SaveTool.h"
 #include "ui/SplashScene.h"
@@ -115,6 +116,8 @@ void App::AddOptions() {
             },
             "WxH"));
     cli_.add_option("--skin", options_.gallery.skin, "Skin of the shown units, counted from 0 (default 1)");
+    cli_.add_flag("--skip-tutorial", options_.skipTutorial,
+                  "No tutorial: the profile records it as skipped and never shows it");
     cli_.add_flag("--cheats", options_.cheats,
                   "Show the developer's cheat button on the game screen (always shown in a debug build)");
 
@@ -260,6 +263,8 @@ void App::RegisterScenes() {
     PopupSpin::Install();
     VibrateManager::Install(options_.headless);
     if (cheatsShown()) SROptions::Install();
+    TutorialManager::Install();
+    TutorialManager::skipTut = options_.skipTutorial;
     UIGallery::Register();
     if (options_.gallery.wanted()) UnitGallery::Register(options_.gallery);
     // The splash starts the profile, the audio and the services, then loads the game scene.

@@ -37,6 +37,7 @@ struct AppOptions {
     bool autoplay = false;   // the bot plays the game through injected touches
     int levels = 1;          // with autoplay: levels to play before exiting
     int width = 450, height = 975;  // logical screen, --size WxH
+    bool skipTutorial = false;  // --skip-tutorial
     bool cheats = false;     // --cheats: the game screen shows the developer's cheat button
 };
 

@@ -25,6 +25,7 @@
 #include "ui/PopupGDPR.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupSpin.h"
+#include "ui/TutorialManager.h"
 
 namespace game {
 
@@ -124,7 +125,21 @@ void Autoplay::Update() {
             return;
         }
     }
+    if (state == GameState::Prepare && !started_ && FollowTutorial()) return;
     if (state == GameState::Prepare && !started_) Prepare(*gm);
+}
+
+bool Autoplay::FollowTutorial() {
+    TutorialManager* tut = TutorialManager::Instance();
+    if (!tut || !tut->IsShowning()) return false;
+    // Its dark layer takes every other touch: do what the hand shows, or wait for it.
+    if (std::optional<TutorialManager::Gesture> g = tut->Pointing()) {
+        if (g->to)
+            Drag(g->from, *g->to);
+        else
+            Tap(g->from);
+    }
+    return true;
 }
 
 void Autoplay::Prepare(GameManager& gm) {

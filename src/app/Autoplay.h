@@ -2,7 +2,8 @@
 // The autoplay bot: plays the game scene as a person would, only through injected touches. It
 // agrees to the consent popup of a first launch, reads the board, the gold and the screen's
 // buttons, then taps a buy button, drags a unit onto its twin or taps PLAY, waits while the battle
-// runs, and takes the reward spin's plain reward. It never calls the game to act.
+// runs, and takes the reward spin's plain reward. While the tutorial shows it does what the hand
+// points at. It never calls the game to act.
 //
 //     engine.AddSystem(std::make_unique<game::Autoplay>(engine, 20, std::cout));
 //
@@ -51,6 +52,8 @@ public:
 
 private:
     void Prepare(GameManager& gm);
+    // While the tutorial shows, taps or drags where its hand points; true while it shows.
+    bool FollowTutorial();
     bool TryMerge(GameManager& gm);
     bool TryBuy();
     bool TryArrange(GameManager& gm);

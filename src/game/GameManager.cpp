@@ -314,7 +314,7 @@ bool GameManager::InMergeList(const Slot& slot) const {
 
 void GameManager::OnMouseDown() {
     // A touch that went down on the interface (a button over the board) is not a drag.
-    if (engine::ui::UISystem::IsTouchOnUI()) return;
+    if (engine::ui::UISystem::IsTouchOnUI() && !(touchOnBoardWindow && touchOnBoardWindow())) return;
     if (isLevelBonus)
         MouseDownBonus();
     else

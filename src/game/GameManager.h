@@ -122,6 +122,9 @@ public:
     // so the override set before the game scene reloads is the one the new scene plays.
     static inline int32_t bonusLevelOverride = -1;
     Screen screen;
+    // Whether a touch that went down on the interface went down on a clear window the tutorial
+    // opened over the board (its dark layer lets the board's touches through there). Empty: none.
+    std::function<bool()> touchOnBoardWindow;
     // Launches the player's unlocked battle skills when the battle starts (none without one).
     engine::Ref<SkillLauncher> skills;
     // Battle skills are offered (a remote setting, on by default).

@@ -284,8 +284,11 @@ void GameScene::Refresh() {
     meeleGold = user.ThuaSlotMeeleAds() > 0 ? 0 : user.GoldBuyMeele();
     rangeGold = user.ThuaSlotRangeAds() > 0 ? 0 : user.GoldBuyRange();
     bool free = GetAvailableSlot() != nullptr;
-    Show(btnBuyMeele, free && !isPlaying);
-    Show(btnBuyRange, free && !isPlaying);
+    // Until Level2 is completed a running tutorial decides which buy button shows.
+    if (!(tutorialLeads && tutorialLeads() && !user.IsCompletedTutID(TutID::Level2))) {
+        Show(btnBuyMeele, free && !isPlaying);
+        Show(btnBuyRange, free && !isPlaying);
+    }
     BindBuy(true);
     BindBuy(false);
     bool offers = free && user.Item(ItemID::PlayingLevel) > 3;

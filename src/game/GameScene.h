@@ -91,6 +91,9 @@ public:
     BuyHook Buy;
     // Asks whether the game is online and reports it once (the probe of the connection check).
     std::function<void(std::function<void(bool connected)> done)> checkConnection;
+    // True while the tutorial's script runs: it shows and hides the buy buttons itself, and
+    // Refresh leaves them as they are (the tutorial layer installs it; empty: no tutorial).
+    std::function<bool()> tutorialLeads;
     // The developer's cheat button is shown (the program sets it: a debug build, or --cheats).
     static inline bool cheatsEnabled = false;
     // Where the remote settings come from; empty: RemoteSettings{}.

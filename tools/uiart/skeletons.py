@@ -1,4 +1,4 @@
-"""Skeletons for the battle-skill objects and the gift crow, in the game's skeleton JSON format.
+"""Skeletons for the battle-skill objects, the gift crow and the tutorial's hand, in the game's skeleton JSON format.
 
 Coordinates are y up in art pixels, with the root on the ground under the object (the point the game
 places). Attachments are centred on their offset, so offsets are computed from each picture's anchors.
@@ -152,10 +152,49 @@ def crow(reg):
     return skeleton("ConQua", bones, slots, atts, {"fly": fly, "idle": fly})
 
 
+# The tutorial's pointing hand: the picture ui/hand (96 x 96) with its fingertip on the root, so
+# the game places the skeleton's origin where the hand points.
+HAND_SIZE = 96
+HAND_TIP = (26, 13)  # SVG pixels, y down: the tip of the raised finger
+# How far "meger" (up) and "meger2" (right) carry the hand; the game scales the hand so this
+# distance matches the drag it shows.
+HAND_TRAVEL = 160
+
+
+def hand(_reg):
+    class Doc:
+        w = h = HAND_SIZE
+    bones = [bone("root"), bone("hand", "root", 0, 0)]
+    atts = {"hand": {"hand": att("ui/hand", Doc, HAND_TIP)}}
+    press = [{"time": 0, "x": 1, "y": 1}, {"time": 0.2, "x": 0.86, "y": 0.86}, {"time": 1.15, "x": 0.86, "y": 0.86},
+             {"time": 1.3, "x": 1, "y": 1}]
+    fade = [{"time": 0, "color": "FFFFFF00"}, {"time": 0.15, "color": "FFFFFFFF"}, {"time": 1.35, "color": "FFFFFFFF"},
+            {"time": 1.6, "color": "FFFFFF00"}]
+
+    def drag(dx, dy):
+        return {"duration": 1.8,
+                "bones": {"hand": {"translate": [{"time": 0, "x": 0, "y": 0},
+                                                 {"time": 0.25, "x": 0, "y": 0, "curve": "smooth"},
+                                                 {"time": 1.05, "x": dx, "y": dy},
+                                                 {"time": 1.8, "x": dx, "y": dy}],
+                                   "scale": press}},
+                "slots": {"hand": {"color": fade}}}
+
+    click = {"duration": 0.9,
+             "bones": {"hand": {"translate": [{"time": 0, "x": 14, "y": -18, "curve": "smooth"},
+                                              {"time": 0.35, "x": 0, "y": 0},
+                                              {"time": 0.5, "x": 0, "y": 0, "curve": "smooth"},
+                                              {"time": 0.9, "x": 14, "y": -18}],
+                                "scale": [{"time": 0, "x": 1, "y": 1}, {"time": 0.35, "x": 1, "y": 1},
+                                          {"time": 0.42, "x": 0.86, "y": 0.86}, {"time": 0.55, "x": 1, "y": 1}]}}}
+    anims = {"click": click, "meger": drag(0, HAND_TRAVEL), "meger2": drag(HAND_TRAVEL, 0)}
+    return skeleton("Hand", bones, [("hand", "hand", "hand")], atts, anims)
+
+
 def build(skills_reg):
     """{file name: JSON text} for content/skeletons/."""
     out = {}
-    for fn in (cab, gun, ice_hit, ice_block, crow):
+    for fn in (cab, gun, ice_hit, ice_block, crow, hand):
         sk = fn(skills_reg)
         out[f"{sk['name']}.skel.json"] = json.dumps(sk, indent=1) + "\n"
     return out
