@@ -35,6 +35,7 @@
 #include "platform/ui/UISystem.h"
 #include "profile/Services.h"
 #include "profile/User.h"
+#include "ui/Loader.h"
 #include "ui/TutItem.h"
 
 namespace game {
@@ -520,6 +521,7 @@ void TutorialManager::Stop() {
 }
 
 engine::Routine TutorialManager::RunLevel1() {
+    co_await WaitForScene();
     Begin(TutID::Level1);
     isChanged = false;
     GameEvent::OnPopupChanged.RemoveListener(this, &TutorialManager::OnPopupChanged);
@@ -606,6 +608,7 @@ void TutorialManager::RewriteFormationForLevel2() {
 }
 
 engine::Routine TutorialManager::RunLevel2() {
+    co_await WaitForScene();
     Begin(TutID::Level2);
     isChanged = false;
     GameEvent::OnPopupChanged.RemoveListener(this, &TutorialManager::OnPopupChanged);
@@ -666,6 +669,7 @@ engine::Routine TutorialManager::RunLevel2() {
 }
 
 engine::Routine TutorialManager::RunMergeLine() {
+    co_await WaitForScene();
     Begin(TutID::MergeLine);
     isClick = false;
     ShowStep(TutUI::MergeLineUI, true, white);
@@ -679,6 +683,14 @@ engine::Routine TutorialManager::RunMergeLine() {
     UpdateLayer();
     Finish();
     User::Instance().SetCompletedTutID(TutID::MergeLine);
+}
+
+// The script starts once the loading screen has gone: it would draw over it.
+engine::Wait TutorialManager::WaitForScene() {
+    return engine::WaitUntil([] {
+        Loader* loader = Loader::Instance();
+        return !loader || !loader->isShowing();
+    });
 }
 
 // ---- listeners ----

@@ -115,6 +115,7 @@ private:
     engine::Routine RunLevel1();
     engine::Routine RunLevel2();
     engine::Routine RunMergeLine();
+    static engine::Wait WaitForScene();
     void Begin(TutID id);
     void Finish();
     void Stop();

@@ -168,8 +168,9 @@ def hand(_reg):
     atts = {"hand": {"hand": att("ui/hand", Doc, HAND_TIP)}}
     press = [{"time": 0, "x": 1, "y": 1}, {"time": 0.2, "x": 0.86, "y": 0.86}, {"time": 1.15, "x": 0.86, "y": 0.86},
              {"time": 1.3, "x": 1, "y": 1}]
-    fade = [{"time": 0, "color": "FFFFFF00"}, {"time": 0.15, "color": "FFFFFFFF"}, {"time": 1.35, "color": "FFFFFFFF"},
-            {"time": 1.6, "color": "FFFFFF00"}]
+    # Seen from the first frame, gone after the drop, back at the start for the next loop.
+    fade = [{"time": 0, "color": "FFFFFFFF"}, {"time": 1.35, "color": "FFFFFFFF"}, {"time": 1.6, "color": "FFFFFF00"},
+            {"time": 1.8, "color": "FFFFFF00"}]
 
     def drag(dx, dy):
         return {"duration": 1.8,
