@@ -12,6 +12,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libbox2d-dev librsvg2-dev libcairo2-dev
   nlohmann-json3-dev libcli11-dev libstb-dev libimgui-dev
+  libsodium-dev
   fonts-dejavu-core
 )
 for group in "$@"; do
