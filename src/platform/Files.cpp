@@ -37,7 +37,7 @@ std::string Files::UtcStamp() {
     return buf;
 }
 
-FileResult Files::WriteAtomic(const fs::path& path, std::string_view bytes) {
+FileResult Files::WriteAtomic(const fs::path& path, std::string_view bytes, bool ownerOnly) {
     fs::path dir = path.parent_path();
     if (dir.empty()) dir = ".";
     std::string name = ".";
@@ -68,8 +68,8 @@ FileResult Files::WriteAtomic(const fs::path& path, std::string_view bytes) {
         ::unlink(tmpl.c_str());
         return r;
     }
-    // mkstemp makes the file 0600; player files are ordinary user files.
-    ::fchmod(fd, 0644);
+    // mkstemp makes the file 0600; player files are ordinary user files, secrets stay the owner's.
+    if (!ownerOnly) ::fchmod(fd, 0644);
     // Renamed while still open and locked; the bytes are already on disk, so closing cannot lose them.
     if (::rename(tmpl.c_str(), path.c_str()) != 0) {
         FileResult r{false, Reason(path, "rename failed")};

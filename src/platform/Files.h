@@ -21,8 +21,9 @@ class Files {
 public:
     // Writes bytes to a temporary file ".<name>.tmp-XXXXXX" in the same folder (locked while it
     // is written), flushes and fsyncs it, then renames it over path (and fsyncs the folder). The
-    // folder must exist.
-    static FileResult WriteAtomic(const std::filesystem::path& path, std::string_view bytes);
+    // folder must exist. ownerOnly: the file is readable by its owner alone (0600), from its
+    // first byte on (a key file).
+    static FileResult WriteAtomic(const std::filesystem::path& path, std::string_view bytes, bool ownerOnly = false);
     // The whole file, or nullopt (with the reason in *error when given).
     static std::optional<std::string> ReadAll(const std::filesystem::path& path,
                                               std::string* error = nullptr);
