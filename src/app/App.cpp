@@ -26,6 +26,7 @@
 #include "ui/TutorialManager.h"
 #include "ui/Screens.h"
 #include "profile/SaveTool.h"
+#include "services/InAppManager.h"
 #include "ui/SplashScene.h"
 #include "services/SROptions.h"
 #include "services/VibrateManager.h"
@@ -265,6 +266,7 @@ void App::RegisterScenes() {
     if (cheatsShown()) SROptions::Install();
     TutorialManager::Install();
     TutorialManager::skipTut = options_.skipTutorial;
+    InAppManager::Install();
     UIGallery::Register();
     if (options_.gallery.wanted()) UnitGallery::Register(options_.gallery);
     // The splash starts the profile, the audio and the services, then loads the game scene.
