@@ -32,6 +32,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "profile/BuyManager.h"
 #include "profile/CollectionManager.h"
 #include "profile/RecordRepair.h"
 #include "profile/ShopManager.h"
@@ -704,22 +705,12 @@ void GameScene::OnInAppMelee() {
 
 void GameScene::OnBuyAdsRemove() {
     AudioAssistant::PlaySound("BtnClick");
-    if (!Buy) {
-        engine::Log::Info("The store is not available yet: remove ads was not bought");
-        return;
-    }
-    PurchaseRequest request;
-    request.require = {ItemValue{ItemID::pack_remove_ads, 0}};
-    request.location = AdLocation::RemoveAds;
-    request.buttonText = "EXTRA CARD";
-    request.description = "You will randomly receive 1 reward in opened cards";
     engine::Ref<GameScene> self(this);
-    Buy(request, [self](bool success) {
+    BuyManager::Instance().Buy({{ItemID::pack_remove_ads, 0}}, nullptr, [self](bool success) {
         if (!success) return;
-        User& user = User::Instance();
-        user.AddItem(ItemID::RemoveAds, 1);
+        User::Instance().AddItem(ItemID::RemoveAds, 1);
         if (GameScene* screen = self.Get()) Show(screen->btnRemoveAds, false);
-    });
+    }, AdLocation::RemoveAds);
 }
 
 }  // namespace game

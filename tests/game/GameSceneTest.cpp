@@ -30,6 +30,7 @@
 #include "platform/tween/Tweens.h"
 #include "game/GameScene.h"
 #include "game/LevelPrefab.h"
+#include "profile/Services.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -477,18 +478,18 @@ TEST_F(GameSceneTest, PopupButtonsWithoutTheirPopupChangeNothingAndOpenItOnceIns
 TEST_F(GameSceneTest, RemoveAdsIsBoughtThroughTheStoreAndThenStaysHidden) {
     User& user = User::Instance();
     GameScene* screen = GameScene::main();
-    std::vector<GameScene::PurchaseRequest> asked;
+    // The purchase dispatcher asks the store for the pack.
+    std::vector<ItemID> asked;
     bool succeed = false;
-    screen->Buy = [&](const GameScene::PurchaseRequest& r, std::function<void(bool)> done) {
-        asked.push_back(r);
+    services::PurchaseProduct = [&](ItemID sku, std::function<void(bool)> done) {
+        asked.push_back(sku);
         done(succeed);
     };
+    struct Restore {
+        ~Restore() { services::PurchaseProduct = {}; }
+    } restore;
     Tap(screen->btnRemoveAds);
-    ASSERT_EQ(asked.size(), 1u);
-    ASSERT_EQ(asked[0].require.size(), 1u);
-    EXPECT_EQ(asked[0].require[0].item, ItemID::pack_remove_ads);
-    EXPECT_EQ(asked[0].require[0].value, 0);
-    EXPECT_EQ(asked[0].location, AdLocation::RemoveAds);
+    EXPECT_EQ(asked, std::vector<ItemID>{ItemID::pack_remove_ads});
     EXPECT_EQ(user.Item(ItemID::RemoveAds), 0);  // a failed purchase changes nothing
     EXPECT_TRUE(Shown(screen->btnRemoveAds));
     succeed = true;
