@@ -6,6 +6,7 @@
 
 #include "board/ItemType.h"
 #include "core/EnumUtil.h"
+#include "platform/AppEvents.h"
 #include "platform/Application.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
@@ -107,7 +108,7 @@ const IAPPack* InAppManager::FindPack(ItemID skuID) const {
 // ---- set-up ----
 
 InAppManager::InAppManager(const InAppManager& other)
-    : ComponentT(other), StoreListener(other), packs(other.packs), hasFocus(other.hasFocus) {}
+    : ComponentT(other), StoreListener(other), packs(other.packs) {}
 
 InAppManager* InAppManager::Create(std::unique_ptr<store::Store> store, std::vector<IAPPack> packs) {
     if (!engine::Engine::TryCurrent()) {
@@ -264,11 +265,9 @@ void InAppManager::OnPurchaseFailed(const store::Product& product, store::Purcha
 
 engine::Routine InAppManager::IEWaitGameFocus(Outcome outcome) {
     waiting_ = outcome;
-    while (!GameHasFocus()) co_await engine::NextFrame();
+    while (!engine::AppEvents::HasFocus()) co_await engine::NextFrame();
     Finish(outcome);
 }
-
-bool InAppManager::GameHasFocus() const { return hasFocus ? hasFocus() : true; }
 
 void InAppManager::Finish(Outcome outcome, bool answer) {
     waiting_.reset();

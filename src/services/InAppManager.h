@@ -64,8 +64,6 @@ public:
     std::string currency;
     std::string transactionID;
     ItemID curSkuID = ItemID::None;
-    // Whether the game has focus now (the engine's application focus; replaceable in tests).
-    std::function<bool()> hasFocus;
 
     void InitializePurchasing();
     bool IsInitialized() const { return m_StoreController != nullptr; }
@@ -93,7 +91,6 @@ private:
     // Waits until the game has focus, then credits (on success) and answers the requester.
     engine::Routine IEWaitGameFocus(Outcome outcome);
     void Finish(Outcome outcome, bool answer = true);
-    bool GameHasFocus() const;
     const IAPPack* FindPack(ItemID skuID) const;
 
     std::unique_ptr<engine::store::Store> store_;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "board/GridCreator.h"
+#include "platform/AppEvents.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
@@ -89,12 +90,8 @@ protected:
     }
     InAppManager& manager() { return *InAppManager::Instance(); }
 
-    void SetFocus(bool focus) {
-        focus_ = focus;
-        if (InAppManager* m = engine_ ? InAppManager::Instance() : nullptr) {
-            m->hasFocus = [this] { return focus_; };
-        }
-    }
+    // The window's focus as the engine reports it.
+    void SetFocus(bool focus) { engine::AppEvents::SetFocus(focus); }
 
     // Asks for a pack as the purchase dispatcher does; the answers land in `answers`.
     void Purchase(ItemID sku) {
@@ -119,7 +116,6 @@ protected:
     fs::path dir_;
     std::unique_ptr<engine::Engine> engine_;
     std::vector<bool> answers;
-    bool focus_ = true;
 };
 
 TEST_F(InApp, ABoughtPackIsCreditedAndAnsweredOnce) {
