@@ -80,7 +80,7 @@ protected:
         apptest::StartUpRun run;
         run.framesAfter = framesAfter;
         run.eachFrame = [&](int64_t frame) { player.Frame(run, frame); };
-        std::vector<std::string> args = {"--headless", "--frames", "3000", "--data-dir", (dir_ / "data").string()};
+        std::vector<std::string> args = {"--headless", "--skip-tutorial", "--frames", "3000", "--data-dir", (dir_ / "data").string()};
         if (!shot.empty()) args.insert(args.end(), {"--screenshot", shot});
         return run.Main(args, app);
     }
