@@ -27,6 +27,7 @@
 #include "ui/Screens.h"
 #include "profile/SaveTool.h"
 #include "services/InAppManager.h"
+#include "services/FirebaseManager.h"
 #include "ui/SplashScene.h"
 #include "services/SROptions.h"
 #include "services/VibrateManager.h"
@@ -119,6 +120,10 @@ void App::AddOptions() {
     cli_.add_option("--skin", options_.gallery.skin, "Skin of the shown units, counted from 0 (default 1)");
     cli_.add_flag("--skip-tutorial", options_.skipTutorial,
                   "No tutorial: the profile records it as skipped and never shows it");
+    cli_.add_option("--remote-config", options_.remoteConfig,
+                    "Remote settings file, read once at start (default: DATA_DIR/remote_config.json; "
+                    "none: the built-in values)")
+        ->check(CLI::ExistingFile);
     cli_.add_flag("--cheats", options_.cheats,
                   "Show the developer's cheat button on the game screen (always shown in a debug build)");
 
@@ -261,6 +266,7 @@ void App::MakeEngine() {
 void App::RegisterScenes() {
     GameScene::cheatsEnabled = cheatsShown();
     Screens::Install();
+    FirebaseManager::Install({.remoteConfigFile = options_.remoteConfig});
     PopupSpin::Install();
     VibrateManager::Install(options_.headless);
     if (cheatsShown()) SROptions::Install();

@@ -38,6 +38,7 @@ struct AppOptions {
     int levels = 1;          // with autoplay: levels to play before exiting
     int width = 450, height = 975;  // logical screen, --size WxH
     bool skipTutorial = false;  // --skip-tutorial
+    std::string remoteConfig;  // --remote-config: the operator's remote settings file
     bool cheats = false;     // --cheats: the game screen shows the developer's cheat button
 };
 
