@@ -32,6 +32,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/UISystem.h"
 #include "profile/RecordRepair.h"
+#include "profile/Services.h"
 #include "profile/User.h"
 
 namespace game {
@@ -80,14 +81,6 @@ Item* EmitExact(ItemID id, engine::Vec3 position) {
     return item;
 }
 
-// The level as the screen shows it ("LEVEL 1" is PlayingLevel 0); seconds of game time.
-void ReportLevel(const char* what, int32_t level, std::optional<int64_t> seconds = std::nullopt) {
-    if (seconds)
-        engine::Log::Info(what, " level ", level + 1, " after ", *seconds, " s");
-    else
-        engine::Log::Info(what, " level ", level + 1);
-}
-
 }  // namespace
 
 // ---- state ----
@@ -104,8 +97,8 @@ void GameManager::SetState(GameState s) {
             break;
         case GameState::Playing:
             startTime = std::chrono::system_clock::now();
-            startGameTime = engine::Time::timeAsDouble();
-            ReportLevel("Start", User::Instance().Item(ItemID::PlayingLevel));
+            startGameTime = engine::Time::unscaledTimeAsDouble();
+            if (services::LevelStart) services::LevelStart(User::Instance().Item(ItemID::PlayingLevel));
             GameEvent::OnMouseDown.RemoveAllListeners();
             GameEvent::OnMouseUp.RemoveAllListeners();
             GameEvent::OnMouseMove.RemoveAllListeners();
@@ -114,10 +107,11 @@ void GameManager::SetState(GameState s) {
             break;
         case GameState::Win:
         case GameState::Lose: {
-            // Game seconds: a headless run is far faster than the wall clock.
-            auto seconds = static_cast<int64_t>(engine::Time::timeAsDouble() - startGameTime);
-            ReportLevel(s == GameState::Win ? "Win" : "Lose", User::Instance().Item(ItemID::PlayingLevel),
-                        seconds);
+            // Whole seconds of the engine's real-time clock (the wall clock in a window, the fixed
+            // step headless), which a popup's time scale of 0 does not stop.
+            auto seconds = static_cast<int64_t>(std::floor(engine::Time::unscaledTimeAsDouble() - startGameTime));
+            int32_t level = User::Instance().Item(ItemID::PlayingLevel);
+            if (auto& report = s == GameState::Win ? services::LevelWin : services::LevelLose) report(level, seconds);
             GameEvent::OnCharacterDie.RemoveListener(this, &GameManager::OnCharacterDie);
             OnEndGame(s == GameState::Win);
             break;

@@ -101,7 +101,7 @@ public:
     float minX = -0.6f, maxX = 7, minY = 0, maxY = 9;
     int32_t soLevelsInMap = kDefaultLevelsInMap;
     std::chrono::system_clock::time_point startTime;
-    double startGameTime = 0;  // game seconds when the battle began, for the level's log line
+    double startGameTime = 0;  // the real-time clock when the battle began, for the level's report
     bool isLevelBonus = false;
     std::vector<engine::Ref<Item>> canMergeFxList;
     bool dragging = false;

@@ -45,5 +45,10 @@ inline std::function<std::string(ItemID skuID)> GetPrice;
 using EventValue = std::variant<int64_t, double, std::string>;
 using EventParams = std::vector<std::pair<std::string, EventValue>>;
 inline std::function<void(const std::string& name, const EventParams& params)> LogEvent;
+// The named events of the game flow and the tutorial (each with its fixed name and parameters).
+// level: PlayingLevel; time: whole seconds since the battle began.
+inline std::function<void(int32_t level)> LevelStart;
+inline std::function<void(int32_t level, int64_t time)> LevelWin, LevelLose;
+inline std::function<void()> TutorialBegin, TutorialComplete;
 
 }  // namespace game::services

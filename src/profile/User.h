@@ -249,6 +249,7 @@ public:
     // ---- services ----
     // Non-owning; the manager clears it before it goes away. Null: nothing is reported.
     void SetAnalytics(UserAnalytics* analytics) { analytics_ = analytics; }
+    UserAnalytics* analytics() const { return analytics_; }
     void SetSettingsTarget(UserSettingsTarget* target) { settings_ = target; }
 
 private:

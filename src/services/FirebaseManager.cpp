@@ -1,9 +1,12 @@
 #include "services/FirebaseManager.h"
 
+#include "core/EnumUtil.h"
 #include "game/GameScene.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/analytics/DeviceId.h"
+#include "platform/analytics/JsonLinesAnalytics.h"
 #include "platform/remote/LocalRemoteConfig.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneManager.h"
@@ -12,6 +15,9 @@
 namespace game {
 
 namespace {
+
+using engine::analytics::DependencyStatus;
+using engine::analytics::Params;
 
 engine::Ref<FirebaseManager> g_main;
 
@@ -24,12 +30,33 @@ GameScene::RemoteSettings ReadRemoteSettings() {
     return s;
 }
 
+template <class F>
+void WithManager(F&& f) {
+    if (FirebaseManager* fm = FirebaseManager::main()) f(*fm);
+}
+
 }  // namespace
+
+// ---- installation ----
 
 void FirebaseManager::Install(Options options) {
     options_ = std::move(options);
     GameScene::remoteSettings = &ReadRemoteSettings;
+    services::LogEvent = [](const std::string& name, const services::EventParams& params) {
+        WithManager([&](FirebaseManager& fm) { fm.LogEvent(name, Params(params.begin(), params.end())); });
+    };
+    services::LevelStart = [](int32_t level) { WithManager([&](FirebaseManager& fm) { fm.level_start(level); }); };
+    services::LevelWin = [](int32_t level, int64_t time) {
+        WithManager([&](FirebaseManager& fm) { fm.level_win(level, time); });
+    };
+    services::LevelLose = [](int32_t level, int64_t time) {
+        WithManager([&](FirebaseManager& fm) { fm.level_lose(level, time); });
+    };
+    services::TutorialBegin = [] { WithManager([](FirebaseManager& fm) { fm.tutorial_begin(); }); };
+    services::TutorialComplete = [] { WithManager([](FirebaseManager& fm) { fm.tutorial_complete(); }); };
     if (!engine::Engine::TryCurrent() || g_main.Get()) return;
+    // A new run reads its own operator's file.
+    _remote.reset();
     engine::SceneObject* object = engine::SceneObject::Create("FirebaseManager");
     engine::SceneManager::DontDestroyOnLoad(*object);
     g_main = engine::Ref<FirebaseManager>(object->AddComponent<FirebaseManager>());
@@ -37,6 +64,12 @@ void FirebaseManager::Install(Options options) {
 
 void FirebaseManager::Uninstall() {
     GameScene::remoteSettings = nullptr;
+    services::LogEvent = nullptr;
+    services::LevelStart = nullptr;
+    services::LevelWin = services::LevelLose = nullptr;
+    services::TutorialBegin = services::TutorialComplete = nullptr;
+    if (FirebaseManager* fm = g_main.Get()) engine::Destroy(&fm->gameObject());
+    g_main = {};
     _remote.reset();
     options_ = {};
 }
@@ -48,6 +81,10 @@ std::filesystem::path FirebaseManager::RemoteConfigPath() {
     return engine::DataFolder::Path() / "remote_config.json";
 }
 
+std::filesystem::path FirebaseManager::AnalyticsPath() {
+    return engine::DataFolder::Path() / engine::analytics::JsonLinesAnalytics::kFileName;
+}
+
 FirebaseRemote& FirebaseManager::remote() {
     if (!_remote)
         _remote = std::make_unique<FirebaseRemote>(std::make_unique<engine::remote::LocalRemoteConfig>(RemoteConfigPath()));
@@ -55,5 +92,137 @@ FirebaseRemote& FirebaseManager::remote() {
 }
 
 void FirebaseManager::UseRemote(std::unique_ptr<FirebaseRemote> reader) { _remote = std::move(reader); }
+
+// ---- lifecycle ----
+
+FirebaseManager::FirebaseManager() = default;
+FirebaseManager::FirebaseManager(const FirebaseManager& other) : ComponentT(other) {}
+FirebaseManager::~FirebaseManager() = default;
+
+void FirebaseManager::Awake() {
+    service_ = std::make_unique<engine::analytics::JsonLinesAnalytics>(AnalyticsPath());
+    User::Instance().SetAnalytics(this);
+}
+
+void FirebaseManager::Start() { dependencyCheck_ = service_->CheckAndFixDependencies(); }
+
+void FirebaseManager::Update() {
+    if (!dependencyCheck_.valid()) return;
+    if (dependencyCheck_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    dependencyStatus = dependencyCheck_.get();
+    if (dependencyStatus == DependencyStatus::Available)
+        InitializeFirebase();
+    else
+        engine::Log::Error("Could not resolve all Firebase dependencies: ", engine::analytics::ToString(dependencyStatus));
+}
+
+void FirebaseManager::OnDestroy() {
+    if (User::Instance().analytics() == this) User::Instance().SetAnalytics(nullptr);
+    firebaseInitialized = false;
+    service_.reset();  // writes what is queued
+}
+
+void FirebaseManager::InitializeFirebase() {
+    engine::Log::Info("Enabling data collection.");
+    service_->SetAnalyticsCollectionEnabled(true);
+    service_->SetUserProperty(engine::analytics::kUserPropertySignUpMethod, "Google");
+    service_->SetUserId(engine::analytics::DeviceUniqueIdentifier(engine::DataFolder::Path()));
+    service_->SetSessionTimeoutDuration(std::chrono::minutes(30));
+    firebaseInitialized = true;
+    service_->LogEvent(engine::analytics::kEventLogin);
+    remote().FetchDataAsync();
+}
+
+// ---- sending ----
+
+int64_t FirebaseManager::PlayingLevel() const { return User::Instance().Item(ItemID::PlayingLevel); }
+
+void FirebaseManager::LogEvent(std::string_view name, Params parameters) {
+    if (!firebaseInitialized || !service_) return;
+    service_->LogEvent(name, std::move(parameters));
+}
+
+void FirebaseManager::UserProperty(std::string_view name, std::string_view value, std::string_view) {
+    if (!firebaseInitialized || !service_) return;
+    service_->SetUserProperty(name, value);
+}
+
+void FirebaseManager::level_start(int64_t level) {
+    engine::Log::Info("___________ start_level ___________");
+    LogEvent("level_start", {{"level", level}});
+}
+
+void FirebaseManager::level_win(int64_t level, int64_t time) {
+    engine::Log::Info("___________ level_win ___________");
+    LogEvent("level_win", {{"level", level}, {"time", time}});
+}
+
+void FirebaseManager::level_lose(int64_t level, int64_t time) {
+    LogEvent("level_lose", {{"level", level}, {"time", time}});
+}
+
+void FirebaseManager::earn_virtual_currency(ItemID item_id, int64_t value, AdLocation location) {
+    std::string placement = EnumUtil::ToString(location);
+    if (placement == "None") return;
+    engine::Log::Info("___________ earn_virtual_currency ___________");
+    engine::Log::Info("itemsID: ", EnumUtil::ToString(item_id));
+    engine::Log::Info("value: ", value);
+    engine::Log::Info("location: ", placement);
+    LogEvent("earn_virtual_currency",
+             {{"item_id", EnumUtil::ToString(item_id)}, {"value", value}, {"placement", placement}});
+}
+
+void FirebaseManager::spend_virtual_currency(ItemID item_id, int64_t value, AdLocation location) {
+    std::string placement = EnumUtil::ToString(location);
+    if (placement == "None") return;
+    engine::Log::Info("___________ spend_virtual_currency ___________");
+    engine::Log::Info("item_id: ", EnumUtil::ToString(item_id));
+    engine::Log::Info("value: ", value);
+    engine::Log::Info("location: ", placement);
+    LogEvent("spend_virtual_currency",
+             {{"item_id", EnumUtil::ToString(item_id)}, {"value", value}, {"placement", placement}});
+}
+
+void FirebaseManager::rewarded_video_show(AdLocation location) {
+    std::string placement = EnumUtil::ToString(location);
+    int64_t level = PlayingLevel();
+    engine::Log::Info("___________ videoAds ___________");
+    engine::Log::Info("location: ", placement, " level ", level);
+    if (service_) service_->TrackEvent("rewarded_video_show");
+    LogEvent("rewarded_video_show", {{"level", level}, {"placement", placement}});
+}
+
+void FirebaseManager::Interstitial_show(std::string_view location) {
+    engine::Log::Info("___________ showInter ___________");
+    if (service_) service_->TrackEvent("Interstitial_show");
+    LogEvent("Interstitial_show", {{"level", PlayingLevel()}, {"placement", std::string(location)}});
+}
+
+void FirebaseManager::iapPurchased(ItemID sku) {
+    std::string name = EnumUtil::ToString(sku);
+    int64_t level = PlayingLevel();
+    engine::Log::Info("___________ iapPurchased ___________");
+    engine::Log::Info("item_id: ", name, "\nlevel: ", level);
+    LogEvent("iapPurchased", {{"item_id", name}, {"level", level}});
+}
+
+void FirebaseManager::tutorial_begin() {
+    engine::Log::Info("___________ tutorial_begin ___________");
+    LogEvent("tutorial_begin");
+}
+
+void FirebaseManager::tutorial_complete() {
+    engine::Log::Info("___________ tutorial_complete ___________");
+    LogEvent("tutorial_complete");
+}
+
+void FirebaseManager::winrate(int64_t level, bool win, int64_t firstWinCount) {
+    std::string status = win ? "win" : "lose";
+    engine::Log::Info("___________ winrate ___________", level);
+    engine::Log::Info("level: ", level);
+    engine::Log::Info("status: ", status);
+    engine::Log::Info("firstWinCount: ", firstWinCount);
+    LogEvent("winrate", {{"level", std::to_string(level)}, {"status", status}, {"firstWinCount", std::to_string(firstWinCount)}});
+}
 
 }  // namespace game

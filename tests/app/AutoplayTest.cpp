@@ -62,16 +62,17 @@ TEST(Autoplay, AShortRunPlaysItsLevelsAndExitsZero) {
     text << in.rdbuf();
     std::vector<std::string> lines = Lines(text.str());
     ASSERT_EQ(lines.size(), 2u) << text.str();
-    // The log names each level as the report (and the screen) does, with its battle's game seconds.
-    std::ifstream logFile(dir / "data" / "log.txt");
-    std::stringstream log;
-    log << logFile.rdbuf();
+    // Analytics report each level the bot played (PlayingLevel counts from 0) with its result and
+    // whole seconds of the battle.
+    std::ifstream analytics(dir / "data" / "analytics.jsonl");
+    std::stringstream events;
+    events << analytics.rdbuf();
     for (const std::string& line : lines) {
         std::smatch m;
         ASSERT_TRUE(std::regex_match(line, m, kLine)) << line;
-        std::regex result((m[2] == "win" ? "Win level " : "Lose level ") + m[1].str() +
-                          R"( after ([1-9]\d*) s)");
-        EXPECT_TRUE(std::regex_search(log.str(), result)) << line << "\n" << log.str();
+        std::regex result("\"name\":\"level_" + m[2].str() + "\",\"params\":\\{\"level\":" +
+                          std::to_string(std::stoi(m[1].str()) - 1) + R"(,"time":[1-9]\d*\})");
+        EXPECT_TRUE(std::regex_search(events.str(), result)) << line << "\n" << events.str();
     }
     fs::remove_all(dir);
 }
