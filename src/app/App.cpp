@@ -266,7 +266,9 @@ void App::MakeEngine() {
 void App::RegisterScenes() {
     GameScene::cheatsEnabled = cheatsShown();
     Screens::Install();
-    FirebaseManager::Install({.remoteConfigFile = options_.remoteConfig});
+    FirebaseManager::Options analytics;
+    analytics.remoteConfigFile = options_.remoteConfig;
+    FirebaseManager::Install(analytics);
     PopupSpin::Install();
     VibrateManager::Install(options_.headless);
     if (cheatsShown()) SROptions::Install();

@@ -2,6 +2,8 @@
 
 #include "core/EnumUtil.h"
 #include "game/GameScene.h"
+#include "game/ScreenHooks.h"
+#include "services/ConnectionCheck.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -20,6 +22,7 @@ using engine::analytics::DependencyStatus;
 using engine::analytics::Params;
 
 engine::Ref<FirebaseManager> g_main;
+constexpr const char* kProbeBuilder = "ConnectionCheck";
 
 GameScene::RemoteSettings ReadRemoteSettings() {
     FirebaseRemote& r = FirebaseManager::remote();
@@ -54,6 +57,8 @@ void FirebaseManager::Install(Options options) {
     };
     services::TutorialBegin = [] { WithManager([](FirebaseManager& fm) { fm.tutorial_begin(); }); };
     services::TutorialComplete = [] { WithManager([](FirebaseManager& fm) { fm.tutorial_complete(); }); };
+    std::string probe = options_.probeAddress.empty() ? ConnectionCheck::kDefaultProbe : options_.probeAddress;
+    ScreenHooks::AddGameSceneBuilder(kProbeBuilder, [probe](engine::Scene& scene) { ConnectionCheck::Build(scene, probe); });
     if (!engine::Engine::TryCurrent() || g_main.Get()) return;
     // A new run reads its own operator's file.
     _remote.reset();
@@ -64,6 +69,7 @@ void FirebaseManager::Install(Options options) {
 
 void FirebaseManager::Uninstall() {
     GameScene::remoteSettings = nullptr;
+    ScreenHooks::RemoveGameSceneBuilder(kProbeBuilder);
     services::LogEvent = nullptr;
     services::LevelStart = nullptr;
     services::LevelWin = services::LevelLose = nullptr;

@@ -5,7 +5,7 @@
 // which the lower layers reach it (services::LogEvent and the level and tutorial events,
 // User::SetAnalytics, the game screen's remote settings).
 //
-//     FirebaseManager::Install({.remoteConfigFile = "ops.json"});   // once, at start-up
+//     FirebaseManager::Install(options);   // once, at start-up (app)
 //     if (FirebaseManager* fm = FirebaseManager::main()) fm->level_start(level);
 //
 // When the manager starts it asks the service to check itself; the answer is polled every frame,
@@ -40,6 +40,8 @@ public:
     struct Options {
         // The operator's remote-configuration file; empty: remote_config.json in the data folder.
         std::filesystem::path remoteConfigFile;
+        // Where the game screen's connection check connects (numbers only); empty: the default.
+        std::string probeAddress;
     };
 
     // Fills the hooks and, when an engine runs, makes the manager on an object kept across

@@ -165,7 +165,9 @@ TEST_F(RemoteFile, AppOpenAdsFollowTheHeldLevel) {
 
 TEST_F(RemoteFile, TheGameScreenReadsItsSwitchesThroughTheReader) {
     Write(R"({"show_skill": false, "check_internet": true, "show_bonus_level": false})");
-    FirebaseManager::Install({.remoteConfigFile = file_});
+    FirebaseManager::Options options;
+    options.remoteConfigFile = file_;
+    FirebaseManager::Install(options);
     EXPECT_TRUE(GameScene::GetRemoteSettings().ShowSkill);  // not fetched yet
     FetchAndWait(FirebaseManager::remote());
     GameScene::RemoteSettings s = GameScene::GetRemoteSettings();

@@ -12,7 +12,7 @@ namespace {
 
 constexpr size_t kDigits = 32;
 
-bool IsId(const std::string& text) {
+bool IsId(std::string_view text) {
     if (text.size() != kDigits) return false;
     for (char c : text)
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
@@ -40,9 +40,9 @@ std::string DeviceUniqueIdentifier(const std::filesystem::path& folder) {
         std::optional<std::string> text = std::filesystem::file_size(file, ec) <= 256 ? Files::ReadAll(file, &error)
                                                                                     : std::nullopt;
         if (text) {
-            std::string id = *text;
-            while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.pop_back();
-            if (IsId(id)) return id;
+            std::string_view id = *text;
+            while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.remove_suffix(1);
+            if (IsId(id)) return std::string(id);
         }
         Log::Error("The install id in ", file.string(), " is not 32 hex digits; a new one replaces it");
     }
