@@ -22,9 +22,10 @@ struct State {
     std::vector<Entry> listeners;
 };
 
+// Never destroyed: a listener's owner may go away during the program's exit, after this state.
 State& S() {
-    static State s;
-    return s;
+    static auto* s = new State;
+    return *s;
 }
 
 int Add(bool focus, AppEvents::Listener listener) {

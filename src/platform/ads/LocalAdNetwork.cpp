@@ -299,10 +299,10 @@ void LocalAdNetwork::OpenOverlay(AdFormat format) {
 
     // The advertised game's name and line, over the art.
     auto* title = Rect_(root, "title");
-    Top(title, 0, 150, 400, 60);
+    Top(title, 0, 250, 400, 60);
     Label(title, format == AdFormat::Rewarded ? "SKY ORCHARD" : format == AdFormat::AppOpen ? "GRID LEGION" : "PEBBLE PORT", 44);
     auto* line = Rect_(root, "line");
-    Top(line, 0, 200, 400, 40);
+    Top(line, 0, 300, 400, 40);
     Label(line, format == AdFormat::Rewarded ? "Grow, pick, repeat!" : format == AdFormat::AppOpen ? "Welcome back, commander" : "Build the busiest harbour", 26);
 
     auto* count = Rect_(root, "countdown");

@@ -309,9 +309,10 @@ struct SceneChangedEntry {
     int id;
     SceneManager::SceneChanged listener;
 };
+// Never destroyed: a listener's owner may go away during the program's exit, after this list.
 std::vector<SceneChangedEntry>& SceneChangedListeners() {
-    static std::vector<SceneChangedEntry> list;
-    return list;
+    static auto* list = new std::vector<SceneChangedEntry>;
+    return *list;
 }
 int g_nextSceneChangedId = 1;
 }  // namespace
