@@ -25,6 +25,11 @@
 #include "ui/PopupSpin.h"
 #include "ui/TutorialManager.h"
 #include "ui/Screens.h"
+#include "services/AdsManager.h"
+#include "services/AppFocusManager.h"
+#include "ui/Popup.h"
+#include "ui/PopupManager.h"
+#include "platform/ads/AdSettings.h"
 #include "profile/SaveTool.h"
 #include "services/InAppManager.h"
 #include "services/FirebaseManager.h"
@@ -126,6 +131,10 @@ void App::AddOptions() {
         ->check(CLI::ExistingFile);
     cli_.add_flag("--cheats", options_.cheats,
                   "Show the developer's cheat button on the game screen (always shown in a debug build)");
+    cli_.add_option("--ads", options_.ads,
+                    "How the local ads answer: fill, nofill or fail (default: ads.json in the data folder, "
+                    "else fill in a window and nofill headless)")
+        ->check(CLI::IsMember({"fill", "nofill", "fail"}));
 
     CLI::App* save = cli_.add_subcommand("save", "Inspect the record files without starting the game");
     save->require_subcommand(1);
@@ -263,12 +272,38 @@ void App::MakeEngine() {
                                                                    : engine::AudioBackend::Mixer));
 }
 
+void App::InstallAds() {
+    using engine::ads::AdFill;
+    std::optional<AdFill> fill = options_.ads.empty() ? std::nullopt : engine::ads::ParseFill(options_.ads);
+    AdsManager& ads = AdsManager::InstallLocal(fill, options_.headless ? AdFill::NoFill : AdFill::Fill);
+    AppFocusManager::Install();
+    AdsManager::popupPauses = [] {
+        PopupManager* popups = PopupManager::HasInstance() ? PopupManager::Instance() : nullptr;
+        if (!popups) return false;
+        for (Popup* p : popups->GetOpeningPopups())
+            if (p->isPause) return true;
+        return false;
+    };
+    // The splash's steps, unless a test has put its own there.
+    if (!SplashScene::services.InitAds)
+        SplashScene::services.InitAds = [] {
+            if (AdsManager* manager = AdsManager::Instance()) manager->Init();
+        };
+    // Without fill no app-open ad can come: the start does not wait for one.
+    if (ads.canFill && !SplashScene::services.AppOpenAdWait)
+        SplashScene::services.AppOpenAdWait = [] {
+            std::optional<AdsRemote> remote = AdsManager::Remote();
+            return remote ? remote->wait_aoa : AdsRemote{}.wait_aoa;
+        };
+}
+
 void App::RegisterScenes() {
     GameScene::cheatsEnabled = cheatsShown();
     Screens::Install();
     FirebaseManager::Options analytics;
     analytics.remoteConfigFile = options_.remoteConfig;
     FirebaseManager::Install(analytics);
+    InstallAds();
     PopupSpin::Install();
     VibrateManager::Install(options_.headless);
     if (cheatsShown()) SROptions::Install();

@@ -40,6 +40,7 @@ struct AppOptions {
     bool skipTutorial = false;  // --skip-tutorial
     std::string remoteConfig;  // --remote-config: the operator's remote settings file
     bool cheats = false;     // --cheats: the game screen shows the developer's cheat button
+    std::string ads;         // --ads fill|nofill|fail: how the local ad network answers
 };
 
 class App {
@@ -90,6 +91,8 @@ private:
     void Prepare();
     void MakeEngine();
     void RegisterScenes();
+    // The local ad network and the ads managers, with their splash steps.
+    void InstallAds();
     void LoadFirstScene();
     int Loop();
     int FinishFrames();

@@ -82,7 +82,7 @@ protected:
 
 TEST_F(Splash, StartsOneStepAFrameInOrderThenLoadsTheGameScene) {
     // A first launch: the services that are not in the game keep their frames but run nothing
-    // (vibration is there from the start).
+    // (vibration is there from the start); the ads start as soon as the consent is answered.
     apptest::StartUpRun first;
     std::vector<int32_t> sessionCount;  // per frame, from frame 1
     std::vector<bool> audio;
@@ -93,13 +93,14 @@ TEST_F(Splash, StartsOneStepAFrameInOrderThenLoadsTheGameScene) {
     ASSERT_EQ(Launch(first), 0);
     // The consent popup holds the start until the player answers; the rest follows a frame a step.
     Steps ran = Ran();
-    ASSERT_EQ(ran.size(), 11u);
+    ASSERT_EQ(ran.size(), 12u);
     EXPECT_EQ(Steps(ran.begin(), ran.begin() + 5),
               (Steps{{"Profile", 0}, {"Audio", 1}, {"Vibration", 2}, {"LaunchCount", 3}, {"Consent", 4}}));
     EXPECT_EQ(first.consentTaps, 1);
-    int64_t c = ran[5].second;
+    int64_t c = ran[6].second;
     EXPECT_GT(c, 5);
-    EXPECT_EQ(Steps(ran.begin() + 5, ran.end()), (Steps{{"Collections", c},
+    EXPECT_EQ(Steps(ran.begin() + 5, ran.end()), (Steps{{"Ads", c - 1},
+                                                        {"Collections", c},
                                                         {"Schedules", c + 1},
                                                         {"Shop", c + 2},
                                                         {"ReturningTutorials", c + 3},
