@@ -451,12 +451,22 @@ void GameScene::BuyWithGold(bool melee) {
     Claim(melee);
 }
 
-void GameScene::BuyWithVideo(bool) {
+void GameScene::BuyWithVideo(bool melee) {
     User& user = User::Instance();
     user.SetIsWatchAdsBuyUnit(true);
     AudioAssistant::PlaySound("BtnClick");
-    // No rewarded-video service yet: the purchase fails as a failed video does.
-    ShowNotice("RETRY", "Video Ads not available");
+    engine::Ref<GameScene> self(this);
+    // Both buttons sell at the melee placement; one video pays for two units.
+    BuyManager::Instance().Buy({ItemValueFloat{ItemID::Ads, 0}}, nullptr, [self, melee](bool success) {
+        GameScene* screen = self.Get();
+        if (!screen) return;
+        if (!success) {
+            screen->ShowNotice("RETRY", "Video Ads not available");
+            return;
+        }
+        screen->Claim(melee);
+        screen->Claim(melee);
+    }, AdLocation::BuyMeele);
 }
 
 void GameScene::Claim(bool melee) {
@@ -706,7 +716,7 @@ void GameScene::OnInAppMelee() {
 void GameScene::OnBuyAdsRemove() {
     AudioAssistant::PlaySound("BtnClick");
     engine::Ref<GameScene> self(this);
-    BuyManager::Instance().Buy({{ItemID::pack_remove_ads, 0}}, nullptr, [self](bool success) {
+    BuyManager::Instance().Buy({ItemValueFloat{ItemID::pack_remove_ads, 0}}, nullptr, [self](bool success) {
         if (!success) return;
         User::Instance().AddItem(ItemID::RemoveAds, 1);
         if (GameScene* screen = self.Get()) Show(screen->btnRemoveAds, false);

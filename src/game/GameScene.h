@@ -11,11 +11,10 @@
 //
 // Init() is called by the game manager at the end of its start; it takes over the manager's
 // battle start. The popups and the store are not part of the screen: every "open X" goes
-// through `popups`, the remove-ads purchase through `Buy`. An empty hook means that screen does
+// through `popups`; purchases (a video for two units, remove ads) through BuyManager. An empty hook means that screen does
 // not exist yet: the tap clicks and logs one line, and nothing changes. Install the hooks while
 // the scene is built (main() is the new screen from Create on), so they are there when it starts. The remote settings are
 // read through `remoteSettings` (empty: a player's defaults, skills shown, no connection check).
-// Rewarded videos have no service yet: a video purchase reports "Video Ads not available".
 
 #include <cstdint>
 #include <functional>
@@ -66,19 +65,6 @@ public:
         // The message popup (PopupNotice) with a title and a text, no action buttons.
         std::function<void(const std::string& title, const std::string& content)> Notice;
     };
-    // One purchase, as the purchase dispatcher takes it.
-    struct PurchaseRequest {
-        std::vector<ItemValue> require;
-        std::vector<ItemValue> rewards;
-        AdLocation location = AdLocation::None;
-        bool isFree = false;
-        ItemID pack = ItemID::None;  // the store pack; None for none
-        std::string buttonText;
-        std::string description;
-        bool chest = false;
-    };
-    // Runs a purchase and reports success or failure exactly once.
-    using BuyHook = std::function<void(const PurchaseRequest& request, std::function<void(bool success)> done)>;
     // The remote switches the screen obeys.
     struct RemoteSettings {
         bool ShowSkill = true;
@@ -88,7 +74,6 @@ public:
     };
 
     Popups popups;
-    BuyHook Buy;
     // Asks whether the game is online and reports it once (the probe of the connection check).
     std::function<void(std::function<void(bool connected)> done)> checkConnection;
     // True while the tutorial's script runs: it shows and hides the buy buttons itself, and

@@ -29,6 +29,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "profile/Services.h"
 #include "profile/User.h"
 #include "ui/FxClaimItem.h"
 #include "ui/Loader.h"
@@ -168,8 +169,8 @@ void PopupSpin::OnClaimClick() {
         PopupNotice::Show(PopupNotice::kVideoAdsNotAvailable);
         p->SetRotate(true);
     };
-    if (showRewarded)
-        showRewarded(AdLocation::Spin, done);
+    if (services::ShowVideoReward)
+        services::ShowVideoReward(AdLocation::Spin, [done] { done(true); }, [done] { done(false); });
     else
         done(false);
 }
@@ -177,7 +178,7 @@ void PopupSpin::OnClaimClick() {
 void PopupSpin::OnNoThanks() {
     AudioAssistant::PlaySound("BtnClick");
     OnClaim(reward);
-    if (showInterstitial) showInterstitial("spin_no_thank");
+    if (services::TryToShowInterstitial) services::TryToShowInterstitial("spin_no_thank", {}, {});
 }
 
 void PopupSpin::OnClaim(int32_t claimGold) {

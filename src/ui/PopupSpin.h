@@ -87,12 +87,6 @@ public:
     // override under the spin's name: one value, kept across scene loads.
     static inline int32_t& cheatLevelBonus = GameManager::bonusLevelOverride;
 
-    // ---- services the spin asks (empty until they exist) ----
-    // Shows a rewarded video and reports once whether it was watched; empty: not available.
-    static inline std::function<void(AdLocation, std::function<void(bool watched)>)> showRewarded;
-    // Shows an interstitial with that placement text; empty: none is shown.
-    static inline std::function<void(const std::string& placement)> showInterstitial;
-
     // ---- the rules ----
     // The game flow's call in onOpened.
     void SetData(bool isWin, int32_t reward);

@@ -40,6 +40,7 @@
 #include "profile/CollectionManager.h"
 #include "profile/ShopManager.h"
 #include "profile/SkillInfo.h"
+#include "profile/Services.h"
 #include "profile/User.h"
 #include "battle/characters/CharacterDataManager.h"
 #include "core/NumberUtils.h"
@@ -478,22 +479,23 @@ TEST_F(GameSceneTest, PopupButtonsWithoutTheirPopupChangeNothingAndOpenItOnceIns
 TEST_F(GameSceneTest, RemoveAdsIsBoughtThroughTheStoreAndThenStaysHidden) {
     User& user = User::Instance();
     GameScene* screen = GameScene::main();
-    // The purchase dispatcher asks the store for the pack.
-    std::vector<ItemID> asked;
+    std::vector<std::string> asked;
     bool succeed = false;
-    services::PurchaseProduct = [&](ItemID sku, std::function<void(bool)> done) {
-        asked.push_back(sku);
+    services::PurchaseProduct = [&](ItemID pack, std::function<void(bool)> done) {
+        asked.push_back(EnumUtil::ToString(pack));
         done(succeed);
     };
     struct Restore {
         ~Restore() { services::PurchaseProduct = {}; }
     } restore;
     Tap(screen->btnRemoveAds);
-    EXPECT_EQ(asked, std::vector<ItemID>{ItemID::pack_remove_ads});
+    EXPECT_EQ(asked, std::vector<std::string>{"pack_remove_ads"});
     EXPECT_EQ(user.Item(ItemID::RemoveAds), 0);  // a failed purchase changes nothing
     EXPECT_TRUE(Shown(screen->btnRemoveAds));
     succeed = true;
     Tap(screen->btnRemoveAds);
+    services::PurchaseProduct = nullptr;
+    EXPECT_EQ(asked.size(), 2u);
     EXPECT_EQ(user.Item(ItemID::RemoveAds), 1);
     EXPECT_FALSE(Shown(screen->btnRemoveAds));
     EXPECT_FALSE(Shown(Reload().btnRemoveAds));
@@ -501,6 +503,32 @@ TEST_F(GameSceneTest, RemoveAdsIsBoughtThroughTheStoreAndThenStaysHidden) {
     user.SetItem(ItemID::RemoveAds, 0);
     user.SetItem(ItemID::IAP_Count, 1);
     EXPECT_FALSE(Shown(Reload().btnRemoveAds));
+}
+
+TEST_F(GameSceneTest, OneVideoBuysTwoUnitsAtTheMeleePlace) {
+    for (bool melee : {true, false}) {
+        SCOPED_TRACE(melee ? "melee" : "ranged");
+        GameScene& screen = Reload();
+        User::Instance().SetItem(ItemID::Gold, 0);  // the buttons sell for a video
+        std::vector<std::string> notices;
+        screen.popups.Notice = [&](const std::string& title, const std::string&) { notices.push_back(title); };
+        std::vector<AdLocation> asked;
+        bool watched = false;
+        services::ShowVideoReward = [&](AdLocation loc, std::function<void()> ok, std::function<void()> fail) {
+            asked.push_back(loc);
+            watched ? ok() : fail();
+        };
+        size_t before = User::Instance().doiHinh().quanIDs.size();
+        Tap(melee ? screen.btnBuyMeele : screen.btnBuyRange);
+        EXPECT_EQ(notices, std::vector<std::string>{"RETRY"});
+        EXPECT_EQ(User::Instance().doiHinh().quanIDs.size(), before);
+        watched = true;
+        Tap(melee ? screen.btnBuyMeele : screen.btnBuyRange);
+        services::ShowVideoReward = nullptr;
+        EXPECT_EQ(asked, (std::vector<AdLocation>{AdLocation::BuyMeele, AdLocation::BuyMeele}));
+        EXPECT_EQ(User::Instance().doiHinh().quanIDs.size(), before + 2);
+        EXPECT_EQ(notices.size(), 1u);
+    }
 }
 
 TEST_F(GameSceneTest, WithTheConnectionCheckOnAnOfflineGameDoesNotStart) {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "profile/Services.h"
+
 #include "battle/characters/CharacterDataManager.h"
 #include "battle/characters/MainCharacter.h"
 #include "game/BoardLayout.h"
@@ -82,7 +84,7 @@ protected:
         OpenGameScene(/*withInput=*/true, 1000);
     }
     void TearDown() override {
-        PopupSpin::showRewarded = nullptr;
+        game::services::ShowVideoReward = nullptr;
         CloseGameScene();
         ScreenHooks::RemoveGameSceneBuilder("PopupSpin");
         Screens::Uninstall();
@@ -205,9 +207,9 @@ TEST_F(SpinScene, AFailedVideoTurnsTheWheelOnAndALaterVideoPaysTheCellThen) {
     EXPECT_EQ(m->showingPopup(), PopupID::PopupSpin);
 
     // A video that is watched pays the cell under the arrow when it stopped.
-    PopupSpin::showRewarded = [](AdLocation where, std::function<void(bool)> done) {
+    game::services::ShowVideoReward = [](AdLocation where, std::function<void()> ok, std::function<void()>) {
         EXPECT_EQ(where, AdLocation::Spin);
-        done(true);
+        ok();
     };
     int32_t before = Gold();
     engine::Input::InjectTap(*Point(spin->btnClaim.Get()));
