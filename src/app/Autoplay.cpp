@@ -20,7 +20,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
+#include "platform/ads/LocalAdNetwork.h"
 #include "profile/User.h"
+#include "services/AdsManager.h"
 #include "ui/Loader.h"
 #include "ui/PopupGDPR.h"
 #include "ui/PopupManager.h"
@@ -90,6 +92,7 @@ void Autoplay::Update() {
         --settle_;
         return;
     }
+    if (WatchAd()) return;
     if (TapConsent()) {
         ++actions_;
         return;
@@ -199,6 +202,18 @@ bool Autoplay::TryMerge(GameManager& gm) {
     lastMerge_ = *best;
     lastMergeCount_ = pair.size();
     Drag({a.x, a.y}, {b.x, b.y});
+    return true;
+}
+
+bool Autoplay::WatchAd() {
+    AdsManager* ads = AdsManager::Instance();
+    auto* local = ads ? dynamic_cast<engine::ads::LocalAdNetwork*>(&ads->network()) : nullptr;
+    if (!local || !local->showing()) return false;
+    // A person watches to the end (a video pays only then), then taps the close button.
+    if (!local->canClose() || local->secondsLeft() > 0) return true;
+    engine::Rect r = local->closeButtonRect();
+    if (r.w <= 0) return true;
+    Tap({r.x + r.w / 2, r.y + r.h / 2});
     return true;
 }
 

@@ -55,6 +55,8 @@ private:
     // While the tutorial shows, taps or drags where its hand points; true while it shows.
     bool FollowTutorial();
     bool TryMerge(GameManager& gm);
+    // An ad on the screen: waits for its end, then taps its close button.
+    bool WatchAd();
     bool TryBuy();
     bool TryArrange(GameManager& gm);
     bool TapPlay();

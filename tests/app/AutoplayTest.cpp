@@ -77,6 +77,31 @@ TEST(Autoplay, AShortRunPlaysItsLevelsAndExitsZero) {
     fs::remove_all(dir);
 }
 
+TEST(Autoplay, WatchesEveryAdToItsEndThroughItsCloseButtonAndKeepsItsReport) {
+    fs::path dir = fs::temp_directory_path() / ("gl-bot-ads-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    fs::path out = dir / "out.txt";
+    std::string cmd = "SDL_AUDIODRIVER=dummy " + std::string(GL_BINARY_DIR) +
+                      "/gridlegion --headless --autoplay --levels 3 --seed 3 --ads fill --data-dir " +
+                      (dir / "data").string() + " >" + out.string() + " 2>" + (dir / "err.txt").string();
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<std::string> lines = Lines(text.str());
+    ASSERT_EQ(lines.size(), 3u) << text.str();
+    for (const std::string& line : lines) EXPECT_TRUE(std::regex_match(line, kLine)) << line;
+    std::ifstream logFile(dir / "data" / "log.txt");
+    std::stringstream log;
+    log << logFile.rdbuf();
+    // The start-up ad and the interstitials after the spin were shown and closed by a tap.
+    EXPECT_NE(log.str().find("[AOA] Closed app open ad"), std::string::npos) << log.str();
+    EXPECT_NE(log.str().find("[Inter] OnAdClosedEvent interstitial at spin_no_thank"), std::string::npos);
+    fs::remove_all(dir);
+}
+
 class AutoplayScene : public scenetest::GameSceneHarness<::testing::TestWithParam<bool>> {
 protected:
     void SetUp() override { OpenGameScene(GetParam(), 2000); }
