@@ -1,6 +1,7 @@
 #include "profile/SkillInfo.h"
 
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 namespace game {
@@ -11,12 +12,10 @@ const std::vector<SkillInfo>& Rows() {
     // Unlock levels rise in card order: the profile's nextSkill walks the table front to back.
     static const std::vector<SkillInfo> rows = {
         {ItemID::Skill_None, 0, 0, "", 0, "0", 0, ItemID::None},
-        {ItemID::CAB, 1, 4, "Send the cab racing down an enemy row", 30, "120", 900, ItemID::Danh_Gan_2},
-        {ItemID::ICE, 2, 9, "Freeze a handful of enemies in place", 0, "450", 1800, ItemID::Danh_Gan_4},
-        {ItemID::BALL, 2, 14, "Bounce a heavy ball through the enemy lines", 140, "950", 2800,
-         ItemID::Danh_Xa_4},
-        {ItemID::GUN, 3, 22, "Fire a bursting shell up an enemy column", 220, "1900", 4200,
-         ItemID::Danh_Gan_7},
+        {ItemID::CAB, 1, 5, "Call CAB to attack enemies in a row", 25, "100", 1000, ItemID::Danh_Gan_1},
+        {ItemID::ICE, 2, 10, "Freezes random enemies", 0, "500", 2000, ItemID::Danh_Gan_3},
+        {ItemID::BALL, 2, 15, "Attacks all enemies for 5 seconds", 150, "1000", 3000, ItemID::Danh_Xa_5},
+        {ItemID::GUN, 2, 25, "Shoot enemies in a column", 200, "2000", 4000, ItemID::Danh_Gan_8},
     };
     return rows;
 }
@@ -33,10 +32,14 @@ const SkillInfo* FindSkillInfo(ItemID skill) {
     return nullptr;
 }
 
-int32_t SkillInfo::BasePower() const {
-    int32_t p = 0;
+float SkillInfo::BasePowerValue() const {
+    float p = 0;
     auto [end, ec] = std::from_chars(basePower.data(), basePower.data() + basePower.size(), p);
-    return ec == std::errc() && end == basePower.data() + basePower.size() ? p : 0;
+    return ec == std::errc() && end == basePower.data() + basePower.size() && std::isfinite(p) ? p : 0.0f;
+}
+
+int32_t SkillInfo::BasePower() const {
+    return static_cast<int32_t>(BasePowerValue());
 }
 
 int32_t SkillInfo::GetGoldInc() const {
@@ -50,12 +53,12 @@ int32_t SkillInfo::GetSkillDmg(int32_t currentLevel) const {
 }
 
 int32_t SkillInfo::GetSkillPower(int32_t currentLevel) const {
-    float p = static_cast<float>(BasePower());
+    float p = BasePowerValue();
     return static_cast<int32_t>(p * 0.05f * static_cast<float>(currentLevel - 1) + p);
 }
 
 int32_t SkillInfo::GetUpgradePower() const {
-    return static_cast<int32_t>(static_cast<float>(BasePower()) * 0.05f);
+    return static_cast<int32_t>(BasePowerValue() * 0.05f);
 }
 
 }  // namespace game

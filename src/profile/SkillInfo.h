@@ -23,7 +23,8 @@ struct SkillInfo {
     int32_t goldUpgrade = 0;     // price of the first upgrade
     ItemID hero = ItemID::None;  // the unit pictured on the card
 
-    // The base power as an integer (0 when the text is not a number).
+    // The base power read from its text (0 when the text is not a number), and truncated.
+    float BasePowerValue() const;
     int32_t BasePower() const;
     int32_t GetGoldInc() const;
     int32_t GetSkillDmg(int32_t currentLevel) const;

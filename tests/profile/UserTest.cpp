@@ -323,17 +323,48 @@ TEST(SkillInfo, DerivedNumbers) {
     EXPECT_EQ(cab.GetUpgradePower(), 5);
     EXPECT_EQ(ice.GetUpgradePower(), 25);
 
-    // The shipped table: Skill_None first, every battle skill once, unlock levels rising in order.
+    // The shipped table, row for row in card order; unlock levels rise, as nextSkill walks it.
+    struct Row {
+        ItemID skill;
+        int32_t ads, level;
+        const char* description;
+        int32_t dmg;
+        const char* power;
+        int32_t price;
+        ItemID hero;
+    };
+    const Row shipped[] = {
+        {ItemID::Skill_None, 0, 0, "", 0, "0", 0, ItemID::None},
+        {ItemID::CAB, 1, 5, "Call CAB to attack enemies in a row", 25, "100", 1000, ItemID::Danh_Gan_1},
+        {ItemID::ICE, 2, 10, "Freezes random enemies", 0, "500", 2000, ItemID::Danh_Gan_3},
+        {ItemID::BALL, 2, 15, "Attacks all enemies for 5 seconds", 150, "1000", 3000, ItemID::Danh_Xa_5},
+        {ItemID::GUN, 2, 25, "Shoot enemies in a column", 200, "2000", 4000, ItemID::Danh_Gan_8},
+    };
     auto rows = dictSkillsInfo();
-    ASSERT_EQ(rows.size(), 5u);
-    EXPECT_EQ(rows[0].skill, ItemID::Skill_None);
-    for (size_t i = 1; i < rows.size(); ++i) {
-        EXPECT_GT(rows[i].levelToUnlock, rows[i - 1].levelToUnlock) << i;
-        EXPECT_GT(rows[i].adsToUnlock, 0) << i;
-        EXPECT_GT(rows[i].BasePower(), 0) << i;
-        EXPECT_EQ(rows[i].GetSkillPower(1), rows[i].BasePower()) << i;
+    ASSERT_EQ(rows.size(), std::size(shipped));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row& r = shipped[i];
+        EXPECT_EQ(rows[i].skill, r.skill) << i;
+        EXPECT_EQ(rows[i].adsToUnlock, r.ads) << i;
+        EXPECT_EQ(rows[i].levelToUnlock, r.level) << i;
+        EXPECT_EQ(rows[i].description, r.description) << i;
+        EXPECT_EQ(rows[i].baseDmg, r.dmg) << i;
+        EXPECT_EQ(rows[i].basePower, r.power) << i;
+        EXPECT_EQ(rows[i].goldUpgrade, r.price) << i;
+        EXPECT_EQ(rows[i].hero, r.hero) << i;
         EXPECT_EQ(FindSkillInfo(rows[i].skill), &rows[i]);
+        if (i > 0) {
+            EXPECT_GT(rows[i].levelToUnlock, rows[i - 1].levelToUnlock) << i;
+            EXPECT_EQ(rows[i].GetSkillPower(1), rows[i].BasePower()) << i;
+        }
     }
+    // What the CAB card shows at level 3.
+    EXPECT_EQ(FindSkillInfo(ItemID::CAB)->GetSkillPower(3), 110);
+    EXPECT_EQ(FindSkillInfo(ItemID::CAB)->GetSkillDmg(3), 27);
+    // The power is a decimal number as text.
+    SkillInfo half{ItemID::CAB, 1, 5, "", 25, "100.5", 1000, ItemID::None};
+    EXPECT_EQ(half.GetSkillPower(1), 100);
+    EXPECT_EQ(half.GetSkillPower(3), 110);  // 100.5 * 0.1 + 100.5 = 110.55
     EXPECT_EQ(FindSkillInfo(ItemID::Gold), nullptr);
     UserSkill noRow{ItemID::Gold};
     EXPECT_EQ(User::GetSkillDmg(noRow), 0);
