@@ -9,12 +9,16 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "ui/CardCellView.h"
 #include "ui/Popup.h"
+#include "ui/PopupCard.h"
 #include "ui/PopupCheat.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupNotice.h"
 #include "ui/PopupSetting.h"
 #include "ui/PopupTemplates.h"
+#include "ui/PopupUnlockSkill.h"
+#include "ui/SkillCellView.h"
 
 namespace game {
 
@@ -48,6 +52,8 @@ void Screens::Install() {
     PopupTemplates::Add(PopupID::PopupNotice, &PopupNotice::MakeTemplate);
     PopupTemplates::Add(PopupID::PopupSetting, &PopupSetting::MakeTemplate);
     PopupTemplates::Add(PopupID::PopupCheat, &PopupCheat::MakeTemplate);
+    PopupTemplates::Add(PopupID::PopupCard, &PopupCard::MakeTemplate);
+    PopupTemplates::Add(PopupID::PopupUnlockSkill, &PopupUnlockSkill::MakeTemplate);
     ScreenHooks::AddGameSceneBuilder(kBuilder, &Screens::Build);
     // A purchase the player cannot pay names what is missing.
     BuyManager::Instance().ShowInsufficient = [](ItemID item) { PopupNotice::Show(PopupNotice::Insufficient(item)); };
@@ -59,14 +65,23 @@ void Screens::Uninstall() {
 }
 
 void Screens::Build(engine::Scene&) {
-    if (Content* registry = Content::main()) PopupTemplates::RegisterAll(*registry);
+    if (Content* registry = Content::main()) {
+        PopupTemplates::RegisterAll(*registry);
+        // The card screen's pooled cells.
+        SkillCellView::RegisterTemplate(*registry);
+        CardCellView::RegisterTemplate(*registry);
+    }
     PopupManager* manager = PopupManager::Create();
     manager->preInstantsPopups = {PopupID::PopupLoading};
     // The game screen's messages (a video that is not available, no connection).
-    if (GameScene* screen = GameScene::main())
+    if (GameScene* screen = GameScene::main()) {
         screen->popups.Notice = [](const std::string& title, const std::string& content) {
             PopupNotice::Show(title, content);
         };
+        screen->popups.Card = [] {
+            if (PopupManager* m = PopupManager::Instance()) m->OpenPopup<PopupCard>(PopupID::PopupCard);
+        };
+    }
 }
 
 }  // namespace game
