@@ -21,12 +21,17 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
 #include "platform/ads/LocalAdNetwork.h"
+#include "profile/SkillInfo.h"
 #include "profile/User.h"
 #include "services/AdsManager.h"
 #include "ui/Loader.h"
+#include "ui/PopupCard.h"
 #include "ui/PopupGDPR.h"
 #include "ui/PopupManager.h"
+#include "ui/PopupNotice.h"
 #include "ui/PopupSpin.h"
+#include "ui/PopupUnlockSkill.h"
+#include "ui/SkillCellView.h"
 #include "ui/TutorialManager.h"
 
 namespace game {
@@ -109,6 +114,8 @@ void Autoplay::Update() {
         return;
     }
     if (won_ && TapThroughSpin()) return;
+    // The card screen may open itself as the next level's scene starts, before the level's line.
+    if ((!started_ || won_) && TapThroughCards(/*closeOnly=*/won_.has_value())) return;
     if (won_ && state == GameState::Prepare && !ScreenHooks::HasPopup()) {
         // The scene came back: the reward is what the gold grew by since the battle ended.
         int32_t gold = user.Item(ItemID::Gold);
@@ -120,6 +127,9 @@ void Autoplay::Update() {
         started_ = false;
         won_.reset();
         noMerge_.clear();
+        cardsVisited_ = false;
+        cardVideoFailed_ = false;
+        cardVideoUpgrades_ = 0;
         lastMerge_.reset();
         arranged_ = 0;
         framesInLevel_ = 0;
@@ -154,7 +164,7 @@ void Autoplay::Prepare(GameManager& gm) {
         if (count >= lastMergeCount_) noMerge_.insert(*lastMerge_);
         lastMerge_.reset();
     }
-    if (TryMerge(gm) || TryBuy() || TryArrange(gm)) return;
+    if (TryCards() || TryMerge(gm) || TryBuy() || TryArrange(gm)) return;
     if (gm.isLevelBonus) return;  // a bonus board starts by itself after its merge
     if (PlayerUnits(gm).empty()) return;
     strongest_ = Strongest(gm);
@@ -264,6 +274,96 @@ bool Autoplay::TapThroughSpin() {
     if (!spin || !spin->isShown() || spin->isClosing) return false;
     // The plain reward: a video is not always there. The button shows two seconds after the spin.
     if (std::optional<engine::Vec2> no = ButtonPoint(spin->btnNoThanks.Get())) Tap(*no);
+    return true;
+}
+
+bool Autoplay::TryCards() {
+    GameScene* screen = GameScene::main();
+    if (!screen || cardsVisited_) return false;
+    const User& user = User::Instance();
+    int32_t gold = user.Item(ItemID::Gold), playing = user.Item(ItemID::PlayingLevel);
+    bool worth = false;
+    for (const SkillInfo& row : dictSkillsInfo()) {
+        const UserSkill* skill = row.skill == ItemID::Skill_None ? nullptr : user.GetSkill(row.skill);
+        if (!skill) continue;
+        if (!skill->unlocked && playing + 1 >= row.levelToUnlock) worth = true;
+        // Half the gold stays for units.
+        if (skill->unlocked && skill->currentLevel < User::MaxSkillLevel && skill->goldUpgrade <= gold / 2) worth = true;
+    }
+    if (!worth) return false;
+    std::optional<engine::Vec2> card = ButtonPoint(screen->btnCard.Get());
+    if (!card) return false;
+    cardsVisited_ = true;
+    Tap(*card);
+    return true;
+}
+
+bool Autoplay::TapThroughCards(bool closeOnly) {
+    PopupManager* manager = PopupManager::Instance();
+    if (!manager) return false;
+    auto* cards = dynamic_cast<PopupCard*>(manager->GetPopup(PopupID::PopupCard));
+    auto shown = [](Popup* p) { return p && p->isShown(); };
+    if (!shown(cards)) return false;
+    if (!closeOnly) cardsVisited_ = true;
+    if (cards->isClosing) return true;
+    if (auto* unlocked = dynamic_cast<PopupUnlockSkill*>(manager->GetPopup(PopupID::PopupUnlockSkill));
+        shown(unlocked)) {
+        if (!unlocked->isClosing)
+            if (std::optional<engine::Vec2> cool = ButtonPoint(unlocked->btnCool.Get())) Tap(*cool);
+        return true;
+    }
+    if (auto* notice = dynamic_cast<PopupNotice*>(manager->GetPopup(PopupID::PopupNotice)); shown(notice)) {
+        // A video the game could not show: no more videos on this visit.
+        cardVideoFailed_ = true;
+        if (!notice->isClosing)
+            if (std::optional<engine::Vec2> close = ButtonPoint(notice->btnClose.Get())) Tap(*close);
+        return true;
+    }
+    if (closeOnly) {
+        // The level's reward is still being counted: nothing is spent now.
+        if (std::optional<engine::Vec2> close = ButtonPoint(cards->btnClose.Get())) Tap(*close);
+        return true;
+    }
+    if (cards->tab() != PopupCardTab::Skill) {
+        if (std::optional<engine::Vec2> tab = ButtonPoint(cards->btnSkill.Get())) {
+            Tap(*tab);
+            return true;
+        }
+    }
+    const User& user = User::Instance();
+    int32_t gold = user.Item(ItemID::Gold);
+    engine::ui::Button* target = nullptr;
+    SkillCellView* strongest = nullptr;
+    for (auto& ref : cards->skills) {
+        SkillCellView* cell = ref.Get();
+        const UserSkill* skill = cell ? cell->userSkill() : nullptr;
+        if (!skill) continue;
+        if (skill->unlocked && (!strongest || User::GetSkillPower(*skill) > User::GetSkillPower(*strongest->userSkill())))
+            strongest = cell;
+        if (target) continue;
+        bool shownAds = cell->btnAds.Get() && cell->btnAds->gameObject().activeInHierarchy();
+        bool shownUp = cell->btnUpgrade.Get() && cell->btnUpgrade->gameObject().activeInHierarchy();
+        if (shownAds && !cardVideoFailed_) target = cell->btnAds.Get();
+        else if (shownUp && skill->goldUpgrade <= gold / 2) target = cell->btnUpgrade.Get();
+        else if (shownUp && gold < skill->goldUpgrade && !cardVideoFailed_ && cardVideoUpgrades_ < 1) {
+            target = cell->btnUpgrade.Get();
+            ++cardVideoUpgrades_;
+        }
+    }
+    if (!target && strongest && user.UsingSkill() != strongest->skillID) target = strongest->btnSelectSkill.Get();
+    if (!target) target = cards->btnClose.Get();
+    std::optional<engine::Vec2> at = ButtonPoint(target);
+    if (!at) return true;
+    // A cell below the list's edge: scroll the list first.
+    if (engine::ui::RectTransform* view = cards->listView.Get(); view && target != cards->btnClose.Get()) {
+        std::optional<engine::Rect> r = engine::ui::RectTransformUtility::ScreenRect(*view);
+        if (r && (at->y < r->y + 10 || at->y > r->y + r->h - 10)) {
+            float cx = r->x + r->w / 2, cy = r->y + r->h / 2, dy = at->y > cy ? -r->h / 3 : r->h / 3;
+            Drag({cx, cy}, {cx, cy + dy});
+            return true;
+        }
+    }
+    Tap(*at);
     return true;
 }
 

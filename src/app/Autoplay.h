@@ -60,6 +60,13 @@ private:
     bool TryBuy();
     bool TryArrange(GameManager& gm);
     bool TapPlay();
+    // The card screen: opens it once a level when a skill can be unlocked or its upgrade paid
+    // (true when it tapped the card button).
+    bool TryCards();
+    // While the card screen, its unlock popup or a notice over it is open: unlocks and upgrades
+    // skills, chooses the strongest, then closes it (closeOnly: only closes). True while one of
+    // them is open.
+    bool TapThroughCards(bool closeOnly);
     // Taps the reward spin's no-thanks button once it shows; true while the spin is open.
     bool TapThroughSpin();
     void Tap(engine::Vec2 screen);
@@ -81,6 +88,10 @@ private:
     int32_t level_ = 0;
     int32_t goldAtEnd_ = 0;
     std::string strongest_;
+    // The card screen was visited this level; videos failed there this level (the notice said so).
+    bool cardsVisited_ = false;
+    bool cardVideoFailed_ = false;
+    int cardVideoUpgrades_ = 0;
     // Twins whose drag did not merge them this level (their line is at its end).
     std::set<ItemID> noMerge_;
     std::optional<ItemID> lastMerge_;

@@ -31,7 +31,11 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/UISystem.h"
+#include "profile/Services.h"
 #include "profile/User.h"
+#include "ui/PopupManager.h"
+#include "ui/Screens.h"
+#include "game/ScreenHooks.h"
 
 namespace {
 
@@ -129,5 +133,53 @@ TEST_P(AutoplayScene, ActsOnlyThroughTheInputSystem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutInput, AutoplayScene, ::testing::Bool());
+
+// With the screens and a video service that always plays: the card screen opens by itself one
+// level before the first skill's, and the bot unlocks the skill, upgrades it with gold and plays
+// the level with it, its report line as always.
+class AutoplayCards : public scenetest::GameSceneHarness<> {
+protected:
+    void SetUp() override {
+        Screens::Install();
+        services::ShowVideoReward = [this](AdLocation, std::function<void()> ok, std::function<void()>) {
+            ++videos;
+            ok();
+        };
+        OpenGameScene(true, 5000);
+        User::Instance().SetItem(ItemID::PlayingLevel, 4);
+        engine::SceneManager::LoadScene("GameScene");
+        engine_->RunFrames(2);
+    }
+    void TearDown() override {
+        CloseGameScene();
+        services::ShowVideoReward = nullptr;
+        Screens::Uninstall();
+    }
+    int videos = 0;
+};
+
+TEST_F(AutoplayCards, UnlocksAndUpgradesTheSkillThroughTheCardScreen) {
+    ASSERT_TRUE(ScreenHooks::IsPopupActive(PopupID::PopupCard)) << "opened by the game screen";
+    std::ostringstream out;
+    Autoplay& bot = engine_->AddSystem(std::make_unique<Autoplay>(*engine_, 1, out));
+    bool usedInBattle = false;
+    ASSERT_TRUE(engine_->RunUntil([&] {
+        GameManager* gm = GameManager::Instance();
+        if (gm && gm->state() == GameState::Playing) {
+            const UserSkill* cab = User::Instance().GetSkill(ItemID::CAB);
+            usedInBattle = usedInBattle || (cab && cab->unlocked);
+        }
+        return bot.levelsPlayed() == 1;
+    }, 60 * 240)) << out.str();
+    EXPECT_FALSE(bot.failed());
+    EXPECT_TRUE(std::regex_match(Lines(out.str()).at(0), kLine)) << out.str();
+    const UserSkill* cab = User::Instance().GetSkill(ItemID::CAB);
+    ASSERT_NE(cab, nullptr);
+    EXPECT_TRUE(cab->unlocked);
+    EXPECT_GE(cab->currentLevel, 2) << "upgraded";
+    EXPECT_EQ(User::Instance().UsingSkill(), ItemID::CAB);
+    EXPECT_GE(videos, 1);
+    EXPECT_TRUE(usedInBattle);
+}
 
 }  // namespace
