@@ -11,9 +11,11 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/Autoplay.h"
+#include "battle/characters/BattleContext.h"
 #include "game/GameSceneHarness.h"
 #include "battle/characters/MainCharacter.h"
 #include "game/BoardLayout.h"
@@ -140,6 +142,7 @@ INSTANTIATE_TEST_SUITE_P(WithAndWithoutInput, AutoplayScene, ::testing::Bool());
 class AutoplayCards : public scenetest::GameSceneHarness<> {
 protected:
     void SetUp() override {
+        field = {BattleContext::minX, BattleContext::maxX, BattleContext::minY, BattleContext::maxY};
         Screens::Install();
         services::ShowVideoReward = [this](AdLocation, std::function<void()> ok, std::function<void()>) {
             ++videos;
@@ -154,8 +157,11 @@ protected:
         CloseGameScene();
         services::ShowVideoReward = nullptr;
         Screens::Uninstall();
+        // A later level's board fits the battle area to itself: put the process's back.
+        std::tie(BattleContext::minX, BattleContext::maxX, BattleContext::minY, BattleContext::maxY) = field;
     }
     int videos = 0;
+    std::tuple<float, float, float, float> field;
 };
 
 TEST_F(AutoplayCards, UnlocksAndUpgradesTheSkillThroughTheCardScreen) {

@@ -346,6 +346,13 @@ TEST_P(PopupCardLook, EveryTabOnThePanelWithTextsThatFit) {
         auto* m = game::PopupManager::Instance();
         auto* p = m ? dynamic_cast<PopupCard*>(m->GetPopup(PopupID::PopupCard)) : nullptr;
         auto* rs = engine::Engine::TryCurrent()->GetSystem<engine::RenderSystem>();
+        if (t == 1) {
+            // Every state a skill card has: CAB owned and upgradable, ICE within reach, the rest far.
+            game::User& user = game::User::Instance();
+            user.SetItem(ItemID::PlayingLevel, 9);
+            user.SetItem(ItemID::Gold, 1500);
+            user.UnlockSkill(ItemID::CAB);
+        }
         if (t == 5 && screen) tapAt(screen->btnCard.Get());
         if (!p) return;
         const std::pair<int64_t, PopupCardTab> steps[] = {
