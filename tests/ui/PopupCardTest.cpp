@@ -369,7 +369,7 @@ TEST_P(PopupCardLook, EveryTabOnThePanelWithTextsThatFit) {
             }
         }
     };
-    EXPECT_EQ(run.Main({"--headless", "--size", size, "--frames", "4000", "--data-dir", data}, &app), 0);
+    EXPECT_EQ(run.Main({"--headless", "--skip-tutorial", "--size", size, "--frames", "4000", "--data-dir", data}, &app), 0);
     ASSERT_EQ(shots.size(), 3u);
     for (const std::string& o : overflow) ADD_FAILURE() << o;
     for (auto& [name, img] : shots) {
