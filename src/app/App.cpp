@@ -22,6 +22,7 @@
 #include "board/ContentLoader.h"
 #include "game/GameScene.h"
 #include "game/GameSceneSetup.h"
+#include "ui/HeroScreens.h"
 #include "ui/PopupSpin.h"
 #include "ui/TutorialManager.h"
 #include "ui/Screens.h"
@@ -310,6 +311,7 @@ void App::RegisterScenes() {
     TutorialManager::Install();
     TutorialManager::skipTut = options_.skipTutorial;
     InAppManager::Install();
+    HeroScreens::Install();
     UIGallery::Register();
     if (options_.gallery.wanted()) UnitGallery::Register(options_.gallery);
     // The splash starts the profile, the audio and the services, then loads the game scene.

@@ -111,7 +111,7 @@ void GameScene::OnDestroy() {
 void GameScene::RemapRefs(const engine::RefRemap& remap) {
     BaseScene::RemapRefs(remap);
     remap.Remap(anim);
-    for (auto* b : {&btnPlay, &btnBuyMeele, &btnBuyRange, &btnSetting, &btnCard, &btnShop, &btnCollection,
+    for (auto* b : {&btnPlay, &btnBuyMeele, &btnBuyRange, &btnSetting, &btnCard, &btnShop, &btnCollection, &btnHero,
                     &btnRemoveAds, &btnCheat, &conQuaRight, &conQuaLeft, &quaBox, &btnInAppRange, &btnInAppMelee})
         remap.Remap(*b);
     for (auto* t : {&txtGoldMeele, &txtGoldRange, &txtLevel, &txtGold, &conQuaRightText, &conQuaLeftText})
@@ -170,6 +170,7 @@ void GameScene::Init() {
     Bind(btnInAppRange, [this] { OnInAppRange(); });
     Bind(btnInAppMelee, [this] { OnInAppMelee(); });
     Bind(btnCollection, [this] { OnOpenCollection(); });
+    Bind(btnHero, [this] { OnHero(); });
     Bind(btnShop, [this] { OnShop(); });
     Bind(btnCheat, [this] { OnCheat(); });
     Show(btnCheat, cheatsEnabled);
@@ -577,6 +578,11 @@ void GameScene::OnOpenCollection() {
     Open(popups.Collection, "collection");
 }
 
+void GameScene::OnHero() {
+    AudioAssistant::PlaySound("BtnClick");
+    Open(popups.Hero, "hero");
+}
+
 void GameScene::OnCheat() {
     AudioAssistant::PlaySound("BtnClick");
     if (!ScreenHooks::Open(PopupID::PopupCheat)) engine::Log::Info("The cheat panel is not available");
@@ -599,16 +605,31 @@ void GameScene::QuaBay() {
     if (engine::Transform* flyer = crow->transform().Find("flyer")) {
         float from = left ? -320.0f : 320.0f;
         flyer->SetLocalPosition({from, 0, 0});
-        engine::Ref<engine::SceneObject> body(&flyer->gameObject());
+        engine::Ref<engine::ui::Button> crowRef(crow);
+        engine::Ref<GameScene> self(this);
         engine::Tweens::MoveLocal(*flyer, {0, 0, 0}, 1.1f)
             .SetEase(engine::Ease::OutQuad)
-            .OnComplete([body] {
-                if (engine::SceneObject* o = body.Get())
-                    engine::Tweens::MoveLocalY(o->transform(), 7, 0.6f)
-                        .SetEase(engine::Ease::InOutSine)
-                        .SetLoops(-1, engine::LoopType::Yoyo);
+            .OnComplete([crowRef, self] {
+                GameScene* screen = self.Get();
+                if (screen) screen->CrowLanded(crowRef.Get());
             });
     }
+}
+
+void GameScene::CrowLanded(engine::ui::Button* crow) {
+    // Its flight over, the crow leaves the gift box where it landed.
+    engine::ui::Button* box = quaBox.Get();
+    if (!crow || !box || !crow->gameObject().activeSelf()) return;
+    engine::ui::RectTransform* from = engine::ui::RectTransform::Of(crow->gameObject());
+    engine::ui::RectTransform* to = engine::ui::RectTransform::Of(box->gameObject());
+    if (from && to) {
+        to->SetAnchors(from->anchorMin(), from->anchorMax());
+        to->SetAnchoredPosition(from->anchoredPosition());
+    }
+    crow->gameObject().SetActive(false);
+    box->gameObject().SetActive(true);
+    box->transform().SetLocalScale({0.4f, 0.4f, 1});
+    engine::Tweens::Scale(box->transform(), engine::Vec3{1, 1, 1}, 0.35f).SetEase(engine::Ease::OutBack);
 }
 
 void GameScene::QuaOnClick() {

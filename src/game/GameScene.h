@@ -58,6 +58,8 @@ public:
     // The popups the screen opens. Each hook opens its popup (the popup manager installs them).
     struct Popups {
         std::function<void()> Setting, Card, Shop, Collection;
+        // The hero roster.
+        std::function<void()> Hero;
         // The gift crow's payout; reads quaGold and randomReward from the screen.
         std::function<void()> ConQua;
         // The unit pack offer for one unit.
@@ -95,6 +97,8 @@ public:
     // The top bar's icons, where claim flights land (the gold's is the coin before txtGold).
     engine::Ref<engine::ui::Image> iconGold;
     engine::Ref<engine::ui::Button> btnSetting, btnCard, btnShop, btnCollection, btnRemoveAds;
+    // Opens the hero roster.
+    engine::Ref<engine::ui::Button> btnHero;
     // Opens the cheat panel; outside the button group, so hiding the interface leaves it there.
     engine::Ref<engine::ui::Button> btnCheat;
     engine::Ref<engine::ui::Image> noticeCard, noticeCollection, shopNotice;
@@ -163,6 +167,7 @@ public:
     void OnCard();
     void OnShop();
     void OnOpenCollection();
+    void OnHero();
     void OnCheat();
 
     // ---- gift crow ----
@@ -170,6 +175,8 @@ public:
     void QuaBay();
     void QuaOnClick();
     void QuaBoxOnClick();
+    // The crow's flight ended: it turns into the gift box at its place.
+    void CrowLanded(engine::ui::Button* crow);
 
     // ---- store offers and remove ads ----
     void GetInAppButtonAnim();

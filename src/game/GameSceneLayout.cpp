@@ -174,6 +174,8 @@ GameScene* GameScene::Create() {
     screen->btnCollection = engine::Ref<engine::ui::Button>(
         IconButton(right, "btnCollection", kTopRight, {-100, 138}, "ui/btn_round_purple", "ui/icon_collection",
                    &screen->noticeCollection));
+    screen->btnHero = engine::Ref<engine::ui::Button>(
+        IconButton(right, "btnHero", kTopRight, {-224, 138}, "ui/btn_round_red", "ui/icon_hero"));
     screen->btnShop = engine::Ref<engine::ui::Button>(IconButton(right, "btnShop", kTopRight, {-38, 138},
                                                                  "ui/btn_round_orange", "ui/icon_shop", &screen->shopNotice));
 

@@ -7,6 +7,7 @@
 #include "battle/characters/BattleContext.h"
 #include "battle/characters/CharacterData.h"
 #include "battle/characters/MainCharacter.h"
+#include "board/GameEvent.h"
 #include "board/ItemType.h"
 #include "core/Content.h"
 #include "platform/Log.h"
@@ -207,6 +208,8 @@ void CharacterAnim::SetSortingOrder(int order) {
 }
 
 void CharacterAnim::Init() {
+    GameEvent::OnUpStarHero.RemoveListener(this, &CharacterAnim::OnUpStar);
+    GameEvent::OnUpStarHero.AddListener(this, &CharacterAnim::OnUpStar);
     curAnimID = AnimID::None;
     engine::SkeletonAnimation* s = anim.Get();
     if (s && s->valid()) {
@@ -236,6 +239,17 @@ void CharacterAnim::OnStart() {
 
 void CharacterAnim::OnDisable() {
     idleRoutine_ = {};
+    GameEvent::OnUpStarHero.RemoveListener(this, &CharacterAnim::OnUpStar);
+}
+
+void CharacterAnim::OnUpStar(ItemID) {
+    MainCharacter* unit = root.Get();
+    engine::SkeletonAnimation* s = anim.Get();
+    if (!unit || unit->characterSide != CharacterSide::Player || !heroSkinIndex || !s || !s->valid()) return;
+    int skin = heroSkinIndex(unit->id);
+    const int count = dataSave ? static_cast<int>(dataSave->spineData.skins.size()) : 0;
+    if (skin < 0 || count <= 0) return;
+    s->skeleton()->SetSkin(std::min(skin, count - 1));
 }
 
 void CharacterAnim::StopIdleVariety() {

@@ -4,6 +4,7 @@
 // speed it is played at and spawns the variant's effects and sounds at skeleton bones. Tasks ask
 // it for a variant, play it and wait its animEvent (hit moment) and duration.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ public:
     AnimID curAnimID = AnimID::None;
     // The scene's theme picks the festive skin of three-skin skeletons.
     static inline bool noelTheme = false;
+    // The skin index of a unit's own hero record (its evolutions), or -1 without one; the profile
+    // above fills it. A player unit takes it when any hero evolves.
+    static inline std::function<int(ItemID)> heroSkinIndex;
 
     CharacterAnim() = default;
     CharacterAnim(const CharacterAnim& other);
@@ -66,6 +70,8 @@ public:
     void Validate();
 
     void Init() override;
+    // A hero evolved: a player unit wears its own hero's skin index.
+    void OnUpStar(ItemID id);
     void OnStart() override;
     void OnDisable() override;
     void RemapRefs(const engine::RefRemap& remap) override;
