@@ -137,13 +137,13 @@ std::unique_ptr<engine::SceneObject> PopupBonusLevel::MakeTemplate() {
     // The back key would skip the choice the scene load depends on.
     popup.isPopupGameWin = true;
     kit::Backdrop(root.get());
-    RectTransform* panel = kit::Panel(root.get(), "panel", {390, 360});
+    RectTransform* panel = kit::Panel(root.get(), "panel", {390, 360}, {0, 0.5f});
     engine::SceneObject* p = &panel->gameObject();
     popup.rootObj = engine::Ref<RectTransform>(panel);
     HeroPicture::Ribbon(p, "BONUS LEVEL");
     kit::Picture(kit::At(p, "icon", kit::kTop, {0, 128}, {110, 110}), "ui/gift_box");
     engine::ui::Text* info = HeroPicture::PanelText(kit::At(p, "txtInfo", kit::kTop, {0, 218}, {330, 70}),
-                                                    "Link the twins and win a big reward!", 24);
+                                                    "Link twin units for a big reward!", 22);
     info->wrap = true;
     engine::ui::Button* play = kit::MakeButton(p, "btnPlay", kit::kBottom, {0, -62}, {240, 78}, "ui/btn_green");
     popup.ads = engine::Ref<engine::ui::Image>(

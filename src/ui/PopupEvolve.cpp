@@ -155,7 +155,7 @@ std::unique_ptr<engine::SceneObject> PopupEvolve::MakeTemplate() {
     PopupEvolve& popup = PopupTemplates::NewRoot<PopupEvolve>(PopupID::PopupEvolve, root);
     popup.isPause = true;
     kit::Backdrop(root.get());
-    RectTransform* panel = kit::Panel(root.get(), "panel", {410, 560});
+    RectTransform* panel = kit::Panel(root.get(), "panel", {410, 560}, {0, 0.5f});
     engine::SceneObject* p = &panel->gameObject();
     popup.rootObj = engine::Ref<RectTransform>(panel);
     HeroPicture::Ribbon(p, "EVOLVE");
@@ -242,17 +242,17 @@ std::unique_ptr<engine::SceneObject> PopupEvovleDone::MakeTemplate() {
     popup.isPause = true;
     popup.openSound = "";  // the result plays its own sound
     kit::Backdrop(root.get(), 0.75f);
-    RectTransform* panel = kit::Panel(root.get(), "panel", {390, 520});
+    RectTransform* panel = kit::Panel(root.get(), "panel", {390, 540}, {0, 0.5f});
     engine::SceneObject* p = &panel->gameObject();
     popup.rootObj = engine::Ref<RectTransform>(panel);
     HeroPicture::Ribbon(p, "CONGRATULATIONS", 360);
     popup.btnClose = engine::Ref<engine::ui::Button>(kit::CloseButton(p));
-    kit::Fill(kit::At(p, "stage", kit::kTop, {0, 170}, {200, 190}), "ui/HeroBg_3", false);
-    popup.heroTf = engine::Ref<RectTransform>(kit::At(p, "heroTf", kit::kTop, {0, 250}, {0, 0}));
-    RectTransform* info = kit::At(p, "infoObj", kit::kTop, {0, 380}, {340, 140});
+    kit::Fill(kit::At(p, "stage", kit::kTop, {0, 210}, {200, 190}), "ui/HeroBg_3", false);
+    popup.heroTf = engine::Ref<RectTransform>(kit::At(p, "heroTf", kit::kTop, {0, 290}, {0, 0}));
+    RectTransform* info = kit::At(p, "infoObj", kit::kTop, {0, 400}, {340, 140});
     popup.infoObj = engine::Ref<RectTransform>(info);
     engine::SceneObject* i = &info->gameObject();
-    popup.txtDescription = engine::Ref<engine::ui::Text>(kit::Label(kit::At(i, "txtDescription", kit::kTop, {0, -92}, {340, 40}), "", 26));
+    popup.txtDescription = engine::Ref<engine::ui::Text>(kit::Label(kit::At(i, "txtDescription", kit::kTop, {0, -290}, {340, 40}), "", 24));
     popup.iconRank = engine::Ref<engine::ui::Image>(kit::Picture(kit::At(i, "iconRank", kit::kTopLeft, {40, 22}, {36, 36}), "ui/rank_1"));
     popup.txtRank = engine::Ref<engine::ui::Text>(HeroPicture::PanelText(kit::At(i, "txtRank", kit::kTopLeft, {110, 22}, {90, 30}), "", 22));
     popup.txtLevel = engine::Ref<engine::ui::Text>(HeroPicture::PanelText(kit::At(i, "txtLevel", kit::kTopRight, {-80, 22}, {150, 30}), "", 22));

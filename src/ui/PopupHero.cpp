@@ -179,7 +179,6 @@ engine::SceneObject& UI_HeroCell::Template() {
         kit::Fill(hit, "shapes/square", false)->SetColor(engine::Color(1, 1, 1, 0));
         hit->gameObject().GetComponent<engine::ui::Image>()->raycastTarget = true;
         cell->btnSelect = engine::Ref<engine::ui::Button>(hit->gameObject().AddComponent<engine::ui::Button>());
-        root->SetActive(false);
         return Content::KeepTemplate(std::move(root));
     }();
     return made;
@@ -314,7 +313,7 @@ void PopupHero::ShowHero(ItemID heroID) {
         i->SetFillAmount(hero->curMaxLevel > 0 ? static_cast<float>(hero->level) / hero->curMaxLevel : 0);
     if (UI_SkillInfo* box = mainSkill.Get()) {
         const AnimData* skill = HeroStats::FirstSkill(heroID);
-        box->SetData(skill && !skill->icon.empty() ? skill->icon.front() : "skills/skill_" + EnumUtil::ToString(heroID),
+        box->SetData(skill && !skill->icon.empty() ? skill->icon.front() : "ui/star_filled",
                      "Ative Skill", skill && !skill->name.empty() ? skill->name : now.name, true);
     }
     SetUpgradeType();
@@ -451,7 +450,7 @@ std::unique_ptr<engine::SceneObject> PopupHero::MakeTemplate() {
     PopupHero& popup = PopupTemplates::NewRoot<PopupHero>(PopupID::PopupHero, root);
     popup.isPause = true;
     kit::Backdrop(root.get());
-    RectTransform* panel = kit::Panel(root.get(), "panel", {420, 800}, {0, 10});
+    RectTransform* panel = kit::Panel(root.get(), "panel", {420, 800}, {0, 10.5f});
     engine::SceneObject* p = &panel->gameObject();
     popup.rootObj = engine::Ref<RectTransform>(panel);
     HeroPicture::Ribbon(p, "HEROES");
@@ -474,7 +473,7 @@ std::unique_ptr<engine::SceneObject> PopupHero::MakeTemplate() {
     HeroStats::ProgressBar(&evolve->gameObject(), "evolveProgress", kit::kCentre, {0, 0}, {176, 22}, popup.evolveProgress,
                            popup.txtEvolve);
     // The active skill.
-    RectTransform* skillRt = kit::At(c, "mainSkill", kit::kTopLeft, {190, 232}, {360, 56});
+    RectTransform* skillRt = kit::At(c, "mainSkill", kit::kTopLeft, {190, 254}, {360, 56});
     kit::Fill(skillRt, "ui/panel_inner", true);
     UI_SkillInfo* skill = skillRt->gameObject().AddComponent<UI_SkillInfo>();
     skill->icon = engine::Ref<engine::ui::Image>(kit::Picture(kit::At(&skillRt->gameObject(), "icon", {0, 0.5f}, {30, 0}, {42, 42}), "ui/skill_CAB"));
@@ -486,25 +485,25 @@ std::unique_ptr<engine::SceneObject> PopupHero::MakeTemplate() {
     skill->objLock = engine::Ref<engine::SceneObject>(&skLock->gameObject());
     popup.mainSkill = engine::Ref<UI_SkillInfo>(skill);
     // The buttons under the card.
-    engine::ui::Button* select = kit::TextButton(c, "btnSelect", kit::kTopLeft, {70, 310}, {124, 60}, "ui/btn_blue", "USE", 24);
+    engine::ui::Button* select = kit::TextButton(c, "btnSelect", kit::kTopLeft, {70, 328}, {124, 60}, "ui/btn_blue", "USE", 24);
     popup.btnSelect = engine::Ref<engine::ui::Button>(select);
-    RectTransform* usingRt = kit::At(c, "objUsing", kit::kTopLeft, {70, 310}, {124, 60});
+    RectTransform* usingRt = kit::At(c, "objUsing", kit::kTopLeft, {70, 328}, {124, 60});
     HeroPicture::PanelText(usingRt, "IN USE", 22);
     popup.objUsing = engine::Ref<engine::SceneObject>(&usingRt->gameObject());
-    engine::ui::Button* up = kit::MakeButton(c, "btnUpLevel", kit::kTopLeft, {206, 310}, {140, 60}, "ui/btn_green");
+    engine::ui::Button* up = kit::MakeButton(c, "btnUpLevel", kit::kTopLeft, {200, 328}, {128, 60}, "ui/btn_green");
     popup.txtUpLevel = engine::Ref<engine::ui::Text>(kit::Label(kit::At(&up->gameObject(), "label", kit::kCentre, {0, -12}, {130, 30}), "LEVEL UP", 20));
     RectTransform* price = kit::At(&up->gameObject(), "price", kit::kCentre, {0, 12}, {120, 26});
     kit::Picture(kit::At(&price->gameObject(), "coin", {0, 0.5f}, {22, 0}, {22, 22}), "ui/coin");
     popup.txtGold = engine::Ref<engine::ui::Text>(kit::Label(kit::At(&price->gameObject(), "txtGold", kit::kCentre, {12, -1}, {90, 26}), "", 20));
     popup.btnUpLevel = engine::Ref<engine::ui::Button>(up);
     popup.btnEvolve = engine::Ref<engine::ui::Button>(
-        kit::TextButton(c, "btnEvolve", kit::kTopLeft, {322, 310}, {100, 60}, "ui/btn_purple", "EVOLVE", 20));
+        kit::TextButton(c, "btnEvolve", kit::kTopLeft, {324, 328}, {104, 60}, "ui/btn_purple", "EVOLVE", 19));
 
     // The roster: a scroll list of cells under the card.
-    RectTransform* view = kit::At(p, "list", kit::kTop, {0, 600}, {392, 300});
+    RectTransform* view = kit::At(p, "list", kit::kTop, {0, 614}, {392, 280});
     kit::Fill(view, "ui/panel_inner", true);
     auto* scroll = view->gameObject().AddComponent<engine::ui::ScrollRect>();
-    RectTransform* content = kit::At(&view->gameObject(), "cellParent", kit::kTop, {0, 0}, {392, 300});
+    RectTransform* content = kit::At(&view->gameObject(), "cellParent", kit::kTop, {0, 0}, {392, 280});
     content->SetPivot({0.5f, 1});
     content->SetAnchoredPosition({0, 0});
     auto* grid = content->gameObject().AddComponent<engine::ui::GridLayoutGroup>();

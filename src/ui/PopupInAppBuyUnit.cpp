@@ -192,7 +192,7 @@ std::unique_ptr<engine::SceneObject> PopupInAppBuyUnit::MakeTemplate() {
     PopupInAppBuyUnit& popup = PopupTemplates::NewRoot<PopupInAppBuyUnit>(PopupID::PopupInAppBuyUnit, root);
     popup.isPause = true;
     kit::Backdrop(root.get());
-    RectTransform* panel = kit::Panel(root.get(), "panel", {390, 500});
+    RectTransform* panel = kit::Panel(root.get(), "panel", {390, 470}, {0, 0.5f});
     engine::SceneObject* p = &panel->gameObject();
     popup.rootObj = engine::Ref<RectTransform>(panel);
     HeroPicture::Ribbon(p, "UNIT PACK");

@@ -142,7 +142,7 @@ std::unique_ptr<engine::SceneObject> PopupNewCharacter::MakeTemplate() {
     popup.isPause = true;
     popup.openSound = "";  // SetData plays the reveal's own sound
     kit::Backdrop(root.get(), 0.72f);
-    RectTransform* panel = kit::Panel(root.get(), "panel", {390, 520});
+    RectTransform* panel = kit::Panel(root.get(), "panel", {390, 470}, {0, 0.5f});
     engine::SceneObject* p = &panel->gameObject();
     popup.rootObj = engine::Ref<RectTransform>(panel);
     popup.txtTitle = engine::Ref<engine::ui::Text>(HeroPicture::Ribbon(p, "New character"));

@@ -14,6 +14,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/render/Sprites.h"
 #include "profile/BuyManager.h"
 #include "profile/User.h"
 #include "ui/HeroStats.h"
@@ -44,7 +45,8 @@ void UI_UnlockLevel::SetData(const CharacterData&, const UpgradeData& unlockData
     const UpgradeRequireData* step = unlockData.GetUpLevelRequireData(UpgradeType::Level);
     const AttributeModify* modify = step && !step->attributeModifys.empty() ? &step->attributeModifys.front() : nullptr;
     if (engine::ui::Image* i = icon.Get()) {
-        if (modify) i->SetSprite(SpriteManager::Instance().GetSprite(modify->attribute, 0));
+        engine::SpritePtr sprite = modify ? SpriteManager::Instance().GetSprite(modify->attribute, 0) : nullptr;
+        i->SetSprite(sprite ? sprite : engine::Sprites::TryFind("ui/star_filled"));
         i->SetColor(reached ? engine::Color::White() : lockColor);
     }
     if (engine::ui::Text* t = txtLevel.Get())
@@ -190,7 +192,7 @@ std::unique_ptr<engine::SceneObject> PopupUpLevelHero::MakeTemplate() {
     PopupUpLevelHero& popup = PopupTemplates::NewRoot<PopupUpLevelHero>(PopupID::PopupUpLevelHero, root);
     popup.isPause = true;
     kit::Backdrop(root.get());
-    RectTransform* panel = kit::Panel(root.get(), "panel", {410, 690});
+    RectTransform* panel = kit::Panel(root.get(), "panel", {410, 690}, {0, 0.5f});
     engine::SceneObject* p = &panel->gameObject();
     popup.rootObj = engine::Ref<RectTransform>(panel);
     popup.txtName = engine::Ref<engine::ui::Text>(HeroPicture::Ribbon(p, ""));
