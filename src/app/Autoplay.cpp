@@ -21,13 +21,17 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
 #include "platform/ads/LocalAdNetwork.h"
+#include "profile/Services.h"
 #include "profile/SkillInfo.h"
 #include "profile/User.h"
 #include "services/AdsManager.h"
 #include "ui/Loader.h"
 #include "ui/PopupCard.h"
 #include "ui/PopupGDPR.h"
+#include "ui/PopupBonusLevel.h"
+#include "ui/PopupConQua.h"
 #include "ui/PopupManager.h"
+#include "ui/PopupNewCharacter.h"
 #include "ui/PopupNotice.h"
 #include "ui/PopupSpin.h"
 #include "ui/PopupUnlockSkill.h"
@@ -108,6 +112,8 @@ void Autoplay::Update() {
     if (!gm) return;
     User& user = User::Instance();
     GameState state = gm->state();
+    // A bonus board starts its battle by itself after the merge.
+    if (!started_ && gm->isLevelBonus && state == GameState::Playing) started_ = bonusRun_ = true;
     if (started_ && !won_ && (state == GameState::Win || state == GameState::Lose)) {
         won_ = state == GameState::Win;
         goldAtEnd_ = user.Item(ItemID::Gold);
@@ -116,8 +122,18 @@ void Autoplay::Update() {
     if (won_ && TapThroughSpin()) return;
     // The card screen may open itself as the next level's scene starts, before the level's line.
     if ((!started_ || won_) && TapThroughCards(/*closeOnly=*/won_.has_value())) return;
-    if (won_ && state == GameState::Prepare && !ScreenHooks::HasPopup()) {
+    if (TapPopups()) return;
+    if (won_ && bonusRun_ && state == GameState::Prepare && !ScreenHooks::HasPopup() && !gm->isLevelBonus) {
+        // Back from a bonus board to the normal level: not a level of the report.
+        started_ = bonusRun_ = false;
+        won_.reset();
+        noMerge_.clear();
+        lastMerge_.reset();
+        framesInLevel_ = 0;
+    }
+    if (won_ && !bonusRun_ && state == GameState::Prepare && !ScreenHooks::HasPopup()) {
         // The scene came back: the reward is what the gold grew by since the battle ended.
+        bonusPlayTapped_ = giftTapped_ = giftClaimTapped_ = false;
         int32_t gold = user.Item(ItemID::Gold);
         out_ << "level " << level_ + 1 << ": " << (*won_ ? "win" : "lose") << " reward " << gold - goldAtEnd_
              << " gold " << gold << " strongest " << strongest_ << '\n';
@@ -164,7 +180,7 @@ void Autoplay::Prepare(GameManager& gm) {
         if (count >= lastMergeCount_) noMerge_.insert(*lastMerge_);
         lastMerge_.reset();
     }
-    if (TryCards() || TryMerge(gm) || TryBuy() || TryArrange(gm)) return;
+    if (TryCards() || TapGift() || TryMerge(gm) || TryBuy() || TryArrange(gm)) return;
     if (gm.isLevelBonus) return;  // a bonus board starts by itself after its merge
     if (PlayerUnits(gm).empty()) return;
     strongest_ = Strongest(gm);
@@ -365,6 +381,52 @@ bool Autoplay::TapThroughCards(bool closeOnly) {
     }
     Tap(*at);
     return true;
+}
+
+bool Autoplay::TapPopups() {
+    PopupManager* manager = PopupManager::Instance();
+    PopupID top = manager ? manager->showingPopup() : PopupID::None;
+    Popup* popup = top == PopupID::None ? nullptr : manager->GetPopup(top);
+    if (!popup || !popup->isShown()) return false;
+    if (popup->isClosing) return true;
+    auto tap = [this](engine::ui::Button* b) {
+        if (std::optional<engine::Vec2> p = ButtonPoint(b)) Tap(*p);
+    };
+    if (auto* offer = dynamic_cast<PopupBonusLevel*>(popup)) {
+        bool canPlay = offer->isFree() || services::ShowVideoReward;
+        if (canPlay && !bonusPlayTapped_) {
+            bonusPlayTapped_ = true;
+            tap(offer->btnPlay.Get());
+        } else {
+            tap(offer->btnClose.Get());  // shows after three seconds
+        }
+    } else if (auto* gift = dynamic_cast<PopupConQua*>(popup)) {
+        if (!giftClaimTapped_) {
+            giftClaimTapped_ = true;
+            tap(gift->btnClaim.Get());
+        } else if (!gift->isCalim) {
+            tap(gift->btnClose.Get());  // no video to be had
+        }
+    } else if (auto* reveal = dynamic_cast<PopupNewCharacter*>(popup)) {
+        tap(reveal->btnCool.Get());
+    } else if (auto* notice = dynamic_cast<PopupNotice*>(popup)) {
+        tap(notice->btnClose.Get());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool Autoplay::TapGift() {
+    GameScene* screen = GameScene::main();
+    if (!screen || giftTapped_) return false;
+    for (auto* b : {&screen->quaBox, &screen->conQuaLeft, &screen->conQuaRight})
+        if (std::optional<engine::Vec2> p = ButtonPoint(b->Get())) {
+            giftTapped_ = true;
+            Tap(*p);
+            return true;
+        }
+    return false;
 }
 
 bool Autoplay::TapPlay() {

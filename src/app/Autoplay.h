@@ -69,6 +69,12 @@ private:
     bool TapThroughCards(bool closeOnly);
     // Taps the reward spin's no-thanks button once it shows; true while the spin is open.
     bool TapThroughSpin();
+    // Answers the popups that lie over the board: plays an offered bonus level (a free one, or
+    // a paid one while videos can be watched; else declines once the close button shows), takes
+    // the gift's video, closes messages and reveals. True while one of them is on top.
+    bool TapPopups();
+    // Taps the gift crow or its box once a level.
+    bool TapGift();
     void Tap(engine::Vec2 screen);
     void Drag(engine::Vec2 from, engine::Vec2 to);
     std::string Strongest(GameManager& gm) const;
@@ -101,6 +107,13 @@ private:
     // does not swap).
     int arranged_ = 0;
     static constexpr int kMaxArrange = 12;
+    // The level being played is a bonus board: its result gets no report line of its own.
+    bool bonusRun_ = false;
+    // The bonus offer's play was tapped (a second look at the offer declines it).
+    bool bonusPlayTapped_ = false;
+    // The gift was opened, and its video asked for, this level.
+    bool giftTapped_ = false;
+    bool giftClaimTapped_ = false;
 };
 
 }  // namespace game
