@@ -404,12 +404,18 @@ TEST_F(GameSceneTest, TheGiftCrowComesOnlyAfterALossWithGoldByLevel) {
     }
     EXPECT_EQ(golds, (std::set<int32_t>{6000, 9000, 12000}));
 
-    // A tap opens the gift popup when there is one.
+    // A tap opens the gift popup when there is one: on the crow in flight, and on the gift box
+    // the crow turns into once it has flown in.
     int opened = 0;
     screen->popups.ConQua = [&] { ++opened; };
-    engine_->RunFrames(90);  // it has flown in
+    engine_->RunFrames(20);
     Tap(Shown(screen->conQuaLeft) ? screen->conQuaLeft : screen->conQuaRight);
     EXPECT_EQ(opened, 1);
+    engine_->RunFrames(70);  // it has flown in
+    EXPECT_FALSE(Shown(screen->conQuaLeft) || Shown(screen->conQuaRight));
+    ASSERT_TRUE(Shown(screen->quaBox));
+    Tap(screen->quaBox);
+    EXPECT_EQ(opened, 2);
 }
 
 TEST_F(GameSceneTest, NoticesFollowTheSkillCollectionAndShopTables) {
