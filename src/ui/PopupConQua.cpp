@@ -117,7 +117,7 @@ std::unique_ptr<engine::SceneObject> PopupConQua::MakeTemplate() {
     PopupConQua& popup = PopupTemplates::NewRoot<PopupConQua>(PopupID::PopupConQua, root);
     popup.isPause = true;
     kit::Backdrop(root.get());
-    RectTransform* panel = kit::Panel(root.get(), "panel", {380, 340}, {0, 0.5f});
+    RectTransform* panel = kit::Panel(root.get(), "panel", {380, 380}, {0, 0.5f});
     engine::SceneObject* p = &panel->gameObject();
     popup.rootObj = engine::Ref<RectTransform>(panel);
     HeroPicture::Ribbon(p, "GIFT");

@@ -194,8 +194,11 @@ void PopupHero::OnShow() {
     const User& user = User::Instance();
     showingHero = ItemID::None;
     ShowHero(user.UsingHero());
-    if (GameManager::IsTablet())
-        if (RectTransform* o = heroObj.Get()) o->transform().SetLocalScale({1.25f, 1.25f, 1});
+    // The tall roster fits a tablet's wider, shorter canvas at 80 %.
+    if (RectTransform* r = rootObj.Get()) {
+        float k = GameManager::IsTablet() ? 0.8f : 1.0f;
+        r->transform().SetLocalScale({k, k, 1});
+    }
     engine::Ref<PopupHero> self(this);
     auto bind = [self](engine::Ref<engine::ui::Button>& ref, void (PopupHero::*f)()) {
         if (engine::ui::Button* b = ref.Get()) {

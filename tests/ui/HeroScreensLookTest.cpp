@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -99,9 +100,11 @@ TEST_P(HeroScreensLook, OpensOverTheGameScreenOnTheKitsPanel) {
         engine::Rgba8 p = shown.Pixel(x, c.h - 6);
         EXPECT_LE(std::max({p.r, p.g, p.b}), 120) << "dimmed at " << x;
     }
-    // Inside the panel, beside whatever it shows in its middle.
-    engine::Rgba8 body = shown.Pixel(c.w / 2 - 172, c.h / 2 + 2);
-    EXPECT_GT(body.r, 150) << screen.name;
+    // Inside the panel, beside whatever it shows in its middle: its light body somewhere on a
+    // short line in from its left edge.
+    int brightest = 0;
+    for (int x = c.w / 2 - 170; x < c.w / 2 - 110; x += 2) brightest = std::max<int>(brightest, shown.Pixel(x, c.h / 2 + 2).r);
+    EXPECT_GT(brightest, 200) << screen.name;
     fs::remove_all(dir);
     engine::Log::SetStderr(true);
 }
