@@ -17,6 +17,7 @@
 #include "profile/User.h"
 #include "ui/HeroPicture.h"
 #include "ui/PopupNotice.h"
+#include "ui/SpinFx.h"
 #include "ui/PopupTemplates.h"
 
 namespace game {
@@ -70,17 +71,7 @@ engine::Routine PopupBonusLevel::Fireworks() {
         co_await engine::WaitSeconds(kFireworkEvery);
         const std::vector<ItemID>& fireworks = ItemType::listFxFireWorks();
         if (!isContinue || listPos.empty() || fireworks.empty()) break;
-        ItemID id = fireworks[engine::Random::Range(0, static_cast<int>(fireworks.size()))];
-        RectTransform* place = listPos[engine::Random::Range(0, static_cast<int>(listPos.size()))].Get();
-        Item* fx = ContentPoolable::Emit(id);
-        if (!fx) continue;
-        if (fx->id != id || !place) {
-            fx->Kill();
-            continue;
-        }
-        fx->transform().SetParent(&place->transform(), false);
-        fx->transform().SetLocalScale({1, 1, 1});
-        fx->transform().SetLocalPosition({0, 0, 0});
+        EmitSpinFxAt(fireworks[engine::Random::Range(0, static_cast<int>(fireworks.size()))], listPos);
     }
 }
 

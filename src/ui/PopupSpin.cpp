@@ -273,16 +273,7 @@ engine::Routine PopupSpin::ConfettiLoop() {
         ItemID id = bonus && !fireworks.empty()
                         ? fireworks[engine::Random::Range(0, static_cast<int>(fireworks.size()))]
                         : ItemID::fx_hoa_giay;
-        RectTransform* place = fxHoaGiayPos[engine::Random::Range(0, static_cast<int>(fxHoaGiayPos.size()))].Get();
-        Item* fx = ContentPoolable::Emit(id);
-        if (!fx) continue;
-        if (fx->id != id || !place) {
-            fx->Kill();
-            continue;
-        }
-        fx->transform().SetParent(&place->transform(), false);
-        fx->transform().SetLocalScale({1, 1, 1});
-        fx->transform().SetLocalPosition({0, 0, 0});
+        EmitSpinFxAt(id, fxHoaGiayPos);
     }
 }
 

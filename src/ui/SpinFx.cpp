@@ -193,6 +193,21 @@ void SpinFx::Place() {
     }
 }
 
+bool EmitSpinFxAt(ItemID id, const std::vector<engine::Ref<engine::ui::RectTransform>>& places) {
+    if (places.empty()) return false;
+    engine::ui::RectTransform* place = places[engine::Random::Range(0, static_cast<int>(places.size()))].Get();
+    Item* fx = ContentPoolable::Emit(id);
+    if (!fx) return false;
+    if (fx->id != id || !place) {
+        fx->Kill();
+        return false;
+    }
+    fx->transform().SetParent(&place->transform(), false);
+    fx->transform().SetLocalScale({1, 1, 1});
+    fx->transform().SetLocalPosition({0, 0, 0});
+    return true;
+}
+
 void RegisterSpinFxTemplates(Content& registry) {
     static const std::vector<engine::SceneObject*> templates = [] {
         std::vector<engine::SceneObject*> all;

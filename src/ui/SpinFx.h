@@ -17,7 +17,13 @@
 #include <vector>
 
 #include "board/ContentPoolable.h"
+#include "board/ItemID.h"
 #include "platform/Math.h"
+#include "platform/scene/Ref.h"
+
+namespace engine::ui {
+class RectTransform;
+}
 
 namespace game {
 
@@ -48,6 +54,10 @@ private:
     std::vector<Piece> pieces_;
     float age_ = 0;
 };
+
+// Emits the effect `id` at one of `places`, chosen at random, as a child of it; false when none
+// could be emitted (no place, or the pool gave something else).
+bool EmitSpinFxAt(ItemID id, const std::vector<engine::Ref<engine::ui::RectTransform>>& places);
 
 // Adds the five kinds of template (confetti, five fireworks, coins) to the registry unless it
 // has them already; the templates are made once and kept for the process.
