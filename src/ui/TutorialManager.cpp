@@ -635,7 +635,6 @@ engine::Routine TutorialManager::RunLevel2() {
         Show(screen->btnBuyMeele, false);
         Show(screen->sceneOverlayCanvas, true);
     }
-    engine::Log::Info("++++++++++++++++++++++++++ ", ILiveContent::Count<CharacterHpBarItem>());
     ShowHpBars(false);
     co_await engine::WaitSeconds(kStepPause);
 
