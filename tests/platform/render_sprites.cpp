@@ -293,3 +293,34 @@ TEST(RenderSprites, SpriteRendererLooksUpPendingArtWhenFirstDrawn) {
     assigned.sprite = copy.currentSprite();
     EXPECT_EQ(assigned.currentSprite()->name, name);
 }
+
+TEST_F(RenderFixture, SoftwareCopiesCoverOnlyTheDrawnSpritesOfAPage) {
+    // Two sprites on a large page: one in its corner (no margin inside the image), one beside it.
+    auto page = std::make_shared<Image>(1024, 1024);
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            page->SetPixel(x, y, kRed);
+            page->SetPixel(48 + x, y, kBlue);
+        }
+    }
+    auto corner = std::make_shared<Sprite>();
+    corner->texture = page;
+    corner->region = {0, 0, 40, 40};
+    corner->pixelSize = {40, 40};
+    struct Case {
+        float rotation, scale;
+    };
+    for (Case c : {Case{0, 1}, Case{30, 0.5f}, Case{90, 0.7f}, Case{0, 0.35f}}) {
+        list.Clear();
+        list.AddSprite(corner.get(), World({0, 0}, c.rotation, {c.scale, c.scale}));
+        Image frame = Frame();
+        SCOPED_TRACE(testing::Message() << "rotation " << c.rotation << " scale " << c.scale);
+        EXPECT_EQ(frame.Pixel(50, 50), kRed);
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) ASSERT_EQ(frame.Pixel(x, y).b, 0) << x << "," << y;
+        EXPECT_EQ(frame.Pixel(50 + static_cast<int>(25 * c.scale), 50), kBlack);
+    }
+    // A copy of the sprite at each size drawn, never of the whole page (4 MB at full size).
+    EXPECT_GT(renderer->stats().spriteCopyBytes, 0u);
+    EXPECT_LT(renderer->stats().spriteCopyBytes, 64u * 1024);
+}

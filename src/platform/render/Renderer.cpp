@@ -58,27 +58,47 @@ struct Renderer::Impl {
     Display& display;
     SDL_Renderer* r;
     detail::TextCache text;
-    // A device texture per Image. The software renderer draws rotated copies fastest with
-    // nearest sampling, so it also gets smaller copies in steps of 1/sqrt(2) (made on first
-    // need) and draws each copy from the level nearest its size: nearest sampling then never
-    // skips or repeats more than a fifth of the pixels, and edges stay smooth.
+    // A device texture per Image on accelerated renderers. Software renderers draw rotated copies
+    // fastest with nearest sampling, so there each sprite gets its own copies in steps of
+    // 1/sqrt(2) of its size (made on first need from the sprite's part of the image) and a copy is
+    // drawn from the size nearest its own: nearest sampling then never skips or repeats more than
+    // a fifth of the pixels, and edges stay smooth. No copy of a whole atlas page is made.
     static constexpr int kLevels = 5;
     static float LevelScale(int level) { return std::pow(0.5f, level * 0.5f); }
-    struct Texture {
-        SDL_Texture* levels[kLevels] = {};
-        std::vector<uint32_t> pixels[kLevels];  // headless only: premultiplied ARGB, for Turn()
-        int w = 0, h = 0;                       // level 0
-        int maxLevel = 0;
-        int levelW(int level) const { return static_cast<int>(std::lround(w * LevelScale(level))); }
-        const Image* image = nullptr;  // source of the smaller levels, valid during Draw
-        uint64_t version = 0;
+    struct Level {
+        // Premultiplied ARGB with a clear ring of one pixel around it, so bilinear reads at the
+        // edge need no bounds checks. Kept when the target is a surface (drawn by Turn()).
+        std::vector<uint32_t> px;
+        int w = 0, h = 0;              // without the ring
+        SDL_Texture* tex = nullptr;    // straight ARGB with the ring, made for SDL's blitter
+        bool made = false;
+    };
+    // One sprite's part of an image (its region and a few pixels around it, inside the image).
+    struct Patch {
+        int x = 0, y = 0, w = 0, h = 0;
+        Level levels[kLevels];
         uint64_t lastUsed = 0;
         void Destroy() {
-            for (int i = 0; i < kLevels; ++i) {
-                if (levels[i]) SDL_DestroyTexture(levels[i]);
-                levels[i] = nullptr;
-                pixels[i].clear();
+            for (Level& l : levels) {
+                if (l.tex) SDL_DestroyTexture(l.tex);
+                l = Level{};
             }
+        }
+    };
+    struct Texture {
+        SDL_Texture* device = nullptr;  // the whole image (accelerated renderers, labels)
+        int w = 0, h = 0;
+        const Image* image = nullptr;  // source of the patches, valid during Draw
+        uint64_t version = 0;
+        uint64_t lastUsed = 0;
+        bool ready = false;
+        std::unordered_map<uint64_t, Patch> patches;  // software renderers
+        void Destroy() {
+            if (device) SDL_DestroyTexture(device);
+            device = nullptr;
+            for (auto& [key, p] : patches) p.Destroy();
+            patches.clear();
+            ready = false;
         }
     };
     std::unordered_map<uint64_t, Texture> textures;
@@ -109,18 +129,21 @@ struct Renderer::Impl {
 
     uint64_t frame() const { return display.frame(); }
 
-    // keep: receives the pixels as premultiplied ARGB (headless displays keep them for Turn()).
-    SDL_Texture* MakeTexture(const Image& image, std::vector<uint32_t>* keep = nullptr) {
-        SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                           image.width(), image.height());
+    SDL_Texture* NewTexture(int w, int h) {
+        SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!t) {
-            Log::Error("Renderer: cannot make a ", image.width(), "x", image.height(),
-                       " texture: ", SDL_GetError());
+            Log::Error("Renderer: cannot make a ", w, "x", h, " texture: ", SDL_GetError());
             return nullptr;
         }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-        // The software renderer blits ARGB8888 onto its ARGB8888 target without a format change.
+        return t;
+    }
+
+    SDL_Texture* MakeTexture(const Image& image) {
+        SDL_Texture* t = NewTexture(image.width(), image.height());
+        if (!t) return nullptr;
+        // ARGB8888 is the targets' own format: blits need no format change.
         const std::vector<uint8_t>& src = image.bytes();
         std::vector<uint32_t> argb(static_cast<size_t>(image.width()) * image.height());
         for (size_t i = 0; i < argb.size(); ++i) {
@@ -128,101 +151,156 @@ struct Renderer::Impl {
             argb[i] = (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
         }
         SDL_UpdateTexture(t, nullptr, argb.data(), image.width() * 4);
-        if (keep) {
-            // Premultiplied for Turn(): bilinear sums and blending then need no division.
-            for (uint32_t& p : argb) {
-                uint32_t a = p >> 24;
-                auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
-                p = (a << 24) | (mul((p >> 16) & 0xff) << 16) | (mul((p >> 8) & 0xff) << 8) | mul(p & 0xff);
-            }
-            *keep = std::move(argb);
-        }
         return t;
     }
 
-    // Area-averaged downscale with alpha weighting (no dark fringes), one axis at a time.
-    static Image Shrink(const Image& in, int w, int h) {
-        int iw = in.width(), ih = in.height();
-        w = std::clamp(w, 1, iw);
-        h = std::clamp(h, 1, ih);
-        // Premultiplied floats.
-        std::vector<float> src(static_cast<size_t>(iw) * ih * 4);
-        const std::vector<uint8_t>& px = in.bytes();
-        for (size_t i = 0; i < src.size(); i += 4) {
-            float a = px[i + 3] / 255.0f;
-            src[i] = px[i] * a;
-            src[i + 1] = px[i + 1] * a;
-            src[i + 2] = px[i + 2] * a;
-            src[i + 3] = px[i + 3];
-        }
-        // Weights of source cells [0, n) covering each of m target cells.
-        auto pass = [](const std::vector<float>& from, int n, int m, int lines, size_t stride, size_t step) {
-            std::vector<float> to(static_cast<size_t>(m) * lines * 4, 0.0f);
-            float f = static_cast<float>(n) / m;
-            for (int o = 0; o < m; ++o) {
-                float a = o * f, b = a + f;
-                for (int i = static_cast<int>(a); i < n && i < b; ++i) {
-                    float wgt = (std::min<float>(b, i + 1) - std::max<float>(a, i)) / f;
-                    for (int line = 0; line < lines; ++line) {
-                        const float* sp = &from[line * stride + i * step];
-                        float* dp = &to[(static_cast<size_t>(line) * m + o) * 4];
-                        for (int c = 0; c < 4; ++c) dp[c] += sp[c] * wgt;
-                    }
-                }
-            }
-            return to;
+    // The w x h block at (x, y) of an image (straight RGBA), premultiplied and shrunk to lw x lh
+    // by area averaging, into out with a clear one-pixel ring. Integer arithmetic: each source
+    // pixel i covers [i * lw, (i + 1) * lw) and each target pixel o [o * w, (o + 1) * w) of the
+    // same line, so the weights are whole numbers that sum to w.
+    static void ShrinkRegion(const Image& img, int x, int y, int w, int h, int lw, int lh,
+                             std::vector<uint32_t>& out) {
+        const int iw = img.width();
+        const uint8_t* px = img.bytes().data();
+        const int ow = lw + 2;
+        out.assign(static_cast<size_t>(ow) * (lh + 2), 0);
+        auto premul = [](const uint8_t* p, uint32_t c[4]) {
+            uint32_t a = p[3];
+            c[0] = (p[0] * a + 127) / 255;
+            c[1] = (p[1] * a + 127) / 255;
+            c[2] = (p[2] * a + 127) / 255;
+            c[3] = a;
         };
-        // Rows first (iw -> w for ih lines), then columns (ih -> h for w lines, transposed).
-        std::vector<float> rows = pass(src, iw, w, ih, static_cast<size_t>(iw) * 4, 4);
-        std::vector<float> cols = pass(rows, ih, h, w, 4, static_cast<size_t>(w) * 4);
-        std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const float* c = &cols[(static_cast<size_t>(x) * h + y) * 4];
-                uint8_t* o = &out[(static_cast<size_t>(y) * w + x) * 4];
-                float a = c[3];
-                if (a > 0.5f) {
-                    for (int k = 0; k < 3; ++k)
-                        o[k] = static_cast<uint8_t>(std::clamp(c[k] * 255.0f / a + 0.5f, 0.0f, 255.0f));
+        if (lw == w && lh == h) {
+            for (int row = 0; row < h; ++row) {
+                const uint8_t* sp = px + (static_cast<size_t>(y + row) * iw + x) * 4;
+                uint32_t* dp = &out[static_cast<size_t>(row + 1) * ow + 1];
+                for (int col = 0; col < w; ++col, sp += 4) {
+                    uint32_t c[4];
+                    premul(sp, c);
+                    dp[col] = (c[3] << 24) | (c[0] << 16) | (c[1] << 8) | c[2];
                 }
-                o[3] = static_cast<uint8_t>(std::clamp(a + 0.5f, 0.0f, 255.0f));
+            }
+            return;
+        }
+        // Rows: w -> lw, kept in 8.8 fixed point (at most 255 * 256).
+        std::vector<uint16_t> rows(static_cast<size_t>(lw) * h * 4);
+        for (int row = 0; row < h; ++row) {
+            const uint8_t* sp = px + (static_cast<size_t>(y + row) * iw + x) * 4;
+            uint16_t* dp = &rows[static_cast<size_t>(row) * lw * 4];
+            for (int o = 0; o < lw; ++o) {
+                const int64_t a = int64_t{o} * w, b = a + w;
+                uint32_t sum[4] = {0, 0, 0, 0};
+                for (int i = static_cast<int>(a / lw); i < w && int64_t{i} * lw < b; ++i) {
+                    uint32_t wgt = static_cast<uint32_t>(std::min<int64_t>(b, int64_t{i + 1} * lw) -
+                                                         std::max<int64_t>(a, int64_t{i} * lw));
+                    uint32_t c[4];
+                    premul(sp + i * 4, c);
+                    for (int k = 0; k < 4; ++k) sum[k] += c[k] * wgt;
+                }
+                for (int k = 0; k < 4; ++k)
+                    dp[o * 4 + k] = static_cast<uint16_t>((uint64_t{sum[k]} * 256 + w / 2) / w);
             }
         }
-        return Image(w, h, std::move(out));
+        // Columns: h -> lh, back to 8 bits.
+        std::vector<uint64_t> sums(static_cast<size_t>(lw) * 4);
+        for (int o = 0; o < lh; ++o) {
+            const int64_t a = int64_t{o} * h, b = a + h;
+            std::fill(sums.begin(), sums.end(), 0);
+            for (int i = static_cast<int>(a / lh); i < h && int64_t{i} * lh < b; ++i) {
+                uint64_t wgt = static_cast<uint64_t>(std::min<int64_t>(b, int64_t{i + 1} * lh) -
+                                                     std::max<int64_t>(a, int64_t{i} * lh));
+                const uint16_t* sp = &rows[static_cast<size_t>(i) * lw * 4];
+                for (size_t k = 0; k < sums.size(); ++k) sums[k] += sp[k] * wgt;
+            }
+            uint32_t* dp = &out[static_cast<size_t>(o + 1) * ow + 1];
+            const uint64_t div = uint64_t{static_cast<uint32_t>(h)} * 256;
+            for (int col = 0; col < lw; ++col) {
+                uint32_t c[4];
+                for (int k = 0; k < 4; ++k)
+                    c[k] = static_cast<uint32_t>(std::min<uint64_t>(255, (sums[col * 4 + k] + div / 2) / div));
+                // Averages of premultiplied pixels stay premultiplied (colour <= alpha).
+                dp[col] = (c[3] << 24) | (c[0] << 16) | (c[1] << 8) | c[2];
+            }
+        }
     }
 
     Texture* Upload(const Image& image) {
         Texture& t = textures[image.id()];
         t.lastUsed = frame();
         t.image = &image;
-        if (t.levels[0] && t.version == image.version()) return &t;
+        if (t.ready && t.version == image.version()) return &t;
         t.Destroy();
-        t.levels[0] = MakeTexture(image, surface ? &t.pixels[0] : nullptr);
-        if (!t.levels[0]) {
-            textures.erase(image.id());
-            return nullptr;
+        if (!software) {
+            t.device = MakeTexture(image);
+            if (!t.device) {
+                textures.erase(image.id());
+                return nullptr;
+            }
         }
         t.w = image.width();
         t.h = image.height();
-        t.maxLevel = software ? kLevels - 1 : 0;
         t.version = image.version();
+        t.ready = true;
         return &t;
     }
 
-    // The texture of a level (made on first use); falls back to level 0, setting level to 0.
-    SDL_Texture* Level(Texture& t, int& level) {
-        if (level <= 0 || level > t.maxLevel) {
-            level = 0;
-            return t.levels[0];
-        }
-        if (!t.levels[level] && t.image) {
+    // The patch of a sprite's region (software renderers): the region with a margin that covers
+    // what bilinear reads at its edges, inside the image.
+    Patch* PatchFor(Texture& t, const Rect& region) {
+        constexpr int kMargin = 4;  // a pixel at the smallest level
+        int x0 = std::clamp(static_cast<int>(std::floor(region.x)) - kMargin, 0, t.w);
+        int y0 = std::clamp(static_cast<int>(std::floor(region.y)) - kMargin, 0, t.h);
+        int x1 = std::clamp(static_cast<int>(std::ceil(region.x + region.w)) + kMargin, 0, t.w);
+        int y1 = std::clamp(static_cast<int>(std::ceil(region.y + region.h)) + kMargin, 0, t.h);
+        if (x1 <= x0 || y1 <= y0) return nullptr;
+        uint64_t key = (uint64_t(x0) << 48) | (uint64_t(y0) << 32) | (uint64_t(x1 & 0xffff) << 16) |
+                       uint64_t(y1 & 0xffff);
+        Patch& p = t.patches[key];
+        p.x = x0;
+        p.y = y0;
+        p.w = x1 - x0;
+        p.h = y1 - y0;
+        p.lastUsed = frame();
+        return &p;
+    }
+
+    // A level of a patch, made on first use; smaller levels than a pixel fall back to larger ones.
+    Level& LevelOf(Texture& t, Patch& p, int& level) {
+        for (;; --level) {
             float k = LevelScale(level);
-            t.levels[level] = MakeTexture(Shrink(*t.image, static_cast<int>(std::lround(t.w * k)),
-                                                 static_cast<int>(std::lround(t.h * k))),
-                                          surface ? &t.pixels[level] : nullptr);
+            int lw = static_cast<int>(std::lround(p.w * k)), lh = static_cast<int>(std::lround(p.h * k));
+            if (level > 0 && (lw < 1 || lh < 1)) continue;
+            Level& l = p.levels[level];
+            if (!l.made && t.image) {
+                l.made = true;
+                l.w = std::max(1, lw);
+                l.h = std::max(1, lh);
+                ShrinkRegion(*t.image, p.x, p.y, p.w, p.h, l.w, l.h, l.px);
+            }
+            return l;
         }
-        if (!t.levels[level]) level = 0;
-        return t.levels[level];
+    }
+
+    // The level as a device texture (straight alpha, ring included), for SDL's own copies.
+    SDL_Texture* LevelTexture(Level& l) {
+        if (l.tex || l.px.empty()) return l.tex;
+        int w = l.w + 2, h = l.h + 2;
+        l.tex = NewTexture(w, h);
+        if (!l.tex) return nullptr;
+        std::vector<uint32_t> straight(l.px);
+        for (uint32_t& c : straight) {
+            uint32_t a = c >> 24;
+            if (a == 0 || a == 255) continue;
+            auto un = [a](uint32_t v) { return std::min<uint32_t>(255, (v * 255 + a / 2) / a); };
+            c = (a << 24) | (un((c >> 16) & 0xff) << 16) | (un((c >> 8) & 0xff) << 8) | un(c & 0xff);
+        }
+        SDL_UpdateTexture(l.tex, nullptr, straight.data(), w * 4);
+        if (!surface) {
+            l.px.clear();  // only SDL draws from this level
+            l.px.shrink_to_fit();
+        }
+        return l.tex;
     }
 
     void Trim() {
@@ -233,9 +311,19 @@ struct Renderer::Impl {
             if (it->second.lastUsed + kTextureKeepFrames < now) {
                 it->second.Destroy();
                 it = textures.erase(it);
-            } else {
-                ++it;
+                continue;
             }
+            // Sprites of a page not drawn for a while give their copies back.
+            auto& patches = it->second.patches;
+            for (auto p = patches.begin(); p != patches.end();) {
+                if (p->second.lastUsed + kTextureKeepFrames < now) {
+                    p->second.Destroy();
+                    p = patches.erase(p);
+                } else {
+                    ++p;
+                }
+            }
+            ++it;
         }
         text.Trim(now, kLabelKeepFrames);
     }
@@ -263,36 +351,44 @@ struct Renderer::Impl {
     // Draws the src part of a texture so that the image's top-left, top-right and bottom-left
     // corners land on tl, tr and bl (device pixels). Rigid placements (any rotation, scale and
     // mirror) are rotated copies; skewed ones become two triangles.
-    void Quad(Texture& t, SDL_FRect src, Vec2 tl, Vec2 tr, Vec2 bl, SDL_Color color) {
+    // patch: the sprite's patch on software renderers (src is then still in image pixels).
+    void Quad(Texture& t, Patch* patch, SDL_FRect src, Vec2 tl, Vec2 tr, Vec2 bl, SDL_Color color) {
         Vec2 e1 = tr - tl, e2 = bl - tl;
         float l1 = e1.Length(), l2 = e2.Length();
         if (l1 < 1e-3f || l2 < 1e-3f || src.w <= 0 || src.h <= 0) return;
         bool rigid = std::fabs(e1.Dot(e2)) <= 1e-3f * l1 * l2;
-        // The level nearest the copy's size on screen.
-        int level = 0;
-        if (t.maxLevel > 0) {
+        // What is drawn from: the whole image's device texture, or the patch level nearest the
+        // copy's size on screen (src moved into the level's pixels, ring included).
+        SDL_Texture* tex = t.device;
+        int texW = t.w, texH = t.h;
+        Level* lv = nullptr;
+        if (patch) {
             float ratio = std::max(l1 / src.w, l2 / src.h);
-            level = std::clamp(static_cast<int>(std::lround(-2.0f * std::log2(ratio))), 0, t.maxLevel);
+            int level = std::clamp(static_cast<int>(std::lround(-2.0f * std::log2(ratio))), 0, kLevels - 1);
+            lv = &LevelOf(t, *patch, level);
+            float kx = static_cast<float>(lv->w) / patch->w, ky = static_cast<float>(lv->h) / patch->h;
+            src = {1 + (src.x - patch->x) * kx, 1 + (src.y - patch->y) * ky, src.w * kx, src.h * ky};
+            texW = lv->w + 2;
+            texH = lv->h + 2;
         }
-        SDL_Texture* tex = Level(t, level);
-        float k = static_cast<float>(t.levelW(level)) / t.w;
-        SDL_Rect s{static_cast<int>(std::lround(src.x * k)), static_cast<int>(std::lround(src.y * k)),
-                   std::max(1, static_cast<int>(std::lround(src.w * k))),
-                   std::max(1, static_cast<int>(std::lround(src.h * k)))};
+        SDL_Rect s{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
+                   std::max(1, static_cast<int>(std::lround(src.w))),
+                   std::max(1, static_cast<int>(std::lround(src.h)))};
         // A copy within a pixel of its source size is drawn unscaled (sharp and fast).
         bool sameSize = std::fabs(l1 - s.w) < 1.0f && std::fabs(l2 - s.h) < 1.0f;
         double angle = std::atan2(e1.y, e1.x) * kRad2Deg;
         bool mirrored = Cross(e1, e2) < 0;
         bool turned = mirrored || std::fabs(angle) >= 0.01;
-        if (surface && !t.pixels[level].empty() && (!rigid || turned || !sameSize)) {
+        if (surface && lv && !lv->px.empty() && (!rigid || turned || !sameSize)) {
             // SDL's software renderer samples nearest when it turns or scales (and tints turned
             // copies through a one-bit mask), losing soft edges; Turn() keeps them and is
             // faster. Unscaled upright copies stay with SDL's blitter.
             ++stats.copies;
-            Turn(t.pixels[level], t.levelW(level), {src.x * k, src.y * k, src.w * k, src.h * k}, tl, e1, e2,
-                 color);
+            Turn(lv->px, texW, src, tl, e1, e2, color);
             return;
         }
+        if (lv) tex = LevelTexture(*lv);
+        if (!tex) return;
         if (rigid) {
             if (sameSize) {
                 l1 = static_cast<float>(s.w);
@@ -324,17 +420,34 @@ struct Renderer::Impl {
             return;
         }
         Vec2 br = tr + e2;
-        float iw = 1.0f / t.w, ih = 1.0f / t.h;
+        float iw = 1.0f / texW, ih = 1.0f / texH;
         float u0 = src.x * iw, v0 = src.y * ih, u1 = (src.x + src.w) * iw, v1 = (src.y + src.h) * ih;
         SDL_Vertex v[4] = {{ToSdl(tl), color, {u0, v0}},
                            {ToSdl(tr), color, {u1, v0}},
                            {ToSdl(br), color, {u1, v1}},
                            {ToSdl(bl), color, {u0, v1}}};
         int idx[6] = {0, 1, 2, 0, 2, 3};
-        SDL_SetTextureColorMod(t.levels[0], 255, 255, 255);
-        SDL_SetTextureAlphaMod(t.levels[0], 255);
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
         ++stats.geometry;
-        SDL_RenderGeometry(r, t.levels[0], v, 4, idx, 6);
+        SDL_RenderGeometry(r, tex, v, 4, idx, 6);
+    }
+
+    // Narrows [nLo, nHi] to the steps n where lo <= start + step * n < hi.
+    static void Inside(int64_t start, int64_t step, int64_t lo, int64_t hi, int64_t& nLo, int64_t& nHi) {
+        auto floorDiv = [](int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); };
+        auto ceilDiv = [&](int64_t a, int64_t b) { return -floorDiv(-a, b); };
+        if (step == 0) {
+            if (start < lo || start >= hi) nHi = nLo - 1;
+            return;
+        }
+        if (step > 0) {
+            nLo = std::max(nLo, ceilDiv(lo - start, step));
+            nHi = std::min(nHi, floorDiv(hi - 1 - start, step));
+        } else {
+            nLo = std::max(nLo, ceilDiv(start - (hi - 1), -step));
+            nHi = std::min(nHi, floorDiv(start - lo, -step));
+        }
     }
 
     // Draws the src rect (level pixels, may be fractional) of a premultiplied ARGB level of
@@ -364,17 +477,16 @@ struct Renderer::Impl {
         if (x0 >= x1 || y0 >= y1) return;
         const int ph = static_cast<int>(px.size() / std::max(pw, 1));
         // The rect in 16.16 texel coordinates; a pixel is drawn when its centre maps inside.
-        // Kept inside the level, so the nearest texel can be read without further checks.
+        // Kept inside the level's ring, so the nearest texel and its neighbours can be read
+        // without further checks.
         auto fixed = [](float v, int limit) {
-            return static_cast<int32_t>(std::clamp(v, 0.0f, static_cast<float>(limit)) * 65536.0f);
+            return static_cast<int32_t>(std::clamp(v, 1.0f, static_cast<float>(limit - 1)) * 65536.0f);
         };
         const int32_t uLo = fixed(src.x, pw), uHi = fixed(src.x + src.w, pw);
         const int32_t vLo = fixed(src.y, ph), vHi = fixed(src.y + src.h, ph);
         // Neighbours outside the rect are read too (atlas padding is clear, and the cells of a
-        // sliced image continue into each other), so only the level's own border is clear.
-        auto texel = [&](int x, int y) -> uint32_t {
-            return x < 0 || y < 0 || x >= pw || y >= ph ? 0 : px[static_cast<size_t>(y) * pw + x];
-        };
+        // sliced image continue into each other); the level's ring is clear.
+        auto texel = [&](int x, int y) -> uint32_t { return px[static_cast<size_t>(y) * pw + x]; };
         // Two channels at a time (0x00RR00BB and 0x00AA00GG lanes), f in 0..256.
         auto lerp = [](uint32_t a, uint32_t b, uint32_t f) {
             uint32_t rb = (((a & 0xff00ff) * (256 - f) + (b & 0xff00ff) * f) >> 8) & 0xff00ff;
@@ -413,11 +525,20 @@ struct Renderer::Impl {
             int32_t u = static_cast<int32_t>((uRow + dudx * xs) * 65536.0f);
             int32_t v = static_cast<int32_t>((vRow + dvdx * xs) * 65536.0f);
             int32_t du = static_cast<int32_t>(dudx * 65536.0f), dv = static_cast<int32_t>(dvdx * 65536.0f);
+            // The exact steps where both coordinates are inside the rect, so the span's loop
+            // tests nothing per pixel.
+            int64_t nLo = 0, nHi = xe - xs;
+            Inside(u, du, uLo, uHi, nLo, nHi);
+            Inside(v, dv, vLo, vHi, nLo, nHi);
+            if (nLo > nHi) continue;
+            u += static_cast<int32_t>(du * nLo);
+            v += static_cast<int32_t>(dv * nLo);
+            xe = xs + static_cast<int>(nHi);
+            xs += static_cast<int>(nLo);
             for (int x = xs; x <= xe; ++x, u += du, v += dv) {
                 // Nearest texel first: opaque ones are taken as they are (copies are drawn from
                 // the level nearest their size, so that loses little); only soft edges, where
                 // alpha is partial, are blended from four neighbours.
-                if (u < uLo || u >= uHi || v < vLo || v >= vHi) continue;
                 uint32_t c = px[static_cast<size_t>(v >> 16) * pw + (u >> 16)];
                 uint32_t na = c >> 24;
                 if (na == 0) continue;
@@ -447,13 +568,18 @@ struct Renderer::Impl {
         const Sprite& s = *d.sprite;
         Texture* t = Upload(*s.texture);
         if (!t) return;
+        Patch* patch = nullptr;
+        if (software) {
+            patch = PatchFor(*t, s.region);
+            if (!patch) return;
+        }
         SDL_Color color = ToSdl(item.params.color);
         ImageFrame f{d.local, item.params.space == DrawSpace::World, d.image.flipX, d.image.flipY};
         const Rect& reg = s.region;
         // Draws the image cell [u0,u1] x [v0,v1] (local units) from texture cell [s...] (pixels).
         auto cell = [&](float u0, float v0, float u1, float v1, SDL_FRect src) {
             if (u1 - u0 <= 0 || v1 - v0 <= 0) return;
-            Quad(*t, src, m.Apply(f.At(u0, v0)), m.Apply(f.At(u1, v0)), m.Apply(f.At(u0, v1)), color);
+            Quad(*t, patch, src, m.Apply(f.At(u0, v0)), m.Apply(f.At(u1, v0)), m.Apply(f.At(u0, v1)), color);
         };
         const ImageOptions& o = d.image;
         float W = d.local.w, H = d.local.h;
@@ -493,7 +619,7 @@ struct Renderer::Impl {
         if (o.type == ImageType::Filled && o.fillAmount < 1) {
             float a = Clamp01(o.fillAmount);
             if (o.fillMethod == FillMethod::Radial360) {
-                Radial(*t, d, f, m, color, a);
+                Radial(*t, patch, d, f, m, color, a);
                 return;
             }
             float u0 = 0, u1 = W, v0 = 0, v1 = H;
@@ -517,8 +643,8 @@ struct Renderer::Impl {
     }
 
     // A pie of the image from the centre, starting at the origin edge's middle.
-    void Radial(Texture& t, const DrawItem::SpriteData& d, const ImageFrame& f, const Mat3& m,
-                SDL_Color color, float amount) {
+    void Radial(Texture& t, Patch* patch, const DrawItem::SpriteData& d, const ImageFrame& f,
+                const Mat3& m, SDL_Color color, float amount) {
         const ImageOptions& o = d.image;
         const Rect& reg = d.sprite->region;
         float W = d.local.w, H = d.local.h;
@@ -542,11 +668,24 @@ struct Renderer::Impl {
         std::sort(angles.begin() + 1, angles.end(),
                   [&](float a, float b) { return sweep > 0 ? a < b : a > b; });
         angles.push_back(start + sweep);
-        float iw = 1.0f / t.w, ih = 1.0f / t.h;
+        // Drawn from the whole image, or from the patch at full size (ring included).
+        SDL_Texture* tex = t.device;
+        float iw = 1.0f / t.w, ih = 1.0f / t.h, ox = 0, oy = 0;
+        if (patch) {
+            int level = 0;
+            Level& l = LevelOf(t, *patch, level);
+            tex = LevelTexture(l);
+            iw = 1.0f / (l.w + 2);
+            ih = 1.0f / (l.h + 2);
+            ox = 1.0f - patch->x;
+            oy = 1.0f - patch->y;
+        }
+        if (!tex) return;
         auto vertex = [&](float su, float sv) {  // su, sv in -1..1 of the rectangle
             float u = (su + 1) * 0.5f * W, v = (sv + 1) * 0.5f * H;
             Vec2 p = m.Apply(f.At(u, v));
-            return SDL_Vertex{ToSdl(p), color, {(reg.x + reg.w * u / W) * iw, (reg.y + reg.h * v / H) * ih}};
+            return SDL_Vertex{ToSdl(p), color,
+                              {(ox + reg.x + reg.w * u / W) * iw, (oy + reg.y + reg.h * v / H) * ih}};
         };
         verts.clear();
         indices.clear();
@@ -559,10 +698,10 @@ struct Renderer::Impl {
         for (int i = 1; i + 1 < static_cast<int>(verts.size()); ++i) {
             indices.insert(indices.end(), {0, i, i + 1});
         }
-        SDL_SetTextureColorMod(t.levels[0], 255, 255, 255);
-        SDL_SetTextureAlphaMod(t.levels[0], 255);
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
         ++stats.geometry;
-        SDL_RenderGeometry(r, t.levels[0], verts.data(), static_cast<int>(verts.size()), indices.data(),
+        SDL_RenderGeometry(r, tex, verts.data(), static_cast<int>(verts.size()), indices.data(),
                            static_cast<int>(indices.size()));
     }
 
@@ -675,10 +814,10 @@ struct Renderer::Impl {
         Rect local{x, up ? d.box.y + d.box.h - fromTop - h : d.box.y + fromTop, w, h};
         ImageFrame f{local, up, false, false};
         Texture t;
-        t.levels[0] = label->texture;
+        t.device = label->texture;
         t.w = label->width;
         t.h = label->height;
-        Quad(t, {0, 0, static_cast<float>(label->width), static_cast<float>(label->height)},
+        Quad(t, nullptr, {0, 0, static_cast<float>(label->width), static_cast<float>(label->height)},
              m.Apply(f.At(0, 0)), m.Apply(f.At(w, 0)), m.Apply(f.At(0, h)), ToSdl(item.params.color));
     }
 };
@@ -740,7 +879,11 @@ Vec2 Renderer::MeasureText(std::string_view text, const TextStyle& style, float 
 }
 
 RenderStats Renderer::stats() const {
-    return impl_->stats;
+    RenderStats out = impl_->stats;
+    for (const auto& [id, t] : impl_->textures)
+        for (const auto& [key, p] : t.patches)
+            for (const Impl::Level& l : p.levels) out.spriteCopyBytes += l.px.size() * sizeof(uint32_t);
+    return out;
 }
 
 }  // namespace engine

@@ -23,6 +23,8 @@ struct RenderStats {
     int geometry = 0;      // triangle batches
     int textRendered = 0;  // labels rasterised (cache misses)
     int textCached = 0;    // labels found in the cache
+    // Bytes held by the software path's per-sprite copies (all frames, not just this one).
+    size_t spriteCopyBytes = 0;
 };
 
 class Renderer {
