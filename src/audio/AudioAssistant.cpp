@@ -1,4 +1,5 @@
 #include "audio/AudioAssistant.h"
+#include "platform/ContentFolder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +28,7 @@ float ValidVolume(float v) {
 // ---- set-up ----
 
 std::filesystem::path AudioAssistant::DefaultTable() {
-    return std::filesystem::path(GL_CONTENT_DIR) / "sounds" / "sounds.json";
+    return engine::ContentFolder::Path() / "sounds" / "sounds.json";
 }
 
 AudioAssistant* AudioAssistant::Create(const std::filesystem::path& table) {

@@ -1,4 +1,5 @@
 #include "board/ContentLoader.h"
+#include "platform/ContentFolder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -64,7 +65,7 @@ RootState& Roots() {
 fs::path ContentLoader::Root() {
     auto& r = Roots();
     std::lock_guard<std::mutex> guard(r.lock);
-    return r.root ? *r.root : fs::path(GL_CONTENT_DIR);
+    return r.root ? *r.root : engine::ContentFolder::Path();
 }
 
 void ContentLoader::SetRoot(fs::path root) {

@@ -1,4 +1,5 @@
 #include "services/InAppManager.h"
+#include "platform/ContentFolder.h"
 
 #include <cmath>
 #include <cstdio>
@@ -50,7 +51,7 @@ std::string IAPPack::DefaultPrice() const {
 }
 
 std::filesystem::path InAppManager::DefaultPacksFile() {
-    return std::filesystem::path(GL_CONTENT_DIR) / "managers" / "InAppManager.json";
+    return engine::ContentFolder::Path() / "managers" / "InAppManager.json";
 }
 
 std::vector<IAPPack> InAppManager::LoadPacks(const std::filesystem::path& file) {

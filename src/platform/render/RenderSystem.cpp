@@ -1,4 +1,5 @@
 #include "platform/render/RenderSystem.h"
+#include "platform/ContentFolder.h"
 
 #include <unordered_map>
 
@@ -24,7 +25,7 @@ std::unique_ptr<RenderSystem> RenderSystem::Create(const RenderConfig& config, s
 RenderSystem::RenderSystem(RenderConfig config, std::unique_ptr<Display> display)
     : config_(std::move(config)), display_(std::move(display)) {
     renderer_ = std::make_unique<Renderer>(*display_);
-    renderer_->RegisterDefaultFonts(GL_CONTENT_DIR);
+    renderer_->RegisterDefaultFonts(ContentFolder::Path());
     if (config_.loadContentSprites) {
         const AtlasLoadResult& loaded = Sprites::LoadContent(config_.spriteCache);
         for (const std::string& e : loaded.errors) Log::Error("Sprites: ", e);

@@ -1,4 +1,5 @@
 #include "platform/render/Sprites.h"
+#include "platform/ContentFolder.h"
 
 #include <map>
 
@@ -45,7 +46,7 @@ const AtlasLoadResult& Sprites::LoadFolder(const std::filesystem::path& folder,
 }
 
 const AtlasLoadResult& Sprites::LoadContent(const std::filesystem::path& cacheDir) {
-    return LoadFolder(std::filesystem::path(GL_CONTENT_DIR) / "art", cacheDir);
+    return LoadFolder(ContentFolder::Path() / "art", cacheDir);
 }
 
 SpritePtr Sprites::Find(std::string_view name) {

@@ -1,4 +1,5 @@
 #include "platform/skeleton/SkeletonDataCache.h"
+#include "platform/ContentFolder.h"
 
 #include <map>
 #include <mutex>
@@ -12,7 +13,7 @@ namespace {
 
 struct Cache {
     std::mutex mutex;
-    std::filesystem::path folder = std::filesystem::path(GL_CONTENT_DIR) / "skeletons";
+    std::filesystem::path folder = ContentFolder::Path() / "skeletons";
     std::map<std::string, SkeletonLoadResult, std::less<>> entries;
 };
 

@@ -1,4 +1,5 @@
 #include "platform/store/LocalStore.h"
+#include "platform/ContentFolder.h"
 
 #include <sodium.h>
 
@@ -121,7 +122,7 @@ LocalStore::~LocalStore() {
     *alive_ = nullptr;
 }
 
-fs::path LocalStore::DefaultCatalogue() { return fs::path(GL_CONTENT_DIR) / "store" / "catalogue.json"; }
+fs::path LocalStore::DefaultCatalogue() { return ContentFolder::Path() / "store" / "catalogue.json"; }
 
 // ---- initialisation ----
 
