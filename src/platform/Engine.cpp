@@ -4,6 +4,7 @@
 #include <exception>
 #include <thread>
 
+#include "platform/AppEvents.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Settings.h"
@@ -89,7 +90,21 @@ void Engine::Pace() {
     if (due > now) std::this_thread::sleep_for(std::chrono::nanoseconds(due - now));
 }
 
+void Engine::RunPausedFrame() {
+    for (auto& s : systems_)
+        if (s->RunsWhilePaused()) Guard("BeginFrame", [&] { s->BeginFrame(); });
+    Settings::SaveIfDirty();
+    // The time away is not one frame's step: the first frame back starts the clock afresh.
+    lastFrameNanos_ = -1;
+    // Minimised, a few checks a second are enough to hear the return.
+    if (!config_.headless) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
 void Engine::RunFrame() {
+    if (AppEvents::IsPaused()) {
+        RunPausedFrame();
+        return;
+    }
     AdvanceClock();
     Time::State& t = Time::s();
 

@@ -70,7 +70,7 @@ public:
         return nullptr;
     }
 
-    // Runs one frame.
+    // Runs one frame (in the background only the systems that run while paused; see System.h).
     void RunFrame();
     // Runs n frames, stopping early once Quit() was called.
     void RunFrames(int64_t n);
@@ -88,6 +88,7 @@ public:
 
 private:
     void AdvanceClock();
+    void RunPausedFrame();
     void Pace();
 
     static inline Engine* current_ = nullptr;

@@ -11,6 +11,11 @@
 //   7. EndFrame()          then the engine frees destroyed objects and switches scenes
 //
 // Systems are destroyed after every scene has been torn down, in reverse order of adding.
+//
+// While the game is in the background (AppEvents::IsPaused, the window minimised) a frame runs
+// nothing of the game: the clock, fixed steps, components, routines and drawing all wait. Only
+// the BeginFrame of systems that say RunsWhilePaused() is called, so the window's events (the
+// return from the background, a close) and a stop request are still heard.
 
 namespace engine {
 
@@ -23,6 +28,7 @@ public:
     virtual void LateUpdate() {}
     virtual void Render() {}
     virtual void EndFrame() {}
+    virtual bool RunsWhilePaused() const { return false; }
 };
 
 }  // namespace engine

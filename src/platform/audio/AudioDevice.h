@@ -34,11 +34,13 @@ public:
     virtual void SetVolume(VoiceId voice, float volume) = 0;
     // Once per frame: forget voices that ended by themselves.
     virtual void Update() {}
+    // Holds every playing voice where it is (the game went to the background), or lets them go on.
+    virtual void SetPaused(bool paused) = 0;
 };
 
 // What a silent device was asked to do.
 struct AudioEvent {
-    enum class Kind { Play, Stop, Volume };
+    enum class Kind { Play, Stop, Volume, Pause, Resume };
     Kind kind = Kind::Play;
     VoiceId voice = 0;
     std::string clip;    // the clip's name
@@ -54,6 +56,8 @@ public:
     VoiceId Play(const AudioClip& clip, float volume, bool loop, std::string_view source) override;
     void Stop(VoiceId voice) override;
     void SetVolume(VoiceId voice, float volume) override;
+    void SetPaused(bool paused) override;
+    bool paused() const { return paused_; }
 
     // A long headless run remembers only the recent past.
     static constexpr size_t kRecordLimit = 4096;
@@ -76,6 +80,7 @@ private:
     std::vector<Voice> voices_;
     std::deque<AudioEvent> record_;
     VoiceId next_ = 1;
+    bool paused_ = false;
 };
 
 // Opens the sound card through SDL_mixer; nullptr with an error line naming the reason when it

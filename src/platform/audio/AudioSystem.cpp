@@ -1,5 +1,6 @@
 #include "platform/audio/AudioSystem.h"
 
+#include "platform/AppEvents.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 
@@ -7,7 +8,11 @@ namespace engine {
 
 AudioSystem::AudioSystem(std::unique_ptr<AudioDevice> device) : device_(std::move(device)) {
     if (!device_) device_ = std::make_unique<SilentAudioDevice>();
+    if (AppEvents::IsPaused()) device_->SetPaused(true);
+    pauseListener_ = AppEvents::AddPauseListener([this](bool paused) { device_->SetPaused(paused); });
 }
+
+AudioSystem::~AudioSystem() { AppEvents::RemoveListener(pauseListener_); }
 
 std::unique_ptr<AudioSystem> AudioSystem::Open(AudioBackend wanted) {
     if (wanted == AudioBackend::Mixer) {

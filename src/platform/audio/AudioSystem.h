@@ -17,7 +17,9 @@ enum class AudioBackend { Silent, Mixer };
 
 class AudioSystem final : public System {
 public:
+    // The device pauses with the game (minimised) and resumes when it comes back.
     explicit AudioSystem(std::unique_ptr<AudioDevice> device);
+    ~AudioSystem() override;
     // A system on the wanted backend; when the sound card cannot be opened, an error line and
     // the silent backend.
     static std::unique_ptr<AudioSystem> Open(AudioBackend wanted);
@@ -32,6 +34,7 @@ public:
 
 private:
     std::unique_ptr<AudioDevice> device_;
+    int pauseListener_ = 0;
 };
 
 }  // namespace engine

@@ -87,6 +87,15 @@ public:
         if (ch >= 0) Mix_Volume(ch, MixVolume(volume));
     }
 
+    // -1: every channel, so voices started before the pause all hold.
+    void SetPaused(bool paused) override {
+        if (paused) {
+            Mix_Pause(-1);
+        } else {
+            Mix_Resume(-1);
+        }
+    }
+
     void Update() override {
         for (auto it = channelOf_.begin(); it != channelOf_.end();) {
             if (!Mix_Playing(it->second) || owner_[it->second] != it->first) {

@@ -41,6 +41,13 @@ void SilentAudioDevice::SetVolume(VoiceId voice, float volume) {
         {AudioEvent::Kind::Volume, voice, v->clip, v->source, Time::unscaledTimeAsDouble(), volume, false});
 }
 
+void SilentAudioDevice::SetPaused(bool paused) {
+    if (paused_ == paused) return;
+    paused_ = paused;
+    Remember({paused ? AudioEvent::Kind::Pause : AudioEvent::Kind::Resume, 0, {}, {}, Time::unscaledTimeAsDouble(), 0,
+              false});
+}
+
 std::vector<AudioEvent> SilentAudioDevice::plays(std::string_view clipOrSource) const {
     std::vector<AudioEvent> out;
     for (const auto& e : record_)

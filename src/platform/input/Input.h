@@ -93,6 +93,8 @@ public:
     // Leaves no input behind for the next engine.
     ~InputSystem() override;
     void BeginFrame() override;
+    // The return from the background comes in as a window event.
+    bool RunsWhilePaused() const override { return true; }
 
 private:
     EventSource source_;

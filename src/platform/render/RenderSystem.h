@@ -38,6 +38,8 @@ public:
     static RenderSystem* Current();
 
     void BeginFrame() override;
+    // Pumps the window in the background too, so its return and a close are heard.
+    bool RunsWhilePaused() const override { return true; }
     void Render() override;
 
     // Collects and draws the scenes now (ends the display frame as well).
