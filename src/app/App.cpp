@@ -55,6 +55,7 @@ public:
     void BeginFrame() override {
         if (g_stopSignal) engine_.Quit();
     }
+    bool RunsWhilePaused() const override { return true; }
 
 private:
     engine::Engine& engine_;
@@ -252,6 +253,9 @@ void App::MakeEngine() {
     render.display.width = options_.width;
     render.display.height = options_.height;
     render.drawEveryFrame = !options_.headless;
+    // The window opens where the last one was closed; a --size given now wins over its stored size.
+    render.display.rememberPlacement = !options_.headless;
+    render.display.useStoredSize = screenSize_.empty();
     if (options_.headless && options_.gallery.wanted()) {
         // Twice the logical size, so the art can be checked in the picture.
         render.display.outputWidth = render.display.width * 2;

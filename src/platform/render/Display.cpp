@@ -15,6 +15,21 @@ Display::Impl::~Impl() {
     if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+void Display::Impl::TrackPlacement() {
+    if (!window) return;
+    Uint32 flags = SDL_GetWindowFlags(window);
+    if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
+    placement.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+    if (placement.maximized || (flags & SDL_WINDOW_FULLSCREEN)) return;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
+    placement.x = x;
+    placement.y = y;
+    placement.width = w;
+    placement.height = h;
+}
+
 Vec2 Display::Impl::OutputSize() const {
     int w = 0, h = 0;
     if (renderer) SDL_GetRendererOutputSize(renderer, &w, &h);
@@ -82,10 +97,37 @@ std::string NoScreenReason(bool videoStarted) {
     return {};
 }
 
+// The stored window placement for this run, fitted to the displays there are now; none when
+// nothing is stored (the window then opens centred at the asked size, as on a first run).
+std::optional<WindowPlacement> StoredPlacement(const DisplayConfig& config, int width, int height) {
+    std::optional<WindowPlacement> stored = WindowPlacement::Load();
+    if (!stored) return std::nullopt;
+    if (!config.useStoredSize) {
+        stored->width = width;
+        stored->height = height;
+    }
+    std::vector<ScreenArea> displays;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0) displays.push_back({r.x, r.y, r.w, r.h});
+    }
+    WindowPlacement fitted = stored->Fit(displays);
+    if (!(fitted == *stored))
+        Log::Info("Display: the stored window placement was off the screens or out of range; the window "
+                  "opens at ", fitted.width, " x ", fitted.height, fitted.x ? "" : ", centred");
+    return fitted;
+}
+
 }  // namespace
 
 Display::Display(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-Display::~Display() = default;
+
+Display::~Display() {
+    if (impl_->window && impl_->config.rememberPlacement) {
+        impl_->TrackPlacement();
+        impl_->placement.Save();
+    }
+}
 
 std::unique_ptr<Display> Display::Create(const DisplayConfig& config, std::string* error) {
     auto fail = [&](std::string why) -> std::unique_ptr<Display> {
@@ -122,8 +164,14 @@ std::unique_ptr<Display> Display::Create(const DisplayConfig& config, std::strin
         impl->ownsVideo = true;
         if (std::string why = NoScreenReason(true); !why.empty()) return noDisplay(why);
         Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (config.resizable ? SDL_WINDOW_RESIZABLE : 0);
-        impl->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        outW, outH, flags);
+        WindowPlacement want;
+        want.width = outW;
+        want.height = outH;
+        if (config.rememberPlacement)
+            if (std::optional<WindowPlacement> stored = StoredPlacement(config, outW, outH)) want = *stored;
+        if (want.maximized) flags |= SDL_WINDOW_MAXIMIZED;
+        impl->window = SDL_CreateWindow(config.title.c_str(), want.x.value_or(SDL_WINDOWPOS_CENTERED),
+                                        want.y.value_or(SDL_WINDOWPOS_CENTERED), want.width, want.height, flags);
         if (!impl->window) return fail(std::string("Display: cannot open the window: ") + SDL_GetError());
         Uint32 rflags = SDL_RENDERER_ACCELERATED | (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         impl->renderer = SDL_CreateRenderer(impl->window, -1, rflags);
@@ -132,7 +180,9 @@ std::unique_ptr<Display> Display::Create(const DisplayConfig& config, std::strin
             impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
         }
         if (!impl->renderer) return fail(std::string("Display: cannot make a renderer: ") + SDL_GetError());
-        SDL_SetWindowMinimumSize(impl->window, 150, 325);
+        SDL_SetWindowMinimumSize(impl->window, WindowPlacement::kMinWidth, WindowPlacement::kMinHeight);
+        impl->placement = want;
+        impl->TrackPlacement();
     }
     SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
     return std::unique_ptr<Display>(new Display(std::move(impl)));
@@ -148,6 +198,9 @@ void Display::SetLogicalSize(int width, int height) {
     if (width <= 0 || height <= 0) return;
     impl_->logicalW = width;
     impl_->logicalH = height;
+}
+WindowPlacement Display::placement() const {
+    return impl_->placement;
 }
 Vec2 Display::outputSize() const {
     return impl_->OutputSize();
@@ -236,8 +289,14 @@ void Display::PollEvents(std::vector<DisplayEvent>& out) {
                     out.push_back(Event(DisplayEventType::FocusGained, {}));
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                     out.push_back(Event(DisplayEventType::FocusLost, {}));
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    impl_->TrackPlacement();
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    // A game in the background may be ended without a close: keep the place now.
+                    if (impl_->config.rememberPlacement) impl_->placement.Save();
                     out.push_back(Event(DisplayEventType::Minimized, {}));
+                }
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED)
                     out.push_back(Event(DisplayEventType::Restored, {}));
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)

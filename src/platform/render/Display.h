@@ -11,6 +11,7 @@
 
 #include "platform/Math.h"
 #include "platform/render/Image.h"
+#include "platform/render/WindowPlacement.h"
 
 namespace engine {
 
@@ -22,6 +23,11 @@ struct DisplayConfig {
     bool vsync = true;
     bool resizable = true;
     std::string title = "Grid Legion";
+    // Windowed: open where the last run's window was (the stored settings, see WindowPlacement.h)
+    // and store where it is when the display closes or the window is minimised.
+    bool rememberPlacement = false;
+    // With rememberPlacement: take the stored size too (false: the size asked for here wins).
+    bool useStoredSize = true;
 };
 
 enum class DisplayEventType : uint8_t {
@@ -70,6 +76,10 @@ public:
     Mat3 LogicalToOutput() const;
     // A window position (in window points) -> logical pixels.
     Vec2 WindowToLogical(Vec2 windowPoint) const;
+
+    // The window's normal size and place in window points, and whether it is maximised (as last
+    // seen through its events; empty values when headless).
+    WindowPlacement placement() const;
 
     // Appends the window's pending events (none when headless).
     void PollEvents(std::vector<DisplayEvent>& out);

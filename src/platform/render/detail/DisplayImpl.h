@@ -17,6 +17,11 @@ struct Display::Impl {
     bool keepFrames = false;
     Image lastFrame;  // windowed, when frames are kept
     uint64_t frame = 0;
+    WindowPlacement placement;  // windowed: the normal size and place, kept up to date
+
+    // Reads the window's size and place into placement, unless it is minimised (or full screen),
+    // when the normal ones are not what it shows.
+    void TrackPlacement();
 
     ~Impl();
     Vec2 OutputSize() const;
