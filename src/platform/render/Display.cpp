@@ -295,10 +295,16 @@ void Display::PollEvents(std::vector<DisplayEvent>& out) {
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                     // A game in the background may be ended without a close: keep the place now.
                     if (impl_->config.rememberPlacement) impl_->placement.Save();
+                    impl_->minimised = true;
                     out.push_back(Event(DisplayEventType::Minimized, {}));
                 }
-                if (e.window.event == SDL_WINDOWEVENT_RESTORED)
+                // Some window managers bring a minimised window back maximised or just shown,
+                // without a restore.
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
+                    e.window.event == SDL_WINDOWEVENT_SHOWN) {
+                    impl_->minimised = false;
                     out.push_back(Event(DisplayEventType::Restored, {}));
+                }
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     out.push_back(Event(DisplayEventType::Resized, {}));
                 break;
@@ -311,6 +317,11 @@ void Display::PollEvents(std::vector<DisplayEvent>& out) {
             default:
                 break;
         }
+    }
+    // A missed return would leave the game paused for good: the window's own state decides.
+    if (impl_->minimised && !(SDL_GetWindowFlags(impl_->window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))) {
+        impl_->minimised = false;
+        out.push_back(Event(DisplayEventType::Restored, {}));
     }
 }
 

@@ -17,7 +17,8 @@ struct Display::Impl {
     bool keepFrames = false;
     Image lastFrame;  // windowed, when frames are kept
     uint64_t frame = 0;
-    WindowPlacement placement;  // windowed: the normal size and place, kept up to date
+    WindowPlacement placement;
+    bool minimised = false;  // a Minimized event was sent and no Restored after it  // windowed: the normal size and place, kept up to date
 
     // Reads the window's size and place into placement, unless it is minimised (or full screen),
     // when the normal ones are not what it shows.
