@@ -56,9 +56,10 @@ void Show(const engine::Ref<T>& c, bool on) {
     if (T* component = c.Get()) component->gameObject().SetActive(on);
 }
 
-void LogEvent(const char* name) {
-    if (services::LogEvent)
-        services::LogEvent(name, {});
+// The tutorial's two reports go through analytics' named events, which own their names.
+void Report(const std::function<void()>& event, const char* name) {
+    if (event)
+        event();
     else
         engine::Log::Info("Analytics is not running: ", name, " is not reported");
 }
@@ -526,7 +527,7 @@ engine::Routine TutorialManager::RunLevel1() {
     isChanged = false;
     GameEvent::OnPopupChanged.RemoveListener(this, &TutorialManager::OnPopupChanged);
     GameEvent::OnPopupChanged.AddListener(this, &TutorialManager::OnPopupChanged);
-    LogEvent("tutorial_begin");
+    Report(services::TutorialBegin, "tutorial_begin");
     if (GameScene* screen = GameScene::main()) {
         Show(screen->btnPlay, false);
         MoveTo(screen->btnBuyRange, screen->btnRangePos);
@@ -660,7 +661,7 @@ engine::Routine TutorialManager::RunLevel2() {
     HandToManager();
     HandAtPlayButton();
     if (GameScene* screen = GameScene::main()) Show(screen->btnPlay, true);
-    LogEvent("tutorial_complete");
+    Report(services::TutorialComplete, "tutorial_complete");
 
     SetIsShowning(false);
     Finish();

@@ -19,6 +19,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
+#include "profile/Services.h"
 #include "profile/User.h"
 #include "ui/Screens.h"
 #include "ui/TutorialManager.h"
@@ -34,6 +35,8 @@ protected:
         Screens::Install();
         TutorialManager::Install();
         TutorialManager::skipTut = false;
+        services::TutorialBegin = [this] { reported.push_back("tutorial_begin"); };
+        services::TutorialComplete = [this] { reported.push_back("tutorial_complete"); };
         OpenGameScene(/*withInput=*/true, 2000);
     }
     void TearDown() override {
@@ -41,7 +44,10 @@ protected:
         TutorialManager::Uninstall();
         TutorialManager::skipTut = false;
         Screens::Uninstall();
+        services::TutorialBegin = services::TutorialComplete = nullptr;
     }
+    // The analytics reports of the tutorial, in order.
+    std::vector<std::string> reported;
 
     // The scene again, as a launch with this profile opens it.
     void Reopen(int32_t level, int32_t session, std::vector<TutID> completed = {}) {
@@ -95,6 +101,7 @@ protected:
 TEST_F(TutorialTest, Level1BlocksEveryOtherTouchAndEndsWithTheHandOnPlay) {
     Reopen(0, 0);
     ASSERT_TRUE(Tut().IsShowning());
+    EXPECT_EQ(reported, std::vector<std::string>{"tutorial_begin"});
     EXPECT_TRUE(Tut().Leading());
     EXPECT_FALSE(Screen().btnPlay->gameObject().activeSelf());
     EXPECT_FALSE(Screen().btnBuyMeele->gameObject().activeSelf());
@@ -157,6 +164,7 @@ TEST_F(TutorialTest, Level2RewritesTheFormationAndCompletesWhenTheBattleStarts) 
     engine_->RunFrames(40);
     EXPECT_FALSE(Tut().IsShowning());
     EXPECT_FALSE(Completed(TutID::Level2));
+    EXPECT_EQ(reported, std::vector<std::string>{"tutorial_complete"});
 
     Tap(Centre(*Screen().btnPlay));
     EXPECT_EQ(GameManager::Instance()->state(), GameState::Playing);
