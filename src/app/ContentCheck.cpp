@@ -16,7 +16,9 @@
 #include "core/EnumUtil.h"
 #include "platform/Files.h"
 #include "platform/render/FontFile.h"
+#include "platform/store/LocalStore.h"
 #include "profile/User.h"
+#include "services/InAppManager.h"
 #include "ui/SpriteManager.h"
 
 namespace game {
@@ -604,6 +606,19 @@ void CheckFonts(const fs::path& root, std::vector<std::string>& problems) {
             problems.push_back(ContentLoader::Message(font.file, "", *why));
 }
 
+// The store's catalogue and the packs the game sells from it, read by the loaders the game uses.
+void CheckStore(const fs::path& root, std::vector<std::string>& problems) {
+    const char* catalogue = "store/catalogue.json";
+    std::string why;
+    std::error_code ec;
+    if (!fs::exists(root / catalogue, ec))
+        problems.push_back(ContentLoader::Message(catalogue, "", "missing"));
+    else if (!engine::store::LocalStore::ReadCatalogue(root / catalogue, /*currency=*/"", &why))
+        problems.push_back(std::string(catalogue) + ": " + why);
+    const char* packs = "managers/InAppManager.json";
+    InAppManager::LoadPacks(root / packs, &problems, packs);
+}
+
 }  // namespace
 
 ContentCheckReport ContentCheck::Check(const GridCreator& levels, const CharacterDataManager& units,
@@ -638,6 +653,7 @@ ContentCheckReport ContentCheck::Run(const fs::path& root) {
     CheckPictures(root, report.problems);
     CheckSpriteTable(root, report.problems);
     CheckFonts(root, report.problems);
+    CheckStore(root, report.problems);
     return report;
 }
 

@@ -4,7 +4,8 @@
 // wrong or differs from what validation derives:
 //   - files: units and levels that do not load (cut off, missing, a folder), the profile holder
 //     (managers/User.json), the attack table (battle/attacks.json), the sprite settings
-//     (anchors.json, slices.json), pictures that are not whole SVG documents, the fonts;
+//     (anchors.json, slices.json), pictures that are not whole SVG documents, the fonts, the
+//     store's catalogue (store/catalogue.json) and packs (managers/InAppManager.json);
 //   - definitions: chain membership, mergeOrder = place in its list, the upgrade table generated
 //     from soLanEvovle, the animation kinds the tasks play, projectiles for ranged/skill/ultimate
 //     attacks, clip names and timing, bones and sounds that exist;

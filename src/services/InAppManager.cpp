@@ -54,45 +54,67 @@ std::filesystem::path InAppManager::DefaultPacksFile() {
     return engine::ContentFolder::Path() / "managers" / "InAppManager.json";
 }
 
-std::vector<IAPPack> InAppManager::LoadPacks(const std::filesystem::path& file) {
+std::vector<IAPPack> InAppManager::LoadPacks(const std::filesystem::path& file, std::vector<std::string>* problems,
+                                             const std::string& source) {
     std::vector<IAPPack> packs;
+    std::string name = source.empty() ? file.string() : source;
+    // Each problem goes to the caller's list when it keeps one (it reports them), else to the log.
+    auto problem = [&](const std::string& text) {
+        if (problems)
+            problems->push_back(text);
+        else
+            engine::Log::Error(text);
+    };
     std::string error;
     std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        problem(name + ": missing; no store packs");
+        return packs;
+    }
+    if (std::filesystem::is_directory(file, ec)) {
+        problem(name + ": is a folder, not a file; no store packs");
+        return packs;
+    }
     if (std::filesystem::file_size(file, ec) > kMaxPacksFileBytes) {
-        engine::Log::Error(file.string(), ": larger than 64 KB; no store packs");
+        problem(name + ": larger than 64 KB; no store packs");
         return packs;
     }
     std::optional<std::string> text = engine::Files::ReadAll(file, &error);
     if (!text) {
-        engine::Log::Error("Store packs not loaded: ", error);
+        engine::Log::Error(error);
+        problem(name + ": cannot be read; no store packs");
         return packs;
     }
     json j = json::parse(*text, nullptr, false);
+    if (j.is_discarded()) {
+        problem(name + ": invalid JSON; no store packs");
+        return packs;
+    }
     auto list = j.is_object() ? j.find("packs") : j.end();
     if (!j.is_object() || list == j.end() || !list->is_array()) {
-        engine::Log::Error(file.string(), ": field \"packs\": not a list; no store packs");
+        problem(name + ": field \"packs\": not a list; no store packs");
         return packs;
     }
     for (size_t i = 0; i < list->size(); ++i) {
         const json& e = (*list)[i];
-        std::string at = file.string() + ": field \"packs[" + std::to_string(i) + "]";
+        std::string at = name + ": field \"packs[" + std::to_string(i) + "]";
         auto sku = e.is_object() ? e.find("skuID") : e.end();
         auto usd = e.is_object() ? e.find("defaul_USD") : e.end();
         std::optional<ItemID> id =
             (sku != e.end() && sku->is_string()) ? EnumUtil::Parse<ItemID>(sku->get<std::string>()) : std::nullopt;
         if (!id || !ItemType::IsIapPack(*id)) {
-            engine::Log::Error(at, ".skuID\": not a store pack; left out");
+            problem(at + ".skuID\": not a store pack; left out");
             continue;
         }
         if (usd == e.end() || !usd->is_number() || !std::isfinite(usd->get<double>()) || usd->get<double>() < 0 ||
             usd->get<double>() > kMaxDefaultUsd) {
-            engine::Log::Error(at, ".defaul_USD\": not a price from 0 to 1000; left out");
+            problem(at + ".defaul_USD\": not a price from 0 to 1000; left out");
             continue;
         }
         bool twice = false;
         for (const IAPPack& p : packs) twice = twice || p.skuID == *id;
         if (twice) {
-            engine::Log::Error(at, ".skuID\": ", sku->get<std::string>(), " is listed twice; left out");
+            problem(at + ".skuID\": " + sku->get<std::string>() + " is listed twice; left out");
             continue;
         }
         packs.push_back({*id, usd->get<float>()});

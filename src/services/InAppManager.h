@@ -45,8 +45,10 @@ public:
 
     // The authored packs, content/managers/InAppManager.json.
     static std::filesystem::path DefaultPacksFile();
-    // Reads the packs file; a bad entry is left out with a line naming it.
-    static std::vector<IAPPack> LoadPacks(const std::filesystem::path& file);
+    // Reads the packs file; a bad entry is left out with a line naming it, added to `problems`
+    // when given, else logged. `source` names the file in those lines (default: its path).
+    static std::vector<IAPPack> LoadPacks(const std::filesystem::path& file, std::vector<std::string>* problems = nullptr,
+                                          const std::string& source = {});
 
     // Makes the manager (kept across scenes) over the local store of the data folder and fills the
     // store hooks of game::services. Needs a current Engine; false without one.

@@ -193,6 +193,32 @@ TEST(ContentCheck, NamesEveryBrokenFileTheGameLoads) {
          "managers/SpriteManager.json: invalid JSON"},
         {"picture", [](ContentCopy& c) { c.Truncate("art/ui/HeroBg_1.svg", 120); },
          "art/ui/HeroBg_1.svg: not a complete SVG document"},
+        {"store catalogue price", [](ContentCopy& c) {
+             c.Edit("store/catalogue.json", [](json& j) { j["products"][2]["prices"]["EUR"] = -1; });
+         },
+         "store/catalogue.json: field \"products[2].prices.EUR\": not a price above 0"},
+        {"store catalogue product id", [](ContentCopy& c) {
+             c.Edit("store/catalogue.json", [](json& j) { j["products"][0]["id"] = "pack remove ads"; });
+         },
+         "store/catalogue.json: field \"products[0].id\": not a product id"},
+        {"truncated store catalogue", [](ContentCopy& c) { c.Truncate("store/catalogue.json", 60); },
+         "store/catalogue.json: not JSON"},
+        {"missing store catalogue", [](ContentCopy& c) { c.Remove("store/catalogue.json"); },
+         "store/catalogue.json: missing"},
+        {"store pack", [](ContentCopy& c) {
+             c.Edit("managers/InAppManager.json", [](json& j) { j["packs"][1]["skuID"] = "Danh_Gan_1"; });
+         },
+         "managers/InAppManager.json: field \"packs[1].skuID\": not a store pack"},
+        {"store pack price", [](ContentCopy& c) {
+             c.Edit("managers/InAppManager.json", [](json& j) { j["packs"][3]["defaul_USD"] = "4.99"; });
+         },
+         "managers/InAppManager.json: field \"packs[3].defaul_USD\": not a price from 0 to 1000"},
+        {"store pack twice", [](ContentCopy& c) {
+             c.Edit("managers/InAppManager.json", [](json& j) { j["packs"][4]["skuID"] = "pack_gold_1"; });
+         },
+         "managers/InAppManager.json: field \"packs[4].skuID\": pack_gold_1 is listed twice"},
+        {"truncated store packs", [](ContentCopy& c) { c.Truncate("managers/InAppManager.json", 30); },
+         "managers/InAppManager.json: invalid JSON"},
     };
     for (const auto& k : cases) {
         ContentCopy c(std::string("_") + std::to_string(&k - cases.data()));

@@ -24,7 +24,7 @@ public:
                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + tag);
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        for (const char* sub : {"managers", "units", "levels", "battle", "fonts", "art"})
+        for (const char* sub : {"managers", "units", "levels", "battle", "fonts", "art", "store"})
             fs::copy(game::ContentLoader::Root() / sub, dir_ / sub, fs::copy_options::recursive);
     }
     ~ContentCopy() { std::filesystem::remove_all(dir_); }

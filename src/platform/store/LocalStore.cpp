@@ -247,17 +247,29 @@ bool LocalStore::PublishKey(const SigningKey& key, bool madeNow) {
 }
 
 std::optional<std::vector<LocalStore::Listing>> LocalStore::LoadCatalogue(const std::string& currency) {
+    std::string why;
+    std::optional<std::vector<Listing>> out = ReadCatalogue(config_.catalogue, currency, &why);
+    if (!out) Log::Error(config_.catalogue.string(), ": ", why, "; the store is unavailable");
+    return out;
+}
+
+std::optional<std::vector<LocalStore::Listing>> LocalStore::ReadCatalogue(const fs::path& file,
+                                                                          const std::string& currency,
+                                                                          std::string* problem) {
     auto fail = [&](const std::string& why) -> std::optional<std::vector<Listing>> {
-        Log::Error(config_.catalogue.string(), ": ", why, "; the store is unavailable");
+        if (problem) *problem = why;
         return std::nullopt;
     };
     std::string error;
-    std::optional<json> j = ReadJson(config_.catalogue, &error);
+    std::optional<json> j = ReadJson(file, &error);
     if (!j) return fail(error);
-    auto list = j->find("products");
+    auto list = j->is_object() ? j->find("products") : j->end();
     if (!j->is_object() || list == j->end() || !list->is_array()) return fail("field \"products\": not a list");
     if (list->size() > kMaxProducts) return fail("more than 64 products");
     std::vector<Listing> out;
+    auto validPrice = [](const json& v) {
+        return v.is_number() && std::isfinite(v.get<double>()) && v.get<double>() > 0 && v.get<double>() <= kMaxPrice;
+    };
     for (size_t i = 0; i < list->size(); ++i) {
         const json& e = (*list)[i];
         std::string at = "field \"products[" + std::to_string(i) + "]";
@@ -270,11 +282,16 @@ std::optional<std::vector<LocalStore::Listing>> LocalStore::LoadCatalogue(const 
         if (title == e.end() || !title->is_string() || title->get<std::string>().size() > 40)
             return fail(at + ".title\": not a text of up to 40 characters");
         if (prices == e.end() || !prices->is_object()) return fail(at + ".prices\": not an object");
+        if (currency.empty()) {
+            // Every currency the file sells in.
+            for (const auto& [code, value] : prices->items())
+                if (!validPrice(value)) return fail(at + ".prices." + code + "\": not a price above 0");
+            out.push_back({id->get<std::string>(), title->get<std::string>(), 0});
+            continue;
+        }
         auto price = prices->find(currency);
         if (price == prices->end()) continue;  // not sold in this currency
-        if (!price->is_number() || !std::isfinite(price->get<double>()) || price->get<double>() <= 0 ||
-            price->get<double>() > kMaxPrice)
-            return fail(at + ".prices." + currency + "\": not a price above 0");
+        if (!validPrice(*price)) return fail(at + ".prices." + currency + "\": not a price above 0");
         out.push_back({id->get<std::string>(), title->get<std::string>(), price->get<double>()});
     }
     return out;

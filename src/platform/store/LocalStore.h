@@ -51,11 +51,17 @@ public:
 
     bool initialized() const { return initialized_; }
 
-private:
     struct Listing {
         std::string id, title;
         double price = 0;
     };
+    // Reads a catalogue file: the products sold in `currency` (empty: every price of every
+    // product must be valid; the listings' prices are then 0). nullopt with the reason in
+    // `problem` ("field \"products[2].id\": not a product id") when the file is not usable.
+    static std::optional<std::vector<Listing>> ReadCatalogue(const std::filesystem::path& file,
+                                                             const std::string& currency, std::string* problem);
+
+private:
     struct Pending {
         std::string productId, transactionId, receipt;
         std::filesystem::path file;
