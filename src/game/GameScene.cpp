@@ -234,7 +234,7 @@ void GameScene::Start() {
 }
 
 void GameScene::Update() {
-    if (engine::Screen::size() != laidOutFor_) LayoutAroundBoard();
+    if (engine::Screen::size() != laidOutFor_ || BannerPixels() != bannerPixels_) LayoutAroundBoard();
 }
 
 void GameScene::ScaleButtons() {

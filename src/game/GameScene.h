@@ -191,7 +191,8 @@ public:
     void OnBuyAdsRemove();
 
     // Places the offers and the crows in the free room around the board (above it on phones,
-    // beside it on wide screens); run at start and when the screen changes shape.
+    // beside it on wide screens) and raises the bottom buttons over the banner while it shows;
+    // run at start and when the screen changes shape or the banner comes or goes.
     void LayoutAroundBoard();
 
     // Builds the screen's canvas under a new root object, and the scene's overlay canvas.
@@ -219,7 +220,11 @@ private:
     void ShowNotice(const std::string& title, const std::string& content);
     void ShowOverlay(bool on);
 
+    // Screen pixels of the banner, as last asked; where each is laid out now.
+    static float BannerPixels();
     engine::Vec2 laidOutFor_{0, 0};
+    float bannerPixels_ = 0;
+    float bannerRoom_ = 0;  // canvas units the bottom buttons stand raised
     static inline engine::Ref<GameScene> main_;
 };
 

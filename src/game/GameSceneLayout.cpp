@@ -24,6 +24,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "profile/Services.h"
 
 namespace game {
 
@@ -217,14 +218,30 @@ GameScene* GameScene::Create() {
     return screen;
 }
 
+float GameScene::BannerPixels() {
+    return services::BannerHeight ? std::max(0.0f, services::BannerHeight()) : 0.0f;
+}
+
 void GameScene::LayoutAroundBoard() {
     laidOutFor_ = engine::Screen::size();
+    bannerPixels_ = BannerPixels();
     auto* canvas = gameObject().GetComponent<engine::ui::Canvas>();
     GameManager* gm = GameManager::Instance();
     engine::Camera* camera = engine::Camera::main();
     if (!canvas || !gm || !camera || canvas->scaleFactor() <= 0) return;
     float k = 1 / canvas->scaleFactor();
     Vec2 size = laidOutFor_ * k;
+
+    // The bottom buttons stand above the banner while it shows. Their group keeps its place, so
+    // the "HideUI" clip still slides it from 0.
+    engine::ui::Button* play = btnPlay.Get();
+    if (engine::SceneObject* bottom = play ? play->gameObject().parent() : nullptr) {
+        float room = bannerPixels_ * k, shift = room - bannerRoom_;
+        bannerRoom_ = room;
+        for (size_t i = 0; shift != 0 && i < bottom->childCount(); ++i)
+            if (auto* rt = RectTransform::Of(*bottom->GetChild(i)))
+                rt->SetAnchoredPosition(rt->anchoredPosition() + Vec2{0, shift});
+    }
     // The board with its frame, in canvas units from the top-left corner.
     constexpr float kFrame = 0.35f;
     engine::Vec3 a = camera->WorldToScreenPoint({gm->minX - kFrame, gm->maxY + kFrame, 0});

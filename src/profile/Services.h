@@ -34,6 +34,8 @@ inline std::function<bool(const std::string& adLocation, std::function<void()> c
     TryToShowInterstitial;
 inline std::function<void()> ShowBanner;
 inline std::function<void()> HideBanner;
+// Screen pixels the banner covers at the bottom of the screen now (0 while none shows).
+inline std::function<float()> BannerHeight;
 
 // ---- store (InAppManager) ----
 // Buys one pack; OnComplete(true|false) arrives later, on the main thread.

@@ -21,6 +21,7 @@
 #include "profile/Services.h"
 #include "profile/User.h"
 #include "services/AppOpenAdManager.h"
+#include "services/FirebaseManager.h"
 
 namespace game {
 
@@ -89,6 +90,7 @@ AdsManager& AdsManager::Install(engine::ads::AdNetwork& network) {
     };
     services::ShowBanner = [m] { m->ShowBanner(); };
     services::HideBanner = [m] { m->HideBanner(); };
+    services::BannerHeight = [m] { return m->bannerHeight(); };
     return *m;
 }
 
@@ -98,6 +100,7 @@ void AdsManager::Uninstall() {
     services::TryToShowInterstitial = nullptr;
     services::ShowBanner = nullptr;
     services::HideBanner = nullptr;
+    services::BannerHeight = nullptr;
     Held().reset();
 }
 
@@ -210,6 +213,8 @@ void AdsManager::ShowBanner() {
 }
 
 void AdsManager::HideBanner() { network_.HideBanner(); }
+
+float AdsManager::bannerHeight() const { return IsSpamAds() ? network_.bannerHeight() : 0.0f; }
 
 // ---- rewarded videos ----
 
@@ -327,7 +332,7 @@ void AdsManager::OnAdOpened(AdFormat format, const std::string& info) {
         Pause();
         isInterShowing = true;
         lastTimeShowAds = Now();
-        if (services::LogEvent) services::LogEvent("Interstitial_show", {{"placement", adLocation}});
+        if (FirebaseManager* fm = FirebaseManager::main()) fm->Interstitial_show(adLocation);
     } else if (format == AdFormat::Rewarded) {
         engine::Log::Info("[Video] OnAdOpenedEvent ", info);
         lastTimeShowAds = Now();
@@ -338,8 +343,7 @@ void AdsManager::OnAdOpened(AdFormat format, const std::string& info) {
 
 void AdsManager::OnAdRewarded(const std::string& placement) {
     engine::Log::Info("[Video] OnAdRewardedEvent With Placement", placement, "And AdInfo ", placement);
-    if (services::LogEvent)
-        services::LogEvent("rewarded_video_show", {{"placement", EnumUtil::ToString(rewardedLoc)}});
+    if (FirebaseManager* fm = FirebaseManager::main()) fm->rewarded_video_show(rewardedLoc);
     isRewardSuccess = true;
     AudioAssistant::PlaySound("Rewarded");
     OnRewardFail = nullptr;
@@ -407,16 +411,17 @@ void AdsManager::OnAdClicked(AdFormat format, const std::string& placement) {
 void AdsManager::OnImpression(const engine::ads::AdImpression& i) {
     engine::Log::Info("[Ads] impression ", i.allData());
     if (i.adNetwork.empty() || !i.revenue || i.format == AdFormat::AppOpen) return;
-    if (!services::LogEvent) return;
-    services::LogEvent("ad_Impression_" + LowerName(kMediationName, ""),
-                       {{"ad_platform", LowerName(kMediationName, "_")},
-                        {"ad_source", i.adNetwork},
-                        {"ad_unit_name", i.adUnit},
-                        {"currency", std::string("USD")},
-                        {"value", *i.revenue},
-                        {"placement", i.placement},
-                        {"country_code", i.country},
-                        {"ad_format", i.instanceName}});
+    FirebaseManager* fm = FirebaseManager::main();
+    if (!fm) return;
+    fm->ad_impression("ad_Impression_" + LowerName(kMediationName, ""),
+                      {{"ad_platform", LowerName(kMediationName, "_")},
+                       {"ad_source", i.adNetwork},
+                       {"ad_unit_name", i.adUnit},
+                       {"currency", std::string("USD")},
+                       {"value", *i.revenue},
+                       {"placement", i.placement},
+                       {"country_code", i.country},
+                       {"ad_format", i.instanceName}});
 }
 
 }  // namespace game

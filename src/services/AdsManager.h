@@ -102,6 +102,8 @@ public:
                                std::function<void()> callbackFail);
     void ShowBanner();
     void HideBanner();
+    // Screen pixels the banner covers at the bottom now: 0 while none shows or ads are off.
+    float bannerHeight() const;
     void LoadInterstitial(float delay);
     void LoadBanner(float delay);
 

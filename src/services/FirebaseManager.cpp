@@ -1,8 +1,11 @@
 #include "services/FirebaseManager.h"
 
+#include <algorithm>
+
 #include "core/EnumUtil.h"
 #include "game/GameScene.h"
 #include "game/ScreenHooks.h"
+#include "services/AdsManager.h"
 #include "services/ConnectionCheck.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
@@ -33,6 +36,30 @@ GameScene::RemoteSettings ReadRemoteSettings() {
     return s;
 }
 
+// The operator's seconds, kept to what the game can live with: a cooldown of at most an hour,
+// and a start that never waits more than half a minute for an app-open ad.
+constexpr float kMaxInterCooldown = 3600, kMaxWaitAOA = 30;
+
+float Seconds(std::string_view key, float value, float max) {
+    if (value >= 0 && value <= max) return value;
+    float kept = std::clamp(value, 0.0f, max);
+    engine::Log::Error("Remote configuration: ", key, " ", value, " is not from 0 to ", max, " seconds; ", kept, " is used");
+    return kept;
+}
+
+// The ads' pacing once the fetch is over (its values, or the defaults when it failed); nothing
+// while it runs, so the ads keep their own start values until then.
+std::optional<AdsRemote> ReadAdsRemote() {
+    FirebaseRemote& r = FirebaseManager::remote();
+    if (!r.FetchDone) return std::nullopt;
+    AdsRemote a;
+    a.time_show_inter = Seconds(KeyRemote::TimeShowInter, r.GetTimeShowInter(), kMaxInterCooldown);
+    a.level_show_inter = r.GetInterFromLevel();
+    a.wait_aoa = Seconds(KeyRemote::WaitAOA, static_cast<float>(r.WaitAOA()), kMaxWaitAOA);
+    a.show_aoa_level = r.GetIntValue(KeyRemote::ShowAOALevel, ValueRemote::ShowAOALevel);
+    return a;
+}
+
 template <class F>
 void WithManager(F&& f) {
     if (FirebaseManager* fm = FirebaseManager::main()) f(*fm);
@@ -45,6 +72,7 @@ void WithManager(F&& f) {
 void FirebaseManager::Install(Options options) {
     options_ = std::move(options);
     GameScene::remoteSettings = &ReadRemoteSettings;
+    AdsManager::remote = &ReadAdsRemote;
     services::LogEvent = [](const std::string& name, const services::EventParams& params) {
         WithManager([&](FirebaseManager& fm) { fm.LogEvent(name, Params(params.begin(), params.end())); });
     };
@@ -69,6 +97,7 @@ void FirebaseManager::Install(Options options) {
 
 void FirebaseManager::Uninstall() {
     GameScene::remoteSettings = nullptr;
+    AdsManager::remote = nullptr;
     ScreenHooks::RemoveGameSceneBuilder(kProbeBuilder);
     services::LogEvent = nullptr;
     services::LevelStart = nullptr;
@@ -220,6 +249,10 @@ void FirebaseManager::tutorial_begin() {
 void FirebaseManager::tutorial_complete() {
     engine::Log::Info("___________ tutorial_complete ___________");
     LogEvent("tutorial_complete");
+}
+
+void FirebaseManager::ad_impression(std::string_view name, Params parameters) {
+    if (service_) service_->LogEvent(name, std::move(parameters));
 }
 
 void FirebaseManager::winrate(int64_t level, bool win, int64_t firstWinCount) {

@@ -86,6 +86,9 @@ public:
     void tutorial_begin();
     void tutorial_complete();
     void winrate(int64_t level, bool win, int64_t firstWinCount);
+    // The ad network's impression with its revenue: straight to the service, initialised or not,
+    // as the network reports impressions from its own start.
+    void ad_impression(std::string_view name, engine::analytics::Params parameters);
 
     // UserAnalytics: the profile's user properties.
     void UserProperty(std::string_view name, std::string_view value) override { UserProperty(name, value, {}); }

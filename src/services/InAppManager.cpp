@@ -21,6 +21,8 @@
 #include "platform/store/StoreSettings.h"
 #include "profile/Services.h"
 #include "profile/User.h"
+#include "services/AdsManager.h"
+#include "services/FirebaseManager.h"
 
 namespace game {
 
@@ -160,6 +162,15 @@ bool InAppManager::Install() {
         engine::Log::Info("The store is not running: ", EnumUtil::ToString(skuID), " was not bought");
         if (onComplete) onComplete(false);
     };
+    // The ads show no app-open ad on the way back from the store's own sheet.
+    AdsManager::showingIAP = [] {
+        InAppManager* m = Installed().Get();
+        return m && m->showingIAP;
+    };
+    AdsManager::lastTimeShowIAP = [] {
+        InAppManager* m = Installed().Get();
+        return m ? m->lastTimeShowIAP : -1e9f;
+    };
     services::GetPrice = [](ItemID skuID) -> std::string {
         if (InAppManager* m = Installed().Get()) return m->GetPrice(skuID);
         for (const IAPPack& p : LoadPacks(DefaultPacksFile()))
@@ -172,6 +183,8 @@ bool InAppManager::Install() {
 void InAppManager::Uninstall() {
     services::PurchaseProduct = {};
     services::GetPrice = {};
+    AdsManager::showingIAP = {};
+    AdsManager::lastTimeShowIAP = {};
     Installed() = {};
 }
 
@@ -303,9 +316,7 @@ void InAppManager::Finish(Outcome outcome, bool answer) {
         // Credited: only now may the store forget the purchase.
         if (m_StoreController) m_StoreController->ConfirmPendingPurchase(outcome.product);
         if (services::HideBanner) services::HideBanner();
-        if (services::LogEvent)
-            services::LogEvent("iapPurchased", {{"item_id", EnumUtil::ToString(outcome.granted)},
-                                                {"level", static_cast<int64_t>(user.Item(ItemID::PlayingLevel))}});
+        if (FirebaseManager* fm = FirebaseManager::main()) fm->iapPurchased(outcome.granted);
     }
     if (!answer) return;
     auto done = std::move(OnComplete);

@@ -6,19 +6,33 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "game/GameManager.h"
+#include "game/GameScene.h"
 #include "game/GameSceneHarness.h"
 #include "platform/AppEvents.h"
 #include "platform/Time.h"
 #include "platform/ads/LocalAdNetwork.h"
+#include "platform/analytics/JsonLinesAnalytics.h"
 #include "platform/input/Input.h"
+#include "platform/render/Screen.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/store/StoreDialog.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectTransformUtility.h"
 #include "profile/BuyManager.h"
 #include "profile/Services.h"
 #include "services/AdsManager.h"
 #include "services/AppFocusManager.h"
 #include "services/AppOpenAdManager.h"
+#include "services/FirebaseManager.h"
+#include "services/InAppManager.h"
 
 namespace adstest {
 namespace {
@@ -28,6 +42,7 @@ using engine::ads::AdFill;
 using engine::ads::AdFormat;
 using engine::ads::LocalAdNetwork;
 using V = std::vector<std::string>;
+using nlohmann::json;
 
 class AdsTest : public scenetest::GameSceneHarness<> {
 protected:
@@ -36,14 +51,12 @@ protected:
         User::Instance().SetItem(ItemID::Music, 1);
         User::Instance().SetItem(ItemID::Sound, 1);
         User::Instance().SetItem(ItemID::PlayingLevel, 5);
-        services::LogEvent = [this](const std::string& name, const services::EventParams& params) {
-            events.push_back({name, params});
-        };
     }
     void TearDown() override {
+        InAppManager::Uninstall();
+        FirebaseManager::Uninstall();
         AdsManager::Uninstall();
         net.reset();
-        services::LogEvent = nullptr;
         AdsManager::remote = nullptr;
         engine::Time::SetTimeScale(1);
         CloseGameScene();
@@ -81,11 +94,41 @@ protected:
         EXPECT_FALSE(ads->isPause);
     }
 
-    struct Logged {
-        std::string name;
-        services::EventParams params;
-    };
-    std::vector<Logged> events;
+    // Analytics as the game runs it, writing its file in the data folder.
+    FirebaseManager& Analytics(bool ready = true) {
+        if (!FirebaseManager::main()) FirebaseManager::Install();
+        FirebaseManager* fm = FirebaseManager::main();
+        EXPECT_TRUE(fm);
+        if (ready) {
+            EXPECT_TRUE(engine_->RunUntil([&] { return fm->firebaseInitialized; }, 60));
+        }
+        return *fm;
+    }
+    // The lines of the analytics file of that kind ("event", "attribution") and name.
+    std::vector<json> Lines(const std::string& kind, const std::string& name) {
+        if (FirebaseManager* fm = FirebaseManager::main()) fm->service()->Flush();
+        std::vector<json> out;
+        std::ifstream in(FirebaseManager::AnalyticsPath());
+        for (std::string line; std::getline(in, line);) {
+            json j = json::parse(line, nullptr, false);
+            if (j.value("kind", "") == kind && j.value("name", "") == name) out.push_back(j);
+        }
+        return out;
+    }
+    static std::optional<engine::Rect> ScreenRect(const engine::Ref<engine::ui::Button>& b) {
+        auto* rt = engine::ui::RectTransform::Of(b->gameObject());
+        return rt ? engine::ui::RectTransformUtility::ScreenRect(*rt) : std::nullopt;
+    }
+    // The game goes to the background and comes back, as the store's sheet or the home key do.
+    void AwayAndBack() {
+        engine::AppEvents::SetFocus(false);
+        engine::AppEvents::SetPaused(true);
+        Frames(2);
+        engine::AppEvents::SetPaused(false);
+        engine::AppEvents::SetFocus(true);
+        Frames(2);
+    }
+
     std::unique_ptr<LocalAdNetwork> net;
     AdsManager* ads = nullptr;
 };
@@ -169,27 +212,176 @@ TEST_F(AdsTest, InterstitialFollowsLevelCooldownAndNeverInterruptsPlay) {
     CloseWhenAllowed();
     EXPECT_EQ(closed, 1);
     ExpectGameBack();
-    V names;
-    for (const Logged& e : events)
-        if (e.name.rfind("ad_Impression", 0) != 0) names.push_back(e.name);
-    EXPECT_EQ(names, (V{"rewarded_video_show", "Interstitial_show"}));
 }
 
-TEST_F(AdsTest, ImpressionReachesAnalyticsWithItsRevenue) {
+// What the ads tell analytics: a granted video and an opened interstitial with the level and the
+// placement (and to attribution), every impression with its revenue, even before analytics is up.
+TEST_F(AdsTest, AdsReportToAnalyticsWithTheirLevelAndPlacement) {
     Start(AdFill::Fill);
+    FirebaseManager& fm = Analytics(/*ready=*/false);
+    ASSERT_FALSE(fm.firebaseInitialized);
+    engine::ads::AdImpression early;
+    early.format = AdFormat::Banner;
+    early.adNetwork = "local";
+    early.placement = "banner";
+    early.revenue = 0.002;
+    ads->OnImpression(early);
+    Analytics();
+
     services::ShowVideoReward(AdLocation::Spin, [] {}, [] {});
-    Frames(3);
-    const Logged* impression = nullptr;
-    for (const Logged& e : events)
-        if (e.name == "ad_Impression_localmediation") impression = &e;
-    ASSERT_NE(impression, nullptr);
+    Frames(2);
+    Seconds(1.1f);
+    CloseWhenAllowed();
+    Seconds(10.5f);  // past the cooldown
+    ASSERT_TRUE(services::TryToShowInterstitial("PopupCard", {}, {}));
+    Frames(2);
+    CloseWhenAllowed();
+
+    std::vector<json> videos = Lines("event", "rewarded_video_show");
+    ASSERT_EQ(videos.size(), 1u);
+    EXPECT_EQ(videos[0]["params"], (json{{"level", 5}, {"placement", "Spin"}}));
+    std::vector<json> inters = Lines("event", "Interstitial_show");
+    ASSERT_EQ(inters.size(), 1u);
+    EXPECT_EQ(inters[0]["params"], (json{{"level", 5}, {"placement", "PopupCard"}}));
+    EXPECT_EQ(Lines("attribution", "rewarded_video_show").size(), 1u);
+    EXPECT_EQ(Lines("attribution", "Interstitial_show").size(), 1u);
+
+    std::vector<json> impressions = Lines("event", "ad_Impression_localmediation");
+    ASSERT_GE(impressions.size(), 3u);  // the early banner, the video, the interstitial
+    EXPECT_EQ(impressions[0]["params"]["placement"], "banner");
+    const json* video = nullptr;
+    for (const json& j : impressions)
+        if (j["params"]["placement"] == "Spin") video = &j;
+    ASSERT_NE(video, nullptr);
     V keys;
-    for (const auto& [k, v] : impression->params) keys.push_back(k);
-    EXPECT_EQ(keys, (V{"ad_platform", "ad_source", "ad_unit_name", "currency", "value", "placement", "country_code",
-                       "ad_format"}));
-    EXPECT_EQ(std::get<std::string>(impression->params[0].second), "local_mediation");
-    EXPECT_DOUBLE_EQ(std::get<double>(impression->params[4].second), 0.012);
-    EXPECT_EQ(std::get<std::string>(impression->params[5].second), "Spin");
+    for (const auto& [k, v] : (*video)["params"].items()) keys.push_back(k);
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (V{"ad_format", "ad_platform", "ad_source", "ad_unit_name", "country_code", "currency",
+                       "placement", "value"}));
+    EXPECT_EQ((*video)["params"]["ad_platform"], "local_mediation");
+    EXPECT_DOUBLE_EQ((*video)["params"]["value"].get<double>(), 0.012);
+}
+
+// The interstitial pacing comes from the operator's remote file once its fetch is over; until
+// then the ads keep their own start values.
+TEST_F(AdsTest, AdsFollowTheRemotePacingOnceItHasLoaded) {
+    struct Case {
+        const char* name;
+        const char* file;  // nullptr: none
+        float cooldown;
+        int level;
+        float waitAoa;
+    };
+    const Case cases[] = {
+        {"no file: the remote defaults", nullptr, 10, 2, 6},
+        {"operator's values", R"({"time_show_inter": 45, "level_show_inter": 5, "wait_aoa": 3})", 45, 5, 3},
+        {"out of range", R"({"time_show_inter": -20, "wait_aoa": 100000})", 0, 2, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FirebaseManager::Uninstall();
+        std::filesystem::remove(dir_ / "remote_config.json");
+        if (c.file) std::ofstream(dir_ / "remote_config.json") << c.file;
+        FirebaseManager::Install();
+        AdsManager::Uninstall();
+        net = std::make_unique<LocalAdNetwork>(engine::ads::AdSettings{});
+        ads = &AdsManager::Install(*net);
+        ads->Init();
+        EXPECT_EQ(ads->interCooldown, 30);  // fetching: the ads' own values
+        EXPECT_EQ(ads->interFromLevel, 3);
+        EXPECT_FALSE(AdsManager::Remote().has_value());
+        ASSERT_TRUE(engine_->RunUntil([] { return FirebaseManager::remote().FetchDone.load(); }, 600));
+        Frames(2);
+        EXPECT_EQ(ads->interCooldown, c.cooldown);
+        EXPECT_EQ(ads->interFromLevel, c.level);
+        ASSERT_TRUE(AdsManager::Remote().has_value());
+        EXPECT_EQ(AdsManager::Remote()->wait_aoa, c.waitAoa);
+    }
+}
+
+// The store's sheet takes the player away from the game and back: no app-open ad greets the
+// return, nor one within 3 seconds of the purchase's end; a bought pack hides the banner for good
+// and is reported.
+TEST_F(AdsTest, ReturningFromTheStoresSheetShowsNoAppOpenAd) {
+    Start(AdFill::Fill);
+    Analytics();
+    ASSERT_TRUE(InAppManager::Install());
+    Seconds(4);  // the store has started, the app-open ad is loaded again, the last ad is long past
+    ASSERT_TRUE(InAppManager::Instance()->IsInitialized());
+    ASSERT_TRUE(ads->appOpen().IsAdAvailable());
+    ASSERT_TRUE(net->bannerShown());
+    std::vector<bool> answers;
+    auto tap = [&](engine::store::StoreDialog::Choice choice) {
+        Frames(1);
+        std::optional<engine::Vec2> p = engine::store::StoreDialog::ButtonPoint(choice);
+        ASSERT_TRUE(p) << "no store sheet on screen";
+        engine::Input::InjectTap(*p);
+        Frames(4);
+    };
+
+    services::PurchaseProduct(ItemID::pack_gold_1, [&](bool ok) { answers.push_back(ok); });
+    AwayAndBack();  // while the sheet is up
+    EXPECT_FALSE(net->showing());
+    tap(engine::store::StoreDialog::Choice::Cancel);
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    AwayAndBack();  // just after it ended
+    EXPECT_FALSE(net->showing());
+    Seconds(3.5f);
+    AwayAndBack();  // later an app-open ad is welcome again
+    EXPECT_EQ(net->showingFormat(), AdFormat::AppOpen);
+    CloseWhenAllowed();
+
+    Seconds(4);
+    services::PurchaseProduct(ItemID::pack_gold_1, [&](bool ok) { answers.push_back(ok); });
+    AwayAndBack();
+    EXPECT_FALSE(net->showing());
+    tap(engine::store::StoreDialog::Choice::Buy);
+    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(net->bannerShown());
+    EXPECT_EQ(services::BannerHeight(), 0);
+    std::vector<json> bought = Lines("event", "iapPurchased");
+    ASSERT_EQ(bought.size(), 1u);
+    EXPECT_EQ(bought[0]["params"], (json{{"item_id", "pack_gold_1"}, {"level", 5}}));
+}
+
+// The bottom buttons stand above the banner while it shows, still slide away when the battle
+// starts, and come back down once ads are removed.
+TEST_F(AdsTest, TheBottomButtonsKeepRoomForTheBanner) {
+    GameScene* screen = GameScene::main();
+    ASSERT_TRUE(screen);
+    std::optional<engine::Rect> plain = ScreenRect(screen->btnPlay);
+    ASSERT_TRUE(plain);
+    Start(AdFill::Fill);
+    Seconds(0.5f);
+    ASSERT_TRUE(net->bannerShown());
+    float banner = services::BannerHeight();
+    ASSERT_GT(banner, 0);
+    Frames(2);
+    float screenH = static_cast<float>(engine::Screen::height());
+    for (auto* b : {&screen->btnPlay, &screen->btnBuyMeele, &screen->btnBuyRange}) {
+        std::optional<engine::Rect> r = ScreenRect(*b);
+        ASSERT_TRUE(r);
+        EXPECT_LE(r->y + r->h, screenH - banner + 0.5f) << b->Get()->gameObject().name();
+    }
+    EXPECT_NEAR(ScreenRect(screen->btnPlay)->y, plain->y - banner, 0.5f);
+
+    // The battle's start slides them off the screen as before.
+    GameManager::Instance()->SetState(GameState::Prepare);
+    engine::Rect r = *ScreenRect(screen->btnPlay);
+    engine::Input::InjectTap({r.x + r.w / 2, r.y + r.h / 2});
+    Seconds(0.6f);
+    ASSERT_EQ(GameManager::Instance()->state(), GameState::Playing);
+    EXPECT_GT(ScreenRect(screen->btnPlay)->y, screenH);
+
+    // A new board, then "no ads" bought: the room goes back to the board's buttons.
+    engine::SceneManager::LoadScene("GameScene");
+    Frames(3);
+    screen = GameScene::main();
+    EXPECT_NEAR(ScreenRect(screen->btnPlay)->y, plain->y - banner, 0.5f);
+    User::Instance().SetItem(ItemID::RemoveAds, 1);
+    services::HideBanner();
+    Frames(2);
+    EXPECT_NEAR(ScreenRect(screen->btnPlay)->y, plain->y, 0.5f);
 }
 
 TEST_F(AdsTest, SceneChangeDuringAVideoDropsBothActionsButGivesTheGameBack) {
