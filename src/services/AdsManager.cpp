@@ -38,10 +38,19 @@ public:
 
 namespace {
 
-std::unique_ptr<AdsManager>& Held() {
-    static std::unique_ptr<AdsManager> held;
-    return held;
+// The game's own local network and the manager, held together so the manager (declared last)
+// always goes first, also when the process exits with both still installed.
+struct Holder {
+    std::unique_ptr<engine::ads::LocalAdNetwork> local;
+    std::unique_ptr<AdsManager> manager;
+};
+
+Holder& Holding() {
+    static Holder holder;
+    return holder;
 }
+
+std::unique_ptr<AdsManager>& Held() { return Holding().manager; }
 
 // "Local Mediation" -> "localmediation" (joined) or "local_mediation".
 std::string LowerName(const std::string& name, const char* separator) {
@@ -63,7 +72,7 @@ std::optional<AdsRemote> AdsManager::Remote() {
 }
 
 AdsManager& AdsManager::InstallLocal(std::optional<engine::ads::AdFill> fillOption, engine::ads::AdFill fallback) {
-    static std::unique_ptr<engine::ads::LocalAdNetwork> local;
+    std::unique_ptr<engine::ads::LocalAdNetwork>& local = Holding().local;
     engine::ads::AdSettings settings;
     settings.fill = fallback;
     if (auto read = engine::ads::AdSettings::ReadFile(engine::DataFolder::Path() / engine::ads::AdSettings::kFileName))

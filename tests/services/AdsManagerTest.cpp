@@ -16,6 +16,8 @@
 #include "game/GameScene.h"
 #include "game/GameSceneHarness.h"
 #include "platform/AppEvents.h"
+#include "platform/DataFolder.h"
+#include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/analytics/JsonLinesAnalytics.h"
@@ -464,6 +466,23 @@ TEST_F(AdsTest, BoughtNoAdsHoldsAfterARestart) {
     Seconds(1.1f);
     CloseWhenAllowed();
     EXPECT_TRUE(rewarded);
+}
+
+// The program ends with the game's own network and the manager still installed (as every run of
+// the game does): the manager goes before the network it listens to.
+TEST(AdsManagerExit, AProcessEndingWithTheAdsInstalledExitsCleanly) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("gl_ads_exit_" + std::to_string(getpid()));
+    EXPECT_EXIT(
+        {
+            engine::Log::SetStderr(false);
+            engine::DataFolder::SetOverride(dir);
+            AdsManager::Uninstall();
+            (void)AdsManager::Instance();  // something asked for the manager first
+            AdsManager::InstallLocal(AdFill::NoFill, AdFill::NoFill);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove_all(dir);
 }
 
 // ---- app-open ads over a scripted network: which unit loads ----
