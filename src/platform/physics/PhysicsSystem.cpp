@@ -330,9 +330,18 @@ void PhysicsSystem::SyncCollider(Collider2D& c) {
     c.lastGeometry_ = {g.center, g.angle, g.extent};
 }
 
-void PhysicsSystem::SyncTransforms() {
+void PhysicsSystem::SyncTransforms(uint32_t layerMask) {
     for (Rigidbody2D* rb : bodies_) SyncBody(*rb);
-    for (Collider2D* c : colliders_) SyncCollider(*c);
+    if (layerMask == kAllLayers) {
+        for (Collider2D* c : colliders_) SyncCollider(*c);
+        return;
+    }
+    // A shape on none of the query's layers, before or after this sync, cannot change its answer;
+    // it catches up at the next full sync (every step has one).
+    for (Collider2D* c : colliders_) {
+        const uint32_t layers = (1u << (c->lastLayer_ & 31)) | (1u << (c->gameObject().layer() & 31));
+        if (layers & layerMask) SyncCollider(*c);
+    }
 }
 
 void PhysicsSystem::WriteBack() {
@@ -426,9 +435,9 @@ void PhysicsSystem::Deliver() {
 
 namespace {
 
-PhysicsSystem* Synced() {
+PhysicsSystem* Synced(uint32_t layerMask = kAllLayers) {
     PhysicsSystem* sys = PhysicsSystem::Instance();
-    if (sys) sys->SyncTransforms();
+    if (sys) sys->SyncTransforms(layerMask);
     return sys;
 }
 
@@ -456,7 +465,7 @@ std::vector<Collider2D*> ToColliders(const std::vector<QueryHit>& hits) {
 }  // namespace
 
 RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask) {
-    PhysicsSystem* sys = Synced();
+    PhysicsSystem* sys = Synced(layerMask);
     if (!sys) return {};
     auto hit = sys->world().Raycast(origin, direction, distance, layerMask);
     return hit ? ToHit(*hit) : RaycastHit2D{};
@@ -465,21 +474,21 @@ RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, uin
 std::vector<RaycastHit2D> Physics2D::RaycastAll(Vec2 origin, Vec2 direction, float distance,
                                                 uint32_t layerMask) {
     std::vector<RaycastHit2D> out;
-    if (PhysicsSystem* sys = Synced())
+    if (PhysicsSystem* sys = Synced(layerMask))
         for (const RaycastHit& h : sys->world().RaycastAll(origin, direction, distance, layerMask))
             out.push_back(ToHit(h));
     return out;
 }
 
 Collider2D* Physics2D::OverlapPoint(Vec2 point, uint32_t layerMask) {
-    PhysicsSystem* sys = Synced();
+    PhysicsSystem* sys = Synced(layerMask);
     if (!sys) return nullptr;
     auto hit = sys->world().OverlapPoint(point, layerMask);
     return hit ? ColliderOfUser(hit->user) : nullptr;
 }
 
 std::vector<Collider2D*> Physics2D::OverlapPointAll(Vec2 point, uint32_t layerMask) {
-    PhysicsSystem* sys = Synced();
+    PhysicsSystem* sys = Synced(layerMask);
     return sys ? ToColliders(sys->world().OverlapPointAll(point, layerMask)) : std::vector<Collider2D*>{};
 }
 
@@ -489,7 +498,7 @@ Collider2D* Physics2D::OverlapCircle(Vec2 center, float radius, uint32_t layerMa
 }
 
 std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vec2 center, float radius, uint32_t layerMask) {
-    PhysicsSystem* sys = Synced();
+    PhysicsSystem* sys = Synced(layerMask);
     return sys ? ToColliders(sys->world().OverlapCircleAll(center, radius, layerMask))
                : std::vector<Collider2D*>{};
 }
@@ -501,7 +510,7 @@ Collider2D* Physics2D::OverlapBox(Vec2 center, Vec2 size, float angleDeg, uint32
 
 std::vector<Collider2D*> Physics2D::OverlapBoxAll(Vec2 center, Vec2 size, float angleDeg,
                                                   uint32_t layerMask) {
-    PhysicsSystem* sys = Synced();
+    PhysicsSystem* sys = Synced(layerMask);
     return sys ? ToColliders(sys->world().OverlapBoxAll(center, size, angleDeg, layerMask))
                : std::vector<Collider2D*>{};
 }

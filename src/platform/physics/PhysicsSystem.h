@@ -38,8 +38,9 @@ public:
 
     PhysicsWorld& world() { return world_; }
     void FixedStep(float dt) override;
-    // Pushes transforms moved since the last sync into physics (queries do this themselves).
-    void SyncTransforms();
+    // Pushes transforms moved since the last sync into physics (queries do this themselves). A
+    // query's sync may leave out colliders on layers outside its mask (bodies always sync).
+    void SyncTransforms(uint32_t layerMask = kAllLayers);
 
 private:
     friend class Collider2D;

@@ -84,9 +84,16 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
     std::vector<ShapeSlot> shapes{1};
     std::vector<uint32_t> freeBodies, freeShapes;
     std::vector<uint32_t> triggerShapes;  // indices of every live trigger shape
+    // Live shapes per layer, kept as they come and go (bodies are never disabled, so every
+    // shape has a proxy): the trigger pass reads them each step instead of counting.
+    uint32_t triggersOn[kPhysicsLayerCount] = {};
+    uint32_t solidsOn[kPhysicsLayerCount] = {};
+    // Dynamic and kinematic bodies: with none, a step can move nothing and touch nothing.
+    int movingBodies = 0;
     uint64_t nextSerial = 1;
     uint32_t matrix[kPhysicsLayerCount];
     std::vector<uint64_t> triggerPairs;  // sorted; overlapping after the last step
+    std::vector<uint64_t> pairsNow, pairsDiff;  // the step's scratch, kept for their capacity
     std::vector<ContactEvent>* pendingContacts = nullptr;
     bool stepping = false;
 
@@ -174,18 +181,15 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
         return a == b || triggersOn[a] < triggersOn[b] || (triggersOn[a] == triggersOn[b] && a < b);
     }
 
+    void CountShape(const ShapeSlot& s, int delta) {
+        (s.trigger ? triggersOn : solidsOn)[s.layer] += delta;
+    }
+
     void FindTriggerPairs(std::vector<uint64_t>& out) {
         out.clear();
-        // Shapes without an enabled body have no proxy, so no query finds them.
         uint32_t solidLayers = 0;
-        uint32_t triggersOn[kPhysicsLayerCount] = {};
-        for (const ShapeSlot& sl : shapes) {
-            if (!sl.fixture || !sl.fixture->GetBody()->IsEnabled()) continue;
-            if (sl.trigger)
-                ++triggersOn[sl.layer];
-            else
-                solidLayers |= 1u << sl.layer;
-        }
+        for (int l = 0; l < kPhysicsLayerCount; ++l)
+            if (solidsOn[l]) solidLayers |= 1u << l;
         // A trigger queries when it can meet a solid shape or triggers that its side looks for.
         uint32_t queries = 0;
         for (int a = 0; a < kPhysicsLayerCount; ++a) {
@@ -195,6 +199,7 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
                 any = triggersOn[b] && (matrix[a] & (1u << b)) && SearchedFrom(a, b, triggersOn);
             if (any) queries |= 1u << a;
         }
+        if (!queries) return;  // no trigger can meet anything this step
         for (uint32_t s : triggerShapes) {
             const ShapeSlot& S = shapes[s];
             if (!ValidLayer(S.layer) || !(queries & (1u << S.layer))) continue;
@@ -268,6 +273,7 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
         s.fixture = b.body->CreateFixture(&fd);
         b.shapes.push_back(index);
         if (s.trigger) triggerShapes.push_back(index);
+        CountShape(s, 1);
         return {index, s.generation};
     }
 
@@ -275,6 +281,7 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
         ShapeSlot& s = shapes[index];
         if (destroyFixture) s.fixture->GetBody()->DestroyFixture(s.fixture);
         if (s.trigger) std::erase(triggerShapes, index);
+        CountShape(s, -1);
         ForgetPairsOf(index);
         s.fixture = nullptr;
         s.user = nullptr;
@@ -333,19 +340,27 @@ void PhysicsWorld::Step(float dt) {
     if (impl_->stepping || !(dt > 0) || !Finite(dt)) return;
     impl_->stepping = true;
     impl_->pendingContacts = &contactBegins_;
-    impl_->world.Step(dt, impl_->velocityIterations, impl_->positionIterations);
+    if (impl_->movingBodies == 0 && impl_->world.GetContactCount() == 0) {
+        // Only static bodies (shapes moved by hand): the step would integrate nothing and make no
+        // contact (two static bodies never touch), so only the broad phase's pending moves are
+        // settled, as the step would have done first.
+        const_cast<b2ContactManager&>(impl_->world.GetContactManager()).FindNewContacts();
+    } else {
+        impl_->world.Step(dt, impl_->velocityIterations, impl_->positionIterations);
+    }
     impl_->pendingContacts = nullptr;
 
-    std::vector<uint64_t> now;
+    std::vector<uint64_t>& now = impl_->pairsNow;
     impl_->FindTriggerPairs(now);
-    const auto& before = impl_->triggerPairs;
-    std::vector<uint64_t> diff;
+    std::vector<uint64_t>& before = impl_->triggerPairs;
+    std::vector<uint64_t>& diff = impl_->pairsDiff;
+    diff.clear();
     std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(diff));
     for (uint64_t k : diff) triggerEnters_.push_back(impl_->MakeTriggerEvent(k));
     diff.clear();
     std::set_difference(before.begin(), before.end(), now.begin(), now.end(), std::back_inserter(diff));
     for (uint64_t k : diff) triggerExits_.push_back(impl_->MakeTriggerEvent(k));
-    impl_->triggerPairs = std::move(now);
+    before.swap(now);
     impl_->stepping = false;
 }
 
@@ -402,6 +417,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
     bd.userData.pointer = index;
     auto& slot = impl_->bodies[index];
     slot.body = impl_->world.CreateBody(&bd);
+    if (bd.type != b2_staticBody) ++impl_->movingBodies;
     slot.user = def.user;
     slot.shapes.clear();
     return {index, slot.generation};
@@ -412,6 +428,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     auto* b = impl_->Resolve(id);
     if (!b || impl_->stepping) return;
     for (uint32_t s : b->shapes) impl_->RemoveShape(s, false);
+    if (b->body->GetType() != b2_staticBody) --impl_->movingBodies;
     impl_->world.DestroyBody(b->body);  // destroys its fixtures too
     b->body = nullptr;
     b->user = nullptr;
@@ -430,6 +447,7 @@ BodyType PhysicsWorld::GetType(BodyId id) const {
 }
 void PhysicsWorld::SetType(BodyId id, BodyType type) {
     if (auto* b = impl_->Resolve(id)) {
+        impl_->movingBodies += (ToB2(type) != b2_staticBody) - (b->body->GetType() != b2_staticBody);
         b->body->SetType(ToB2(type));
         Impl::ApplyMass(*b);
     }
@@ -588,7 +606,9 @@ int PhysicsWorld::Layer(ShapeId id) const {
 void PhysicsWorld::SetLayer(ShapeId id, int layer) {
     auto* s = impl_->Resolve(id);
     if (!s || !ValidLayer(layer) || s->layer == layer) return;
+    impl_->CountShape(*s, -1);
     s->layer = layer;
+    impl_->CountShape(*s, 1);
     impl_->Refilter(*s);
 }
 bool PhysicsWorld::IsTrigger(ShapeId id) const {
@@ -598,7 +618,9 @@ bool PhysicsWorld::IsTrigger(ShapeId id) const {
 void PhysicsWorld::SetTrigger(ShapeId id, bool trigger) {
     auto* s = impl_->Resolve(id);
     if (!s || s->trigger == trigger) return;
+    impl_->CountShape(*s, -1);
     s->trigger = trigger;
+    impl_->CountShape(*s, 1);
     s->fixture->SetSensor(trigger);
     if (trigger)
         impl_->triggerShapes.push_back(id.index);
@@ -699,6 +721,38 @@ float RayCollect::ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2&
     return 1;
 }
 
+namespace {
+
+// The world's own ray cast, except that shapes the query cannot report are passed over before
+// their exact test (a laser's ray crosses the whole board with its slots and its own side). The
+// answers are the same: a passed-over shape never clipped the ray.
+struct RayFilter {
+    const b2BroadPhase* broadPhase;
+    RayCollect* cb;
+    float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
+        auto* proxy = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+        b2Fixture* f = proxy->fixture;
+        const auto& slot = cb->impl->shapes[PhysicsWorld::Impl::IndexOf(f)];
+        if (!cb->impl->Searchable(slot, cb->mask, cb->hitTriggers)) return -1;
+        b2RayCastOutput out;
+        if (!f->RayCast(&out, input, proxy->childIndex)) return input.maxFraction;
+        const float fraction = out.fraction;
+        const b2Vec2 point = (1.0f - fraction) * input.p1 + fraction * input.p2;
+        return cb->ReportFixture(f, point, out.normal, fraction);
+    }
+};
+
+void CastRay(const PhysicsWorld::Impl& impl, RayCollect& cb, b2Vec2 from, b2Vec2 to) {
+    RayFilter filter{&impl.world.GetContactManager().m_broadPhase, &cb};
+    b2RayCastInput input;
+    input.p1 = from;
+    input.p2 = to;
+    input.maxFraction = 1.0f;
+    filter.broadPhase->RayCast(&filter, input);
+}
+
+}  // namespace
+
 std::vector<QueryHit> PhysicsWorld::OverlapPointAll(Vec2 point, uint32_t layerMask) const {
     std::vector<QueryHit> out;
     if (!Finite(point.x) || !Finite(point.y)) return out;
@@ -745,7 +799,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, fl
     cb.mask = layerMask;
     cb.hitTriggers = queriesHitTriggers_;
     cb.closestOnly = false;
-    impl_->world.RayCast(&cb, ToB2(origin), ToB2(origin + dir * length));
+    CastRay(*impl_, cb, ToB2(origin), ToB2(origin + dir * length));
     size_t inside = out.size();
     for (size_t k = 0; k < cb.hits.size(); ++k) {
         auto [index, fraction] = cb.hits[k];
@@ -787,7 +841,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, flo
     cb.mask = layerMask;
     cb.hitTriggers = queriesHitTriggers_;
     cb.closestOnly = true;
-    impl_->world.RayCast(&cb, ToB2(origin), ToB2(origin + dir * length));
+    CastRay(*impl_, cb, ToB2(origin), ToB2(origin + dir * length));
     if (cb.hits.empty()) return std::nullopt;
     RaycastHit r;
     r.shape = impl_->IdOf(cb.hits[0].first);
