@@ -310,6 +310,23 @@ TEST_F(Physics, SkippedSyncsStillSeeMovesAboveAndNewSizes) {
     EXPECT_EQ(Physics2D::OverlapPoint({5.8f, 0}), nullptr);
 }
 
+// A query syncs only the colliders on its layers; the others catch up at the next step, so a shot
+// moved by hand between two queries for another layer still hits the unit it now overlaps.
+TEST_F(Physics, QueriesForOneLayerLeaveOthersForTheStep) {
+    const int slot = Layers::NameToLayer("Slot");
+    SceneObject* cell = Box("cell", {0, 0}, {1, 1}, true, slot);
+    SceneObject* unit = Box("unit", {5, 0}, {0.8f, 1.2f}, false, 11);
+    SceneObject* shot = Box("shot", {-5, 0}, {0.2f, 0.2f}, true, 12);
+    auto* rec = unit->AddComponent<Recorder>();
+    eng().RunFrames(2);
+    shot->transform().SetPosition({5, 0, 0});
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}, Layers::Mask(slot)), cell->GetComponent<Collider2D>());
+    EXPECT_EQ(Physics2D::OverlapPoint({-5, 0}, Layers::Mask(slot)), nullptr);
+    eng().RunFrames(2);
+    EXPECT_EQ(rec->enters, std::vector<std::string>{"shot"});
+    EXPECT_EQ(Physics2D::OverlapPoint({5, 0}, Layers::Mask(12)), shot->GetComponent<Collider2D>());
+}
+
 // A unit that grows (merge scale) keeps its trigger contacts; a scale tween drives it.
 TEST_F(Physics, ScaleTweenReshapesWithoutNewContacts) {
     SceneObject* unit = Box("unit", {0, 0}, {1, 1}, true, 11);

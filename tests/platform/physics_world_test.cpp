@@ -122,6 +122,44 @@ TEST(PhysicsWorld, TriggerPairsSurviveTheSearchingSideFlipping) {
     EXPECT_TRUE(w.TriggerEnters().empty());
 }
 
+// A world of static bodies moved by hand (every battle shape) takes a shortcut through its step:
+// triggers must still follow shapes that change layer or become triggers, and bodies that start
+// to move (created, or turned dynamic) must fall and touch again.
+TEST(PhysicsWorld, StaticOnlyWorldFollowsShapeChangesAndWakesForMovingBodies) {
+    PhysicsWorld w;
+    const int ground = 0, units = 3, elsewhere = 4;
+    w.SetLayerCollision(elsewhere, ground, false);
+    ShapeId floor = Box(w, Body(w, BodyType::Static, {0, 0}), {20, 1});
+    BodyId unitBody = Body(w, BodyType::Static, {0, 0.5f});
+    ShapeId unit = Box(w, unitBody, {1, 1}, false, elsewhere);
+    w.Step(kDt);
+    w.SetTrigger(unit, true);  // a trigger now, but on a layer that does not meet the floor
+    w.Step(kDt);
+    EXPECT_TRUE(w.TriggerEnters().empty());
+    w.SetLayer(unit, units);
+    w.Step(kDt);
+    ASSERT_EQ(w.TriggerEnters().size(), 1u);
+    EXPECT_EQ(w.TriggerEnters()[0].other, floor);
+    w.SetTransform(unitBody, {30, 0.5f}, 0);
+    w.Step(kDt);
+    EXPECT_EQ(w.TriggerExits().size(), 1u);
+
+    // A ball dropped into that world lands on the floor; a static box turned dynamic falls.
+    BodyId ball = Body(w, BodyType::Dynamic, {0, 2});
+    Circle(w, ball, 0.25f);
+    BodyId crate = Body(w, BodyType::Static, {5, 3});
+    Box(w, crate, {0.5f, 0.5f});
+    w.SetType(crate, BodyType::Dynamic);
+    int landings = 0;
+    for (int i = 0; i < 100; ++i) {
+        w.Step(kDt);
+        landings += int(w.ContactBegins().size());
+    }
+    EXPECT_GE(landings, 2);
+    EXPECT_LT(w.Position(ball).y, 1);
+    EXPECT_LT(w.Position(crate).y, 1);
+}
+
 TEST(PhysicsWorld, LayerMatrixGatesTriggersAndContacts) {
     PhysicsWorld w;
     w.SetLayerCollision(3, 4, false);
