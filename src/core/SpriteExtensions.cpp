@@ -5,7 +5,7 @@
 namespace game {
 
 std::shared_ptr<const engine::Image> SpriteExtensions::ToTexture2D(const engine::Sprite* sprite) {
-    if (!sprite || !sprite->texture) {
+    if (!sprite || !sprite->EnsurePixels()) {
         engine::Log::Info("Thiếu ảnh kiếm tra lại item");
         return std::make_shared<const engine::Image>(100, 100);
     }

@@ -119,16 +119,77 @@ TEST(RenderSprites, SettingsFilesGivePivotsAndBorders) {
     dir.Write("ui/b.svg", square);
     dir.Write("ui/slices.json", R"({"ui/a": [10, 20, 30, 40], "ui/b": [1, 2]})");
     dir.Write("anchors.json", R"({"ui/a": {"pivot": [25, 10], "note": "other keys are the game's"}})");
-    SpriteAtlas atlas;
-    AtlasLoadResult result = atlas.LoadFolder(dir.path);
-    ASSERT_EQ(result.errors.size(), 1u);  // ui/b's borders are malformed
-    EXPECT_NE(result.errors[0].find("\"ui/b\""), std::string::npos) << result.errors[0];
-    SpritePtr a = atlas.Find("ui/a"), b = atlas.Find("ui/b");
-    ASSERT_TRUE(a && b);
-    EXPECT_EQ(a->border, (SpriteBorder{10, 40, 30, 20}));
-    EXPECT_EQ(a->pivot, Vec2(0.25f, 0.8f));  // file pixels from the top-left -> from the bottom-left
-    EXPECT_EQ(b->pivot, Vec2(0, 0));         // the file's own attribute
-    EXPECT_TRUE(b->border.empty());
+    // Lazy folders know the settings at the look-up, before any pixel is made.
+    for (bool lazy : {false, true}) {
+        SCOPED_TRACE(lazy ? "lazy" : "eager");
+        AtlasOptions options;
+        options.lazy = lazy;
+        SpriteAtlas atlas(options);
+        AtlasLoadResult result = atlas.LoadFolder(dir.path);
+        ASSERT_EQ(result.errors.size(), 1u);  // ui/b's borders are malformed
+        EXPECT_NE(result.errors[0].find("\"ui/b\""), std::string::npos) << result.errors[0];
+        SpritePtr a = atlas.Find("ui/a"), b = atlas.Find("ui/b");
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->border, (SpriteBorder{10, 40, 30, 20}));
+        EXPECT_EQ(a->pivot, Vec2(0.25f, 0.8f));  // file pixels from the top-left -> from the bottom-left
+        EXPECT_EQ(b->pivot, Vec2(0, 0));         // the file's own attribute
+        EXPECT_TRUE(b->border.empty());
+        EXPECT_EQ(a->size(), Vec2(1, 0.5f));
+        EXPECT_EQ(atlas.pages().empty(), lazy);
+    }
+}
+
+TEST(RenderSprites, LazySpritesShareGrowingPagesDrawnInAnyOrder) {
+    // Sizes that fill shelves, open new ones, spill onto a second page and one larger than a page.
+    TempDir dir;
+    const int sizes[][2] = {{10, 6}, {30, 30}, {8, 8}, {12, 28}, {40, 10}, {6, 30}, {20, 20}, {90, 12},
+                            {5, 5},  {16, 9}, {70, 70}, {25, 14}, {9, 27}, {33, 3},  {14, 14}};
+    std::vector<std::string> names;
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        int w = sizes[i][0], h = sizes[i][1];
+        std::string name = "parts/p" + std::to_string(i);
+        // A different colour in each corner quarter shows a misplaced or overwritten picture.
+        dir.Write(name + ".svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) +
+                                     "\" height=\"" + std::to_string(h) + "\"><rect width=\"" + std::to_string(w) +
+                                     "\" height=\"" + std::to_string(h) + "\" fill=\"#" +
+                                     std::string(1, "0123456789abcdef"[i]) + "8f\"/><rect width=\"" +
+                                     std::to_string(w / 2.0) + "\" height=\"" + std::to_string(h / 2.0) +
+                                     "\" fill=\"#fff\" fill-opacity=\"0.5\"/></svg>");
+        names.push_back(name);
+    }
+    AtlasOptions options;
+    options.pageSize = 128;
+    AtlasOptions lazyOptions = options;
+    lazyOptions.lazy = true;
+    SpriteAtlas lazy(lazyOptions), eager(options);
+    ASSERT_TRUE(lazy.LoadFolder(dir.path));
+    ASSERT_TRUE(eager.LoadFolder(dir.path));
+    // Drawn in an order unlike the eager packer's (tallest first).
+    std::vector<SpritePtr> drawn;
+    for (size_t k = 0; k < names.size(); ++k) {
+        SpritePtr s = lazy.Find(names[(k * 7) % names.size()]);
+        ASSERT_TRUE(s && s->EnsurePixels()) << s->name;
+        drawn.push_back(s);
+    }
+    std::vector<std::shared_ptr<Image>> pages = lazy.pages();
+    EXPECT_GE(pages.size(), 3u);  // two pictures wider than a page get their own
+    for (const SpritePtr& s : drawn) {
+        SpritePtr e = eager.TryFind(s->name);
+        EXPECT_EQ(SpriteToImage(*s)->bytes(), SpriteToImage(*e)->bytes()) << s->name;  // after every page grew
+        EXPECT_EQ(s->rasterScale(), e->rasterScale()) << s->name;
+        for (const SpritePtr& o : drawn) {
+            if (o == s || o->texture != s->texture) continue;
+            const Rect &p = s->region, &q = o->region;
+            bool apart = p.x + p.w <= q.x || q.x + q.w <= p.x || p.y + p.h <= q.y || q.y + q.h <= p.y;
+            EXPECT_TRUE(apart) << s->name << " overlaps " << o->name;
+        }
+    }
+    // Shared pages grow to the rows in use, never past their size.
+    for (const auto& page : pages) {
+        if (page->width() == 128) {
+            EXPECT_LE(page->height(), 128);
+        }
+    }
 }
 
 TEST(RenderSprites, DiskCacheIsReusedUntilTheFileChanges) {
@@ -233,11 +294,17 @@ TEST(RenderSprites, LazyFolderRasterisesOneSubFolderOnFirstLookUp) {
     EXPECT_EQ(lazy.Names(), (std::vector<std::string>{"ui/a", "ui/b", "ui/big", "units/hero/body", "units/hero/broken"}));
     EXPECT_TRUE(lazy.pages().empty());
 
-    // The first look-up rasterises its folder and nothing else.
+    // The first look-up reads its folder and nothing else, and rasterises nothing: the size is
+    // known, the pixels wait for the first draw.
     SpritePtr a = lazy.Find("ui/a");
     ASSERT_TRUE(a);
     EXPECT_EQ(lazy.pendingCount(), 3);
-    EXPECT_EQ(a->texture, lazy.TryFind("ui/b")->texture);  // packed together
+    EXPECT_FALSE(a->texture);
+    EXPECT_TRUE(lazy.pages().empty());
+    SpritePtr b = lazy.TryFind("ui/b");
+    ASSERT_TRUE(a->EnsurePixels() && b->EnsurePixels());
+    EXPECT_EQ(a->texture, b->texture);  // packed together
+    EXPECT_EQ(lazy.pages().size(), 1u);
 
     // A broken file is named when its folder is drawn; its neighbours still load.
     {
@@ -260,6 +327,7 @@ TEST(RenderSprites, LazyFolderRasterisesOneSubFolderOnFirstLookUp) {
         EXPECT_EQ(l->pixelSize, e->pixelSize) << name;
         EXPECT_EQ(l->pivot, e->pivot) << name;
         EXPECT_EQ(l->border, e->border) << name;
+        EXPECT_EQ(l->rasterScale(), e->rasterScale()) << name;  // before the pixels, for most
         EXPECT_EQ(SpriteToImage(*l)->bytes(), SpriteToImage(*e)->bytes()) << name;
     }
 }

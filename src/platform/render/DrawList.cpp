@@ -24,7 +24,7 @@ Rect SpriteLocalRect(const Sprite& s, DrawSpace space) {
 }
 
 void DrawList::AddSprite(const Sprite* sprite, const DrawParams& params, bool flipX, bool flipY) {
-    if (!sprite || !sprite->texture) return;
+    if (!sprite || !sprite->EnsurePixels()) return;
     ImageOptions options;
     options.flipX = flipX;
     options.flipY = flipY;
@@ -33,8 +33,11 @@ void DrawList::AddSprite(const Sprite* sprite, const DrawParams& params, bool fl
 
 void DrawList::AddImage(const Sprite* sprite, Rect local, const DrawParams& params,
                         const ImageOptions& options) {
-    if (!sprite || !sprite->texture || local.w == 0 || local.h == 0) return;
+    if (!sprite || local.w == 0 || local.h == 0) return;
     if (options.type == ImageType::Filled && options.fillAmount <= 0) return;
+    // Made now, while the list is recorded, so a frame's new sprites reach a page before it is
+    // uploaded.
+    if (!sprite->EnsurePixels()) return;
     Push(params, DrawItem::SpriteData{sprite, local, options});
 }
 

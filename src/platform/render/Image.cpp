@@ -2,6 +2,7 @@
 
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -130,6 +131,16 @@ bool Image::SavePng(const std::filesystem::path& path, std::string* error) const
         return false;
     }
     return true;
+}
+
+void Image::GrowHeight(int height) {
+    if (height <= height_ || width_ <= 0) return;
+    // Allocated to the exact size: a page's slack would be most of its memory.
+    std::vector<uint8_t> grown(static_cast<size_t>(width_) * height * 4, 0);
+    std::copy(rgba_.begin(), rgba_.end(), grown.begin());
+    rgba_ = std::move(grown);
+    height_ = height;
+    ++version_;
 }
 
 }  // namespace engine

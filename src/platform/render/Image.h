@@ -42,6 +42,9 @@ public:
     void SetPixel(int x, int y, Rgba8 c);
     // Copies the w x h block at (sx, sy) of src to (dx, dy) here, clipped to both images.
     void Blit(const Image& src, int sx, int sy, int w, int h, int dx, int dy);
+    // Adds clear rows at the bottom up to `height` (same id, new version): atlas pages grow as
+    // sprites are packed in.
+    void GrowHeight(int height);
     // The w x h block at (x, y) as a new image (clipped).
     Image Crop(int x, int y, int w, int h) const;
 

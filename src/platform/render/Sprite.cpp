@@ -9,6 +9,15 @@ bool Sprite::coversTexture() const {
            region.h == static_cast<float>(texture->height());
 }
 
+bool Sprite::EnsurePixels() const {
+    if (texture) return true;
+    if (!pixelSource) return false;
+    // Tried once: a file that cannot be drawn is logged once, not every frame.
+    std::shared_ptr<const SpritePixelSource> source = std::move(pixelSource);
+    pixelSource.reset();
+    return source->Make(*this) && texture;
+}
+
 std::shared_ptr<Sprite> Sprite::FromImage(std::shared_ptr<const Image> image, std::string name,
                                           float pixelsPerUnit, Vec2 pivot) {
     if (!image || image->empty()) {
@@ -37,7 +46,7 @@ std::shared_ptr<Sprite> Sprite::FromPixels(int width, int height, std::vector<ui
 }
 
 std::shared_ptr<const Image> SpriteToImage(const Sprite& sprite) {
-    if (!sprite.texture) return nullptr;
+    if (!sprite.EnsurePixels()) return nullptr;
     if (sprite.coversTexture()) return sprite.texture;
     const Rect& r = sprite.region;
     return std::make_shared<Image>(sprite.texture->Crop(static_cast<int>(r.x), static_cast<int>(r.y),

@@ -19,14 +19,31 @@ struct SpriteBorder {
     constexpr bool operator==(const SpriteBorder&) const = default;
 };
 
+struct Sprite;
+
+// Makes an atlas sprite's pixels the first time they are drawn or read (see SpriteAtlas).
+class SpritePixelSource {
+public:
+    virtual ~SpritePixelSource() = default;
+    // Sets sprite.texture and sprite.region; false (after a log line) when there are no pixels.
+    virtual bool Make(const Sprite& sprite) const = 0;
+};
+
 struct Sprite {
     std::string name;
-    std::shared_ptr<const Image> texture;
-    Rect region;             // in texture pixels, from the top-left, y down
+    // Until the pixels are made (EnsurePixels) texture is null and region is {0, 0, w, h} of the
+    // raster to come, so sizes and the raster scale are known without rasterising.
+    mutable std::shared_ptr<const Image> texture;
+    mutable Rect region;     // in texture pixels, from the top-left, y down
     Vec2 pixelSize;          // authored size in pixels
     Vec2 pivot{0.5f, 0.5f};  // normalised, from the bottom-left
     float pixelsPerUnit = 100;
     SpriteBorder border;
+    // Set while the pixels are still to be made.
+    mutable std::shared_ptr<const SpritePixelSource> pixelSource;
+
+    // Makes the pixels when they are still to be made (main thread); false when there are none.
+    bool EnsurePixels() const;
 
     // Size in world units.
     Vec2 size() const { return pixelSize / pixelsPerUnit; }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -28,6 +29,7 @@ struct SpriteAtlas::Raster {
     Vec2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 100;
     SpriteBorder border;
+    int rasterW = 0, rasterH = 0;  // the raster's size, known before it is made
     // Placement after packing.
     int page = -1, x = 0, y = 0, w = 0, h = 0;
 };
@@ -76,15 +78,16 @@ std::vector<float> ParseNumbers(const std::string& text) {
     return out;
 }
 
-// Rasterises one SVG document into r; fills r.error on failure.
-void RasteriseInto(const AtlasOptions& options, const std::string& svg, auto& r) {
+// Parses an SVG document and reads its size and root settings into r (pixelSize, rasterW/H,
+// pivot, ppu, border); nullptr with r.error set on failure.
+RsvgHandle* OpenDocument(const AtlasOptions& options, const std::string& svg, auto& r) {
     GError* err = nullptr;
     RsvgHandle* handle =
         rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &err);
     if (!handle) {
         r.error = err ? err->message : "not a readable SVG document";
         if (err) g_error_free(err);
-        return;
+        return nullptr;
     }
     rsvg_handle_set_dpi(handle, 96.0);
     double w = 0, h = 0;
@@ -101,11 +104,31 @@ void RasteriseInto(const AtlasOptions& options, const std::string& svg, auto& r)
     if (!(w > 0 && h > 0) || w > 8192 || h > 8192) {
         r.error = "the document has no usable size (give the root <svg> a width and height or a viewBox)";
         g_object_unref(handle);
-        return;
+        return nullptr;
     }
     double scale = std::min<double>(options.rasterScale, options.maxRasterSize / std::max(w, h));
-    int rw = std::max(1, static_cast<int>(std::ceil(w * scale - 1e-3)));
-    int rh = std::max(1, static_cast<int>(std::ceil(h * scale - 1e-3)));
+    r.rasterW = std::max(1, static_cast<int>(std::ceil(w * scale - 1e-3)));
+    r.rasterH = std::max(1, static_cast<int>(std::ceil(h * scale - 1e-3)));
+    r.pixelSize = {static_cast<float>(w), static_cast<float>(h)};
+
+    std::vector<float> pivot = ParseNumbers(RootAttribute(svg, "data-pivot"));
+    if (pivot.size() == 2) r.pivot = {pivot[0], pivot[1]};
+    std::vector<float> ppu = ParseNumbers(RootAttribute(svg, "data-ppu"));
+    if (ppu.size() == 1 && ppu[0] > 0) r.pixelsPerUnit = ppu[0];
+    std::vector<float> border = ParseNumbers(RootAttribute(svg, "data-border"));
+    if (border.size() == 4)
+        r.border = {border[0], border[1], border[2], border[3]};
+    else if (border.size() == 1)
+        r.border = {border[0], border[0], border[0], border[0]};
+    return handle;
+}
+
+// Rasterises one SVG document into r; fills r.error on failure.
+void RasteriseInto(const AtlasOptions& options, const std::string& svg, auto& r) {
+    RsvgHandle* handle = OpenDocument(options, svg, r);
+    if (!handle) return;
+    GError* err = nullptr;
+    const int rw = r.rasterW, rh = r.rasterH;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, rw, rh);
     cairo_t* cr = cairo_create(surface);
     RsvgRectangle viewport{0, 0, static_cast<double>(rw), static_cast<double>(rh)};
@@ -143,17 +166,15 @@ void RasteriseInto(const AtlasOptions& options, const std::string& svg, auto& r)
     }
     cairo_surface_destroy(surface);
     r.image = Image(rw, rh, std::move(rgba));
-    r.pixelSize = {static_cast<float>(w), static_cast<float>(h)};
+}
 
-    std::vector<float> pivot = ParseNumbers(RootAttribute(svg, "data-pivot"));
-    if (pivot.size() == 2) r.pivot = {pivot[0], pivot[1]};
-    std::vector<float> ppu = ParseNumbers(RootAttribute(svg, "data-ppu"));
-    if (ppu.size() == 1 && ppu[0] > 0) r.pixelsPerUnit = ppu[0];
-    std::vector<float> border = ParseNumbers(RootAttribute(svg, "data-border"));
-    if (border.size() == 4)
-        r.border = {border[0], border[1], border[2], border[3]};
-    else if (border.size() == 1)
-        r.border = {border[0], border[0], border[0], border[0]};
+// The whole file, or nullopt when it cannot be read.
+std::optional<std::string> ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in && !in.eof()) return std::nullopt;
+    return text.str();
 }
 
 }  // namespace
@@ -282,15 +303,140 @@ void SpriteAtlas::RemoveStaleCache(const std::vector<Source>& sources) const {
     }
 }
 
+// ---- Lazy pixels ---------------------------------------------------------------------------
+
+struct SpriteAtlas::PixelStore {
+    std::mutex mutex;
+    AtlasOptions options;
+    struct Shelf {
+        int y = 0, h = 0, cursorX = 0;
+    };
+    struct Page {
+        std::shared_ptr<Image> image;
+        std::vector<Shelf> shelves;
+        int bottom = 0;  // below the last shelf
+    };
+    std::vector<Page> shared;                  // pages that take more sprites
+    std::vector<std::shared_ptr<Image>> all;   // every page, in the order made
+
+    // Copies the picture into a page and returns the page; (x, y) is where it went. Pages grow a
+    // shelf at a time, so they hold only the rows in use.
+    std::shared_ptr<Image> Place(const Image& picture, int& x, int& y) {
+        std::lock_guard lock(mutex);
+        // Places and sizes are multiples of 4 (see Pack).
+        auto align4 = [](int v) { return (v + 3) / 4 * 4; };
+        const int size = options.pageSize / 4 * 4, pad = align4(options.padding);
+        const int w = align4(picture.width()) + pad * 2, h = align4(picture.height()) + pad * 2;
+        std::shared_ptr<Image> page;
+        if (w > size || h > size) {
+            page = std::make_shared<Image>(w, picture.height() + pad * 2);
+            all.push_back(page);
+            x = pad;
+            y = pad;
+        } else {
+            for (Page& p : shared) {
+                // A shelf no more than a third taller than the picture, with room left on it.
+                for (Shelf& shelf : p.shelves) {
+                    if (shelf.h >= h && shelf.h * 3 <= h * 4 && shelf.cursorX + w <= size) {
+                        x = shelf.cursorX + pad;
+                        y = shelf.y + pad;
+                        shelf.cursorX += w;
+                        page = p.image;
+                        break;
+                    }
+                }
+                if (page) break;
+                if (p.bottom + h <= size) {
+                    p.shelves.push_back({p.bottom, h, w});
+                    x = pad;
+                    y = p.bottom + pad;
+                    p.bottom += h;
+                    p.image->GrowHeight(p.bottom);
+                    page = p.image;
+                    break;
+                }
+            }
+            if (!page) {
+                Page p;
+                p.image = std::make_shared<Image>(size, h);
+                p.shelves.push_back({0, h, w});
+                p.bottom = h;
+                x = pad;
+                y = pad;
+                page = p.image;
+                shared.push_back(std::move(p));
+                all.push_back(page);
+            }
+        }
+        page->Blit(picture, 0, 0, picture.width(), picture.height(), x, y);
+        page->MarkChanged();
+        return page;
+    }
+};
+
+// Rasterises one listed file when its sprite is first drawn or read.
+class SpriteAtlas::LazyPixels : public SpritePixelSource {
+public:
+    LazyPixels(std::shared_ptr<PixelStore> store, std::filesystem::path file, std::filesystem::path cacheFile)
+        : store_(std::move(store)), file_(std::move(file)), cacheFile_(std::move(cacheFile)) {}
+
+    bool Make(const Sprite& sprite) const override {
+        auto start = std::chrono::steady_clock::now();
+        Raster r;
+        r.name = sprite.name;
+        if (cacheFile_.empty() || !ReadCache(cacheFile_, r)) {
+            if (std::optional<std::string> text = ReadText(file_)) {
+                RasteriseInto(store_->options, *text, r);
+            } else {
+                r.error = "cannot be read";
+            }
+            if (r.error.empty() && !cacheFile_.empty()) WriteCache(cacheFile_, r);
+        }
+        if (!r.error.empty()) {
+            Log::Error("Sprite load failed: ", file_.string(), ": ", r.error);
+            return false;
+        }
+        int x = 0, y = 0;
+        std::shared_ptr<Image> page = store_->Place(r.image, x, y);
+        sprite.region = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(r.image.width()),
+                         static_cast<float>(r.image.height())};
+        sprite.texture = std::move(page);
+        // The raster is freed here: the page holds the pixels now.
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (ms >= 20) Log::Info("Sprites: ", sprite.name, " drawn in ", static_cast<int>(ms), " ms");
+        return true;
+    }
+
+private:
+    std::shared_ptr<PixelStore> store_;
+    std::filesystem::path file_, cacheFile_;
+};
+
 // ---- Loading ------------------------------------------------------------------------------
 
-SpriteAtlas::SpriteAtlas(AtlasOptions options) : options_(options) {
+SpriteAtlas::SpriteAtlas(AtlasOptions options) : options_(options), store_(std::make_shared<PixelStore>()) {
     if (options_.rasterScale <= 0) options_.rasterScale = 1;
     options_.pageSize = std::max(options_.pageSize, 64);
     options_.padding = std::max(options_.padding, 0);
     options_.threads = std::max(options_.threads, 1);
     options_.maxRasterSize = std::max(options_.maxRasterSize, 16);
+    store_->options = options_;
 }
+
+namespace {
+
+// The folder's slices.json and anchors.json win over the file's own settings.
+template <class Map>
+void ApplySettings(Sprite& s, const Map& settings) {
+    auto it = settings.find(s.name);
+    if (it == settings.end()) return;
+    if (it->second.border) s.border = *it->second.border;
+    if (it->second.pivotPixels && s.pixelSize.x > 0 && s.pixelSize.y > 0) {
+        s.pivot = {it->second.pivotPixels->x / s.pixelSize.x, 1 - it->second.pivotPixels->y / s.pixelSize.y};
+    }
+}
+
+}  // namespace
 
 AtlasLoadResult SpriteAtlas::LoadFolder(const std::filesystem::path& root) {
     namespace fs = std::filesystem;
@@ -466,13 +612,7 @@ AtlasLoadResult SpriteAtlas::Load(std::vector<Source>& sources, const SettingsMa
         s->pivot = r.pivot;
         s->pixelsPerUnit = r.pixelsPerUnit;
         s->border = r.border;
-        if (auto it = settings.find(s->name); it != settings.end()) {
-            if (it->second.border) s->border = *it->second.border;
-            if (it->second.pivotPixels && s->pixelSize.x > 0 && s->pixelSize.y > 0) {
-                s->pivot = {it->second.pivotPixels->x / s->pixelSize.x,
-                            1 - it->second.pivotPixels->y / s->pixelSize.y};
-            }
-        }
+        ApplySettings(*s, settings);
         pending_.erase(s->name);
         sprites_[s->name] = std::move(s);
     }
@@ -561,16 +701,54 @@ void SpriteAtlas::Realise(size_t group) const {
     if (g.done) return;
     g.done = true;
     std::vector<Source> sources = std::move(g.sources);
-    // Names replaced since they were listed (Add, a later load) are not rasterised over.
+    // Names replaced since they were listed (Add, a later load) are not read over.
     std::erase_if(sources, [&](const Source& s) {
         auto it = pending_.find(s.name);
         return it == pending_.end() || it->second != group;
     });
     for (const Source& s : sources) pending_.erase(s.name);
     if (sources.empty()) return;
-    AtlasLoadResult loaded = Load(sources, *g.settings);
-    Log::Info("Sprites: ", loaded.loaded, " from ", (g.root / sources.front().name).parent_path().string(),
-              " in ", static_cast<int>(loaded.seconds * 1000), " ms");
+    auto start = std::chrono::steady_clock::now();
+    // Sizes and settings only: parsing is cheap, the pixels wait for the first draw.
+    std::vector<Raster> metas(sources.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < metas.size(); i = next++) {
+            Raster& r = metas[i];
+            if (std::optional<std::string> text = ReadText(sources[i].file)) {
+                if (RsvgHandle* handle = OpenDocument(options_, *text, r)) g_object_unref(handle);
+            } else {
+                r.error = "cannot be read";
+            }
+        }
+    };
+    size_t threadCount = std::min<size_t>(options_.threads, metas.size());
+    std::vector<std::thread> threads;
+    for (size_t t = 1; t < threadCount; ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    int listed = 0;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const Raster& r = metas[i];
+        if (!r.error.empty()) {
+            Log::Error("Sprite load failed: ", sources[i].file.string(), ": ", r.error);
+            continue;
+        }
+        auto s = std::make_shared<Sprite>();
+        s->name = sources[i].name;
+        s->region = {0, 0, static_cast<float>(r.rasterW), static_cast<float>(r.rasterH)};
+        s->pixelSize = r.pixelSize;
+        s->pivot = r.pivot;
+        s->pixelsPerUnit = r.pixelsPerUnit;
+        s->border = r.border;
+        ApplySettings(*s, *g.settings);
+        s->pixelSource = std::make_shared<LazyPixels>(store_, sources[i].file, sources[i].cacheFile);
+        sprites_[s->name] = std::move(s);
+        ++listed;
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    Log::Info("Sprites: ", listed, " read from ", (g.root / sources.front().name).parent_path().string(), " in ",
+              static_cast<int>(seconds * 1000), " ms");
 }
 
 void SpriteAtlas::LoadPending() {
@@ -585,7 +763,10 @@ int SpriteAtlas::pendingCount() const {
 
 std::vector<std::shared_ptr<Image>> SpriteAtlas::pages() const {
     std::lock_guard lock(mutex_);
-    return pages_;
+    std::vector<std::shared_ptr<Image>> out = pages_;
+    std::lock_guard storeLock(store_->mutex);
+    out.insert(out.end(), store_->all.begin(), store_->all.end());
+    return out;
 }
 
 bool SpriteAtlas::IsPending(std::string_view name) const {

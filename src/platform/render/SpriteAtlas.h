@@ -14,9 +14,12 @@
 // drawn back at authored size.
 //
 // Lazy folders (AtlasOptions::lazy): LoadFolder only lists the files; the SVGs of one sub-folder
-// ("units/Danh_Gan_1", "ui", ...) are rasterised and packed together the first time a sprite of
-// that folder is looked up, so start-up pays only for what a screen draws. A file that fails then
-// is logged ("Sprite load failed: <file>: <reason>") and its sprite stays missing.
+// ("units/Danh_Gan_1", "ui", ...) are read the first time a sprite of that folder is looked up,
+// for their sizes and settings only. A sprite's pixels are rasterised when it is first drawn or
+// read (Sprite::EnsurePixels) and packed into pages shared by every lazy sprite, so a run that
+// draws nothing rasterises nothing. A file that cannot be read is logged ("Sprite load failed:
+// <file>: <reason>") at the look-up and its sprite stays missing; one that cannot be drawn is
+// logged when first drawn and draws nothing.
 
 #include <filesystem>
 #include <map>
@@ -66,22 +69,22 @@ public:
     // Adds (or replaces) a sprite made elsewhere, e.g. from raw pixels.
     void Add(SpritePtr sprite);
 
-    // The sprite, or nullptr after one log line naming it (once per missing name). Rasterises
-    // the sprite's folder first when it is still pending.
+    // The sprite, or nullptr after one log line naming it (once per missing name). Reads the
+    // sprite's folder first when it is still pending (its pixels wait for the first draw).
     SpritePtr Find(std::string_view name) const;
-    // The sprite or nullptr, silently (rasterising a pending folder too).
+    // The sprite or nullptr, silently (reading a pending folder too).
     SpritePtr TryFind(std::string_view name) const;
     // Whether the name is a sprite, loaded or pending (rasterises nothing).
     bool Contains(std::string_view name) const;
-    // Whether the name is listed but not rasterised yet.
+    // Whether the name is listed but its folder not read yet.
     bool IsPending(std::string_view name) const;
     // Every sprite name, loaded or pending.
     std::vector<std::string> Names() const;
-    // Rasterises every pending folder now.
+    // Reads every pending folder now (the pixels still wait for their first draw).
     void LoadPending();
-    // Files listed but not rasterised yet.
+    // Files listed but not read yet.
     int pendingCount() const;
-    // Pages made so far (pending folders have none yet).
+    // Pages made so far (sprites not drawn yet have none).
     std::vector<std::shared_ptr<Image>> pages() const;
     const AtlasOptions& options() const { return options_; }
     // Where later loads keep rasterised files ("" = no cache).
@@ -90,6 +93,8 @@ public:
 private:
     struct Raster;
     struct Settings;
+    struct PixelStore;
+    class LazyPixels;
     struct Source {
         std::string name;
         std::string text;                 // the SVG, or read from file
@@ -106,7 +111,7 @@ private:
         bool done = false;
     };
     AtlasLoadResult Load(std::vector<Source>& sources, const SettingsMap& settings) const;
-    // Rasterises one pending group (lock held).
+    // Reads the sizes and settings of one pending group (lock held).
     void Realise(size_t group) const;
     std::filesystem::path CachePath(const Source& source) const;
     static bool ReadCache(const std::filesystem::path& file, Raster& r);
@@ -115,6 +120,8 @@ private:
     void Pack(std::vector<Raster>& rasters) const;
 
     AtlasOptions options_;
+    // Pages of lazy sprites; shared with the sprites, which may outlive the atlas.
+    std::shared_ptr<PixelStore> store_;
     // Look-ups may rasterise (lazy folders), so the sprite tables change under const calls.
     mutable std::recursive_mutex mutex_;
     mutable std::vector<std::shared_ptr<Image>> pages_;
