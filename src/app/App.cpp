@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include <CLI/CLI.hpp>
+
 #include <charconv>
 #include <chrono>
 #include <csignal>
@@ -75,7 +77,8 @@ CLI::Validator SeedNumber() {
 
 }  // namespace
 
-App::App() : cli_("Grid Legion - merge units, then watch them battle") {
+App::App()
+    : cliOwner_(std::make_unique<CLI::App>("Grid Legion - merge units, then watch them battle")), cli_(*cliOwner_) {
     AddOptions();
 }
 

@@ -9,8 +9,6 @@
 // LoadFirstScene (the splash, which starts the profile, audio and services) -> Loop -> shutdown. To add an option, declare it in AddOptions() and read it
 // in the stage that needs it; to add a subcommand, add it in AddOptions() and branch in Run().
 
-#include <CLI/CLI.hpp>
-
 #include "app/BattleCommand.h"
 
 #include <cstdint>
@@ -23,6 +21,12 @@
 #include "app/UnitGallery.h"
 #include "platform/Engine.h"
 #include "platform/render/Image.h"
+
+// The option parser is a large header; only App.cpp needs its insides.
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace game {
 
@@ -98,7 +102,8 @@ private:
     int FinishFrames();
     bool wantsLastFrame() const;
 
-    CLI::App cli_;
+    std::unique_ptr<CLI::App> cliOwner_;
+    CLI::App& cli_;
     AppOptions options_;
     // `save dump FILE` and `save check DIR`: run instead of the game.
     CLI::App* saveDump_ = nullptr;
