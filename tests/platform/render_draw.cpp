@@ -232,3 +232,22 @@ TEST_F(RenderFixture, ScreenshotIsTheLastFrame) {
     EXPECT_NE(error.find("/no/such/dir/x.png"), std::string::npos);
     std::filesystem::remove(file);
 }
+
+// A filled image holds its colour in every pixel, up to the last one, whatever its size (the
+// fill copies blocks that double, so most sizes end on a part block).
+TEST(ImageFill, EveryPixelHoldsTheColour) {
+    const engine::Rgba8 colour{200, 10, 30, 255};
+    for (auto [w, h] : {std::pair{1, 1}, std::pair{3, 5}, std::pair{7, 1}, std::pair{64, 33}}) {
+        engine::Image img(w, h, colour);
+        ASSERT_EQ(img.bytes().size(), static_cast<size_t>(w) * h * 4);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                engine::Rgba8 p = img.Pixel(x, y);
+                wrong += p.r != colour.r || p.g != colour.g || p.b != colour.b || p.a != colour.a;
+            }
+        EXPECT_EQ(wrong, 0) << w << "x" << h;
+        engine::Image clear(w, h);
+        EXPECT_EQ(clear.Pixel(w - 1, h - 1).a, 0) << w << "x" << h;
+    }
+}

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <system_error>
 
 #include "platform/Log.h"
@@ -86,7 +87,10 @@ const AudioClip* AudioClip::Load(const std::filesystem::path& path) {
         return nullptr;
     }
     // Sound files are small: read the whole file so the data size can be checked against it.
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One block copy: a character-by-character read costs a second of start-up under the sanitizers.
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    std::string bytes = std::move(whole).str();
     std::string reason;
     auto info = ParseWav(bytes, &reason);
     if (!info) {

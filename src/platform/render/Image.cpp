@@ -27,12 +27,16 @@ Image::Image(int width, int height, Rgba8 fill) : id_(NextId()) {
     if (width <= 0 || height <= 0) return;
     width_ = width;
     height_ = height;
-    rgba_.resize(static_cast<size_t>(width) * height * 4);
-    for (size_t i = 0; i < rgba_.size(); i += 4) {
-        rgba_[i] = fill.r;
-        rgba_[i + 1] = fill.g;
-        rgba_[i + 2] = fill.b;
-        rgba_[i + 3] = fill.a;
+    rgba_.resize(static_cast<size_t>(width) * height * 4);  // zeros: the clear fill
+    if (fill.r == 0 && fill.g == 0 && fill.b == 0 && fill.a == 0) return;
+    // One pixel, then copies of what is filled so far: a byte loop over an atlas page costs a
+    // good part of a second in the sanitizer build.
+    const uint8_t first[4] = {fill.r, fill.g, fill.b, fill.a};
+    std::memcpy(rgba_.data(), first, 4);
+    for (size_t done = 4; done < rgba_.size();) {
+        size_t n = std::min(done, rgba_.size() - done);
+        std::memcpy(rgba_.data() + done, rgba_.data(), n);
+        done += n;
     }
 }
 
