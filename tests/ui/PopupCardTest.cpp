@@ -315,7 +315,8 @@ TEST_P(PopupCardLook, EveryTabOnThePanelWithTextsThatFit) {
     game::App app;
     app.SetCaptureLastFrame(true);
     apptest::StartUpRun run;
-    run.framesAfter = 400;
+    // The run ends on the frame of the last picture (the ranged tab's, below).
+    run.framesAfter = 311;
     std::vector<std::pair<std::string, engine::Image>> shots;
     std::vector<std::string> overflow;
     auto tapAt = [](engine::ui::Button* b) {
