@@ -175,6 +175,10 @@ TEST(ContentCheck, NamesEveryBrokenFileTheGameLoads) {
          "battle/attacks.json: field \"effects."},
         {"truncated attack table", [](ContentCopy& c) { c.Truncate("battle/attacks.json", 200); },
          "battle/attacks.json: invalid JSON: "},
+        {"attack table number past any double", [](ContentCopy& c) {
+             c.Replace("battle/attacks.json", "\"speed\": 10,", "\"speed\": 1e999,");
+         },
+         "battle/attacks.json: invalid JSON: "},
         {"anchors", [](ContentCopy& c) {
              c.Edit("art/anchors.json", [](json& j) { j["board/mapBG_1"]["pivot"] = json::array({1}); });
          },

@@ -50,6 +50,16 @@ public:
         }
         std::ofstream(dir_ / rel, std::ios::binary | std::ios::trunc) << text.substr(0, bytes);
     }
+    // Replaces the first `from` in the file's text (for what no JSON value can say).
+    void Replace(const std::string& rel, const std::string& from, const std::string& to) {
+        std::string text;
+        {
+            std::ifstream in(dir_ / rel, std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        if (size_t at = text.find(from); at != std::string::npos) text.replace(at, from.size(), to);
+        std::ofstream(dir_ / rel, std::ios::binary | std::ios::trunc) << text;
+    }
     void Remove(const std::string& rel) { std::filesystem::remove_all(dir_ / rel); }
     void MakeFolder(const std::string& rel) {
         Remove(rel);

@@ -95,6 +95,7 @@ TEST(SkeletonData, ErrorsNameFileFieldAndReason) {
         {R"({"time": 0.5, "name": "hit"})", R"({"time": 0.9, "name": "hit"})",
          f + R"(animations.attack.events: event "hit" at 0.900000 s is past the clip's duration)"},
         {R"("name": "Fixture",)", R"("name": "Fixture")", f + "not valid JSON: "},
+        {R"("name": "Fixture",)", R"("name": "Fixture", "big": 1e999,)", f + "not valid JSON: "},
     };
     for (const Case& c : cases) {
         std::string json = kFixtureJson;

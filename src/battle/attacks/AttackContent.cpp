@@ -231,7 +231,7 @@ json ReadTable(const std::filesystem::path& root, std::vector<std::string>& prob
     json table;
     try {
         table = json::parse(in);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a number too large to hold is out_of_range, not parse_error
         problems.push_back(ContentLoader::Message(kFile, "", std::string("invalid JSON: ") + e.what()));
         bad.insert("");
         return {};

@@ -426,7 +426,7 @@ SkeletonLoadResult SkeletonData::Parse(std::string_view json, std::string_view s
     Json root;
     try {
         root = Json::parse(json.begin(), json.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // a number too large to hold is out_of_range, not parse_error
         return {nullptr, std::string(source) + ": not valid JSON: " + e.what()};
     }
     try {
