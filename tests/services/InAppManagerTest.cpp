@@ -286,6 +286,25 @@ TEST_F(InApp, APendingPurchaseIsCreditedAtTheNextStartUnlessItsReceiptWasAltered
     }
 }
 
+// A kill while the store wrote its key or a purchase leaves a temporary file in its folders; the
+// next start removes it and loses nothing the store had finished writing.
+TEST_F(InApp, TheNextStartRemovesTheStoresUnfinishedWrites) {
+    Boot();
+    Purchase(ItemID::pack_gold_1);
+    SetFocus(false);
+    Tap(StoreDialog::Choice::Buy);
+    ASSERT_EQ(PendingFiles(), 1u);
+    Stop();
+    const fs::path left[] = {dir_ / "store" / ".signing.key.tmp-Ab3dE9",
+                             dir_ / "store" / "pending" / ".t-1.json.tmp-Q1w2E3"};
+    for (const fs::path& file : left) Write(file, "half a write");
+    Boot();
+    engine_->RunFrames(3);
+    for (const fs::path& file : left) EXPECT_FALSE(fs::exists(file)) << file;
+    EXPECT_EQ(Held(ItemID::pack_gold_1), 1);
+    EXPECT_EQ(PendingFiles(), 0u);
+}
+
 TEST_F(InApp, TheSigningKeyStaysInTheStoresOwnFile) {
     engine::Log::Capture log;
     Boot();

@@ -171,6 +171,9 @@ bool LocalStore::Start(std::vector<ProductDefinition> products) {
         Log::Error("The store cannot make its folder ", pendingDir().string(), ": ", ec.message());
         return false;
     }
+    // A kill during one of the store's own saves leaves its temporary file in these folders, below
+    // the data folder's clean-up (which stays out of subfolders it does not know).
+    for (const fs::path& dir : {storeDir(), pendingDir()}) Files::RemoveStaleTemporaries(dir);
     bool madeNow = false;
     fs::path keyFile = storeDir() / "signing.key";
     madeNow = !fs::exists(keyFile, ec);
