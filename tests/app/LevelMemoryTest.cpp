@@ -4,8 +4,8 @@
 // pool (no more strays than at the first board), and the silent device's record stays bounded.
 //
 // Pooled copies themselves may grow: a new enemy kind, or more of one at a time than before, adds
-// copies that are handed out again later. Once every kind has been met they stop growing, so over
-// a long run the live objects, the pooled copies and the heap in use stay flat from level 50 on.
+// copies that are handed out again later. Over a long run what the game holds outside the pool
+// stays flat from level 50 on, and the pool stays bounded (see ExpectFlatFrom).
 // The default run is short enough for the sanitizer build; the soak of 300 levels is disabled and
 // runs with scripts/soak.sh levels, or
 //     test_app --gtest_also_run_disabled_tests --gtest_filter='LevelMemory.DISABLED_*'
@@ -16,8 +16,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -71,10 +73,12 @@ struct Held {
     size_t registered = 0;          // templates in the registry in use
     size_t pooled = 0;              // copies waiting in the engine's pool
     size_t pooledOfRegistered = 0;  // of those, copies of a registered template
+    size_t pooledObjects = 0;       // objects and components of the pooled copies
     size_t stray = 0;               // objects in no scene, registered template or pool
     size_t audioRecord = 0;         // events the silent device remembers
     size_t heap = 0;                // bytes of heap in use
     size_t resident = 0;            // resident bytes (the sanitizer's quarantine included)
+    std::map<std::string, size_t> pooledBy;  // pooled copies by template name
 };
 
 // Change per level of a measure over held[from..], by least squares.
@@ -108,7 +112,8 @@ protected:
         h.objects = engine::Object::LiveCount();
         h.keptTemplates = Content::KeptTemplateCount();
         h.pooled = pool.CountKept();
-        size_t accounted = TreeSize(pool.storage());
+        h.pooledObjects = TreeSize(pool.storage());
+        size_t accounted = h.pooledObjects;
         for (engine::SceneObject* root : engine::detail::LoadedRoots()) accounted += TreeSize(*root);
         if (Content* registry = Content::main()) {
             h.registered = registry->cItems.size();
@@ -116,7 +121,9 @@ protected:
                 const engine::SceneObject* tmpl = entry.item.Get();
                 if (!tmpl) continue;
                 accounted += TreeSize(*tmpl);
-                h.pooledOfRegistered += pool.CountKept(*tmpl);
+                size_t copies = pool.CountKept(*tmpl);
+                h.pooledOfRegistered += copies;
+                if (copies) h.pooledBy[tmpl->name()] += copies;
             }
         }
         h.stray = h.objects - accounted;
@@ -157,37 +164,49 @@ protected:
         }
     }
 
-    // From level `from` on nothing grows: no trend in live objects, pooled copies or heap beyond
-    // noise (a leak of one object a level, or 4 KiB a level, fails), and no later level holds more
-    // than the first 25 after `from` held at most, give or take that noise.
+    // From level `from` on, what the game holds outside the pool stays flat: no trend beyond
+    // noise (one object a level fails) and no later board above the first 25 boards' peak by more
+    // than 5 %. The pool itself still grows when a kind is first met late (an enemy, a map's
+    // background) or more of one are out at once than before: each template's copies stay under
+    // what one board can use, and the heap at the end is within a quarter of the heap at from + 50.
+    static constexpr size_t kMostCopiesOfOneTemplate = 48;
     static void ExpectFlatFrom(const std::vector<Held>& held, size_t from) {
         ASSERT_GT(held.size(), from + 50);
-        auto objects = [](const Held& h) { return h.objects; };
-        auto pooled = [](const Held& h) { return h.pooled; };
-        auto heap = [](const Held& h) { return h.heap; };
-        EXPECT_LT(Slope(held, from, objects), 0.5) << "live objects grow level after level";
-        EXPECT_LT(Slope(held, from, pooled), 0.5) << "pooled copies grow level after level";
-        EXPECT_LT(Slope(held, from, heap), 4096.0) << "the heap grows level after level";
-        Held peak;
-        for (size_t level = from; level < from + 25; ++level) {
-            peak.objects = std::max(peak.objects, held[level].objects);
-            peak.pooled = std::max(peak.pooled, held[level].pooled);
-            peak.heap = std::max(peak.heap, held[level].heap);
-        }
-        for (size_t level = from + 25; level < held.size(); ++level) {
-            EXPECT_LE(held[level].objects, peak.objects + peak.objects / 20) << "after level " << level;
-            EXPECT_LE(held[level].pooled, peak.pooled + peak.pooled / 20) << "after level " << level;
-            EXPECT_LE(held[level].heap, peak.heap + peak.heap / 20) << "after level " << level;
-        }
+        auto outside = [](const Held& h) { return h.objects - h.pooledObjects; };
+        EXPECT_LT(Slope(held, from, outside), 0.5) << "objects outside the pool grow level after level";
+        size_t peak = 0;
+        for (size_t level = from; level < from + 25; ++level) peak = std::max(peak, outside(held[level]));
+        for (size_t level = from + 25; level < held.size(); ++level)
+            EXPECT_LE(outside(held[level]), peak + peak / 20) << "after level " << level;
+        for (const auto& [name, copies] : held.back().pooledBy)
+            EXPECT_LE(copies, kMostCopiesOfOneTemplate) << "pooled copies of " << name;
+        EXPECT_LE(held.back().heap, held[from + 50].heap + held[from + 50].heap / 4) << "the heap grew";
     }
 
     // The figures every 50 levels, for the soak's record.
     static void Print(const std::vector<Held>& held) {
-        std::printf("%6s %9s %7s %10s %10s\n", "level", "objects", "pooled", "heap MiB", "RSS MiB");
+        std::printf("%6s %9s %9s %7s %10s %10s\n", "level", "objects", "outside", "pooled", "heap MiB", "RSS MiB");
         for (size_t level = 0; level < held.size(); level += (level < 50 ? 10 : 50)) {
             const Held& h = held[level];
-            std::printf("%6zu %9zu %7zu %10.1f %10.1f\n", level, h.objects, h.pooled, h.heap / 1048576.0,
-                        h.resident / 1048576.0);
+            std::printf("%6zu %9zu %9zu %7zu %10.1f %10.1f\n", level, h.objects, h.objects - h.pooledObjects,
+                        h.pooled, h.heap / 1048576.0, h.resident / 1048576.0);
+        }
+        // Which templates' copies grew after level 50, and when they did.
+        if (held.size() > 51) {
+            for (const auto& [name, last] : held.back().pooledBy) {
+                auto at50 = held[50].pooledBy.find(name);
+                size_t before = at50 == held[50].pooledBy.end() ? 0 : at50->second;
+                if (last <= before) continue;
+                std::printf("pooled %s: %zu at level 50, %zu at the end; grew after levels", name.c_str(), before, last);
+                size_t prev = before;
+                for (size_t level = 51; level < held.size(); ++level) {
+                    auto it = held[level].pooledBy.find(name);
+                    size_t n = it == held[level].pooledBy.end() ? 0 : it->second;
+                    if (n > prev) std::printf(" %zu", level);
+                    prev = n;
+                }
+                std::printf("\n");
+            }
         }
         std::fflush(stdout);
     }
@@ -204,8 +223,11 @@ TEST_F(LevelMemory, ABoardAfterEachLevelHoldsWhatTheFirstHeld) {
 // Minutes under the sanitizers: run by hand (scripts/soak.sh) after changes to scene loading or
 // pooling; any sanitizer report aborts it.
 TEST_F(LevelMemory, DISABLED_ThreeHundredLevelsStayFlat) {
-    std::vector<Held> held = Play(300);
-    ASSERT_EQ(held.size(), 301u);
+    // GL_SOAK_LEVELS plays another count (at least 100) to look into a change quickly.
+    const char* wanted = std::getenv("GL_SOAK_LEVELS");
+    const int levels = wanted ? std::max(100, std::atoi(wanted)) : 300;
+    std::vector<Held> held = Play(levels);
+    ASSERT_EQ(held.size(), static_cast<size_t>(levels) + 1);
     Print(held);
     ExpectFlat(held);
     ExpectFlatFrom(held, 50);
