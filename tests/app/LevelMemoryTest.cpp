@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "app/Autoplay.h"
@@ -191,21 +192,25 @@ protected:
             std::printf("%6zu %9zu %9zu %7zu %10.1f %10.1f\n", level, h.objects, h.objects - h.pooledObjects,
                         h.pooled, h.heap / 1048576.0, h.resident / 1048576.0);
         }
-        // Which templates' copies grew after level 50, and when they did.
+        // Which templates' copies passed their earlier highest count after level 50, and when (at a
+        // board's start some copies are out on the board, so counts also go down).
         if (held.size() > 51) {
             for (const auto& [name, last] : held.back().pooledBy) {
-                auto at50 = held[50].pooledBy.find(name);
-                size_t before = at50 == held[50].pooledBy.end() ? 0 : at50->second;
-                if (last <= before) continue;
-                std::printf("pooled %s: %zu at level 50, %zu at the end; grew after levels", name.c_str(), before, last);
-                size_t prev = before;
-                for (size_t level = 51; level < held.size(); ++level) {
+                auto count = [&](size_t level) {
                     auto it = held[level].pooledBy.find(name);
-                    size_t n = it == held[level].pooledBy.end() ? 0 : it->second;
-                    if (n > prev) std::printf(" %zu", level);
-                    prev = n;
+                    return it == held[level].pooledBy.end() ? size_t{0} : it->second;
+                };
+                size_t most = 0;
+                for (size_t level = 0; level <= 50; ++level) most = std::max(most, count(level));
+                std::string when;
+                for (size_t level = 51; level < held.size(); ++level) {
+                    if (count(level) <= most) continue;
+                    most = count(level);
+                    when += " " + std::to_string(level);
                 }
-                std::printf("\n");
+                if (!when.empty())
+                    std::printf("pooled %s: %zu at the end, highest %zu; new highs after levels%s\n", name.c_str(),
+                                last, most, when.c_str());
             }
         }
         std::fflush(stdout);
