@@ -58,6 +58,9 @@ struct ImageOptions {
     bool fillClockwise = true;
     float borderScale = 0;  // local units per authored border pixel; 0 = 1 on screen, 1/ppu in the world
     bool flipX = false, flipY = false;
+    // Only the sprite's shape counts: every pixel takes the draw colour, keeping the sprite's
+    // alpha (a unit shown as a shadow before it is owned).
+    bool silhouette = false;
 };
 
 struct DrawItem {

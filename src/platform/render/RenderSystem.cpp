@@ -86,6 +86,10 @@ void AddSkeleton(DrawList& list, const SkeletonAnimation& skeleton, const DrawCo
         Vec2 size = sprite->pixelSize;  // art pixels, the skeleton's own units
         p.color = it.color;
         ImageOptions image;
+        if (graphic && graphic->silhouette) {
+            p.color = graphic->silhouetteColor * Color(1, 1, 1, it.color.a);
+            image.silhouette = true;
+        }
         if (graphic) {
             // Screen items are y down; the item's matrix takes y-up art pixels.
             p.transform = it.world * Mat3{1, 0, 0, -1, 0, 0};

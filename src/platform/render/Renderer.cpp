@@ -76,6 +76,7 @@ struct Renderer::Impl {
     // One sprite's part of an image (its region and a few pixels around it, inside the image).
     struct Patch {
         int x = 0, y = 0, w = 0, h = 0;
+        bool silhouette = false;  // levels made white (premultiplied: each channel = alpha)
         Level levels[kLevels];
         uint64_t lastUsed = 0;
         void Destroy() {
@@ -102,6 +103,21 @@ struct Renderer::Impl {
         }
     };
     std::unordered_map<uint64_t, Texture> textures;
+    // Silhouettes on accelerated renderers: a white device copy of just the sprite's region
+    // (alpha kept), so the draw colour alone gives every pixel's colour.
+    struct FlatKey {
+        uint64_t image;
+        int x, y, w, h;
+        bool operator==(const FlatKey&) const = default;
+    };
+    struct FlatHash {
+        size_t operator()(const FlatKey& k) const {
+            uint64_t h = k.image * 0x9E3779B97F4A7C15ull;
+            for (int v : {k.x, k.y, k.w, k.h}) h = (h ^ static_cast<uint32_t>(v)) * 0x100000001B3ull;
+            return static_cast<size_t>(h);
+        }
+    };
+    std::unordered_map<FlatKey, Texture, FlatHash> flats;
     RenderStats stats;
     uint64_t statsFrame = ~0ull;
     uint64_t lastTrim = 0;
@@ -125,6 +141,7 @@ struct Renderer::Impl {
           surface(d.impl().surface) {}
     ~Impl() {
         for (auto& [id, t] : textures) t.Destroy();
+        for (auto& [key, t] : flats) t.Destroy();
     }
 
     uint64_t frame() const { return display.frame(); }
@@ -154,18 +171,38 @@ struct Renderer::Impl {
         return t;
     }
 
+    // The w x h block at (x, y) of an image (inside it) as a white texture with its alpha.
+    SDL_Texture* MakeWhiteTexture(const Image& image, int x, int y, int w, int h) {
+        SDL_Texture* t = NewTexture(w, h);
+        if (!t) return nullptr;
+        const uint8_t* px = image.bytes().data();
+        std::vector<uint32_t> argb(static_cast<size_t>(w) * h);
+        for (int row = 0; row < h; ++row) {
+            const uint8_t* sp = px + (static_cast<size_t>(y + row) * image.width() + x) * 4;
+            uint32_t* dp = &argb[static_cast<size_t>(row) * w];
+            for (int col = 0; col < w; ++col) dp[col] = (uint32_t{sp[col * 4 + 3]} << 24) | 0xffffff;
+        }
+        SDL_UpdateTexture(t, nullptr, argb.data(), w * 4);
+        return t;
+    }
+
     // The w x h block at (x, y) of an image (straight RGBA), premultiplied and shrunk to lw x lh
     // by area averaging, into out with a clear one-pixel ring. Integer arithmetic: each source
     // pixel i covers [i * lw, (i + 1) * lw) and each target pixel o [o * w, (o + 1) * w) of the
     // same line, so the weights are whole numbers that sum to w.
+    // white: every channel takes the alpha (a silhouette's white, premultiplied).
     static void ShrinkRegion(const Image& img, int x, int y, int w, int h, int lw, int lh,
-                             std::vector<uint32_t>& out) {
+                             bool white, std::vector<uint32_t>& out) {
         const int iw = img.width();
         const uint8_t* px = img.bytes().data();
         const int ow = lw + 2;
         out.assign(static_cast<size_t>(ow) * (lh + 2), 0);
-        auto premul = [](const uint8_t* p, uint32_t c[4]) {
+        auto premul = [white](const uint8_t* p, uint32_t c[4]) {
             uint32_t a = p[3];
+            if (white) {
+                c[0] = c[1] = c[2] = c[3] = a;
+                return;
+            }
             c[0] = (p[0] * a + 127) / 255;
             c[1] = (p[1] * a + 127) / 255;
             c[2] = (p[2] * a + 127) / 255;
@@ -245,18 +282,49 @@ struct Renderer::Impl {
         return &t;
     }
 
+    // The white copy of a sprite's region (accelerated renderers); *origin gets the region's
+    // top-left in the image, where the copy starts.
+    Texture* UploadFlat(const Sprite& sprite, Vec2* origin) {
+        const Image& image = *sprite.texture;
+        const Rect& reg = sprite.region;
+        int x0 = std::clamp(static_cast<int>(std::floor(reg.x)), 0, image.width());
+        int y0 = std::clamp(static_cast<int>(std::floor(reg.y)), 0, image.height());
+        int x1 = std::clamp(static_cast<int>(std::ceil(reg.x + reg.w)), x0, image.width());
+        int y1 = std::clamp(static_cast<int>(std::ceil(reg.y + reg.h)), y0, image.height());
+        *origin = {static_cast<float>(x0), static_cast<float>(y0)};
+        if (x1 <= x0 || y1 <= y0) return nullptr;
+        FlatKey key{image.id(), x0, y0, x1 - x0, y1 - y0};
+        Texture& t = flats[key];
+        t.lastUsed = frame();
+        if (t.ready && t.version == image.version()) return &t;
+        t.Destroy();
+        t.device = MakeWhiteTexture(image, x0, y0, x1 - x0, y1 - y0);
+        if (!t.device) {
+            flats.erase(key);
+            return nullptr;
+        }
+        t.w = x1 - x0;
+        t.h = y1 - y0;
+        t.version = image.version();
+        t.ready = true;
+        return &t;
+    }
+
     // The patch of a sprite's region (software renderers): the region with a margin that covers
-    // what bilinear reads at its edges, inside the image.
-    Patch* PatchFor(Texture& t, const Rect& region) {
-        constexpr int kMargin = 4;  // a pixel at the smallest level
+    // what bilinear reads at its edges, inside the image. A silhouette's patch is the region
+    // alone (its clear ring gives the soft edge): a neighbour's pixels would fill with colour.
+    Patch* PatchFor(Texture& t, const Rect& region, bool silhouette) {
+        const int kMargin = silhouette ? 0 : 4;  // a pixel at the smallest level
         int x0 = std::clamp(static_cast<int>(std::floor(region.x)) - kMargin, 0, t.w);
         int y0 = std::clamp(static_cast<int>(std::floor(region.y)) - kMargin, 0, t.h);
         int x1 = std::clamp(static_cast<int>(std::ceil(region.x + region.w)) + kMargin, 0, t.w);
         int y1 = std::clamp(static_cast<int>(std::ceil(region.y + region.h)) + kMargin, 0, t.h);
         if (x1 <= x0 || y1 <= y0) return nullptr;
-        uint64_t key = (uint64_t(x0) << 48) | (uint64_t(y0) << 32) | (uint64_t(x1 & 0xffff) << 16) |
-                       uint64_t(y1 & 0xffff);
+        // The top bit tells a silhouette's patch from the plain one of the same place.
+        uint64_t key = (uint64_t(silhouette) << 63) | (uint64_t(x0 & 0x7fff) << 48) |
+                       (uint64_t(y0 & 0xffff) << 32) | (uint64_t(x1 & 0xffff) << 16) | uint64_t(y1 & 0xffff);
         Patch& p = t.patches[key];
+        p.silhouette = silhouette;
         p.x = x0;
         p.y = y0;
         p.w = x1 - x0;
@@ -276,7 +344,7 @@ struct Renderer::Impl {
                 l.made = true;
                 l.w = std::max(1, lw);
                 l.h = std::max(1, lh);
-                ShrinkRegion(*t.image, p.x, p.y, p.w, p.h, l.w, l.h, l.px);
+                ShrinkRegion(*t.image, p.x, p.y, p.w, p.h, l.w, l.h, p.silhouette, l.px);
             }
             return l;
         }
@@ -324,6 +392,14 @@ struct Renderer::Impl {
                 }
             }
             ++it;
+        }
+        for (auto it = flats.begin(); it != flats.end();) {
+            if (it->second.lastUsed + kTextureKeepFrames < now) {
+                it->second.Destroy();
+                it = flats.erase(it);
+            } else {
+                ++it;
+            }
         }
         text.Trim(now, kLabelKeepFrames);
     }
@@ -566,16 +642,18 @@ struct Renderer::Impl {
 
     void DrawSprite(const DrawItem& item, const DrawItem::SpriteData& d, const Mat3& m) {
         const Sprite& s = *d.sprite;
-        Texture* t = Upload(*s.texture);
+        const bool flat = d.image.silhouette && !software;
+        Vec2 origin{0, 0};  // where the texture starts in the image
+        Texture* t = flat ? UploadFlat(s, &origin) : Upload(*s.texture);
         if (!t) return;
         Patch* patch = nullptr;
         if (software) {
-            patch = PatchFor(*t, s.region);
+            patch = PatchFor(*t, s.region, d.image.silhouette);
             if (!patch) return;
         }
         SDL_Color color = ToSdl(item.params.color);
         ImageFrame f{d.local, item.params.space == DrawSpace::World, d.image.flipX, d.image.flipY};
-        const Rect& reg = s.region;
+        const Rect reg{s.region.x - origin.x, s.region.y - origin.y, s.region.w, s.region.h};
         // Draws the image cell [u0,u1] x [v0,v1] (local units) from texture cell [s...] (pixels).
         auto cell = [&](float u0, float v0, float u1, float v1, SDL_FRect src) {
             if (u1 - u0 <= 0 || v1 - v0 <= 0) return;
@@ -619,7 +697,7 @@ struct Renderer::Impl {
         if (o.type == ImageType::Filled && o.fillAmount < 1) {
             float a = Clamp01(o.fillAmount);
             if (o.fillMethod == FillMethod::Radial360) {
-                Radial(*t, patch, d, f, m, color, a);
+                Radial(*t, patch, d, reg, f, m, color, a);
                 return;
             }
             float u0 = 0, u1 = W, v0 = 0, v1 = H;
@@ -643,10 +721,10 @@ struct Renderer::Impl {
     }
 
     // A pie of the image from the centre, starting at the origin edge's middle.
-    void Radial(Texture& t, Patch* patch, const DrawItem::SpriteData& d, const ImageFrame& f,
-                const Mat3& m, SDL_Color color, float amount) {
+    // reg: the sprite's region in the texture's pixels.
+    void Radial(Texture& t, Patch* patch, const DrawItem::SpriteData& d, const Rect& reg,
+                const ImageFrame& f, const Mat3& m, SDL_Color color, float amount) {
         const ImageOptions& o = d.image;
-        const Rect& reg = d.sprite->region;
         float W = d.local.w, H = d.local.h;
         // Angles in image space (v down): 0 = right, 90 = down (clockwise on screen).
         float start = o.fillOrigin == FillOrigin::Right    ? 0

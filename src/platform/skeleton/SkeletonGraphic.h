@@ -23,6 +23,9 @@ public:
     Vec2 pivot{0.5f, 0};              // where the skeleton origin sits in the rect
     float pixelScale = 1;             // screen pixels per art pixel
     bool raycastTarget = false;       // whether touches stop at this picture
+    // Drawn as a flat shape in silhouetteColor (times the canvas tint) instead of its art.
+    bool silhouette = false;
+    Color silhouetteColor{0, 0, 0, 1};
     // The frame a UI canvas laid the picture out and drew it in its own order; the RenderSystem
     // leaves it to the canvas in that frame.
     int64_t canvasFrame = -1;

@@ -38,6 +38,7 @@ void Image::Draw(const GraphicDraw& draw) const {
     o.fillAmount = type == ImageType::Filled ? fillAmount_ : 1;
     o.fillClockwise = fillClockwise;
     o.borderScale = pixelsPerUnitMultiplier > 0 ? 1.0f / pixelsPerUnitMultiplier : 1.0f;
+    o.silhouette = silhouette;
     if (type == ImageType::Filled && fillAmount_ <= 0) return;
     draw.list->AddImage(sprite_.get(), local, p, o);
 }

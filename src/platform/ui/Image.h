@@ -3,6 +3,8 @@
 // sprite. Types: Simple; Sliced (nine-slice borders of the sprite, from slices.json, keep their
 // size while the middle stretches); Filled (fillAmount 0..1, horizontal, vertical or radial from
 // fillOrigin). preserveAspect fits Simple and Filled pictures inside the rectangle, centred.
+// With silhouette set only the sprite's shape is drawn, filled with the image's colour (a
+// multiplying tint can only darken; a silhouette can be any colour, light ones included).
 
 #include "platform/render/DrawList.h"
 #include "platform/render/Sprite.h"
@@ -23,6 +25,7 @@ public:
     FillOrigin fillOrigin = FillOrigin::Left;
     bool fillClockwise = true;
     bool preserveAspect = false;
+    bool silhouette = false;
     // Sliced borders are drawn at 1 / this canvas units per authored pixel.
     float pixelsPerUnitMultiplier = 1;
 

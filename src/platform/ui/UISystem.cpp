@@ -277,12 +277,15 @@ void UISystem::Walk(SceneObject& obj, WalkState s, bool isRoot) {
                 DrawParams p;
                 p.space = DrawSpace::Screen;
                 p.transform = item.world * Mat3{1, 0, 0, -1, 0, 0};
-                p.color = item.color * draw.tint;
+                p.color = (sk->silhouette ? sk->silhouetteColor * Color(1, 1, 1, item.color.a) : item.color) *
+                          draw.tint;
                 p.layer = s.layer;
                 p.group = s.group;
                 p.clip = s.clip;
                 Rect local{-item.pivot.x * size.x, -(1 - item.pivot.y) * size.y, size.x, size.y};
-                list_.AddImage(sprite.get(), local, p);
+                ImageOptions o;
+                o.silhouette = sk->silhouette;
+                list_.AddImage(sprite.get(), local, p, o);
             }
         }
         hit = hit || sk->raycastTarget;
