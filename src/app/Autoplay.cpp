@@ -18,21 +18,29 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
 #include "platform/ads/LocalAdNetwork.h"
 #include "profile/Services.h"
+#include "profile/BuyManager.h"
+#include "profile/CollectionManager.h"
+#include "profile/ShopManager.h"
 #include "profile/SkillInfo.h"
+#include "profile/TimeSchedule.h"
 #include "profile/User.h"
 #include "services/AdsManager.h"
 #include "ui/Loader.h"
+#include "ui/FxClaimItem.h"
 #include "ui/PopupCard.h"
+#include "ui/PopupCollection.h"
 #include "ui/PopupGDPR.h"
 #include "ui/PopupBonusLevel.h"
 #include "ui/PopupConQua.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupNewCharacter.h"
 #include "ui/PopupNotice.h"
+#include "ui/PopupShop.h"
 #include "ui/PopupSpin.h"
 #include "ui/PopupUnlockSkill.h"
 #include "ui/SkillCellView.h"
@@ -60,6 +68,14 @@ std::optional<engine::Vec2> ButtonPoint(engine::ui::Button* button) {
     std::optional<engine::Rect> r = engine::ui::RectTransformUtility::ScreenRect(*rt);
     if (!r) return std::nullopt;
     return engine::Vec2{r->x + r->w / 2, r->y + r->h / 2};
+}
+
+bool Shown(engine::ui::Image* dot) { return dot && dot->gameObject().activeInHierarchy(); }
+
+// A claim flight is paying: its lock takes every tap until it lands.
+bool Flying() {
+    FxClaimItem* fx = FxClaimItem::Instance();
+    return fx && fx->flights() > 0;
 }
 
 std::vector<MainCharacter*> PlayerUnits(GameManager& gm) {
@@ -146,6 +162,7 @@ void Autoplay::Update() {
         cardsVisited_ = false;
         cardVideoFailed_ = false;
         cardVideoUpgrades_ = 0;
+        shopVisited_ = shopClaimTapped_ = collectionVisited_ = false;
         lastMerge_.reset();
         arranged_ = 0;
         framesInLevel_ = 0;
@@ -180,7 +197,7 @@ void Autoplay::Prepare(GameManager& gm) {
         if (count >= lastMergeCount_) noMerge_.insert(*lastMerge_);
         lastMerge_.reset();
     }
-    if (TryCards() || TapGift() || TryMerge(gm) || TryBuy() || TryArrange(gm)) return;
+    if (TryCards() || TryShop() || TryCollection() || TapGift() || TryMerge(gm) || TryBuy() || TryArrange(gm)) return;
     if (gm.isLevelBonus) return;  // a bonus board starts by itself after its merge
     if (PlayerUnits(gm).empty()) return;
     strongest_ = Strongest(gm);
@@ -383,6 +400,55 @@ bool Autoplay::TapThroughCards(bool closeOnly) {
     return true;
 }
 
+bool Autoplay::TryShop() {
+    GameScene* screen = GameScene::main();
+    if (!screen || shopVisited_ || !Shown(screen->shopNotice.Get())) return false;
+    // The dot also shows during the wait between two videos: only a free video is worth the visit.
+    if (!ShopManager::Instance().FreeGoldReady(TimeSchedule::Instance())) return false;
+    std::optional<engine::Vec2> shop = ButtonPoint(screen->btnShop.Get());
+    if (!shop) return false;
+    shopVisited_ = true;
+    shopClaimTapped_ = false;
+    Tap(*shop);
+    return true;
+}
+
+bool Autoplay::TryCollection() {
+    GameScene* screen = GameScene::main();
+    if (!screen || collectionVisited_ || !Shown(screen->noticeCollection.Get())) return false;
+    std::optional<engine::Vec2> open = ButtonPoint(screen->btnCollection.Get());
+    if (!open) return false;
+    collectionVisited_ = true;
+    Tap(*open);
+    return true;
+}
+
+bool Autoplay::TapThroughCollection(PopupCollection& popup) {
+    const User& user = User::Instance();
+    engine::ui::Button* target = nullptr;
+    for (auto& ref : popup.collections) {
+        CollectionCellView* cell = ref.Get();
+        const UserCollection* record = cell ? CollectionManager::Instance().GetUserCollection(cell->collectionID) : nullptr;
+        if (!record || record->isClaimed || !CollectionManager::Unlocked(*record, user)) continue;
+        target = cell->btnClaim.Get();
+        break;
+    }
+    if (!target) target = popup.btnClose.Get();
+    std::optional<engine::Vec2> at = ButtonPoint(target);
+    if (!at) return true;
+    // A cell beyond the list's window: scroll towards it first.
+    if (engine::ui::RectTransform* view = popup.listView.Get(); view && target != popup.btnClose.Get()) {
+        std::optional<engine::Rect> r = engine::ui::RectTransformUtility::ScreenRect(*view);
+        if (r && (at->y < r->y + 30 || at->y > r->y + r->h - 30)) {
+            float cx = r->x + r->w / 2, cy = r->y + r->h / 2, dy = at->y > cy ? -r->h / 3 : r->h / 3;
+            Drag({cx, cy}, {cx, cy + dy});
+            return true;
+        }
+    }
+    Tap(*at);
+    return true;
+}
+
 bool Autoplay::TapPopups() {
     PopupManager* manager = PopupManager::Instance();
     PopupID top = manager ? manager->showingPopup() : PopupID::None;
@@ -407,6 +473,18 @@ bool Autoplay::TapPopups() {
         } else if (!gift->isCalim) {
             tap(gift->btnClose.Get());  // no video to be had
         }
+    } else if (auto* shop = dynamic_cast<PopupShop*>(popup)) {
+        if (Flying()) return true;
+        ShopAdsCellView* free = shop->shopAdsCellViews.empty() ? nullptr : shop->shopAdsCellViews.front().Get();
+        if (free && !shopClaimTapped_ && ButtonPoint(free->btnClaim.Get())) {
+            shopClaimTapped_ = true;
+            tap(free->btnClaim.Get());
+        } else if (!BuyManager::Instance().Current()) {
+            tap(shop->btnClose.Get());  // taken, or no video to be had
+        }
+    } else if (auto* collection = dynamic_cast<PopupCollection*>(popup)) {
+        if (Flying()) return true;
+        return TapThroughCollection(*collection);
     } else if (auto* reveal = dynamic_cast<PopupNewCharacter*>(popup)) {
         tap(reveal->btnCool.Get());
     } else if (auto* notice = dynamic_cast<PopupNotice*>(popup)) {

@@ -2,8 +2,9 @@
 // The autoplay bot: plays the game scene as a person would, only through injected touches. It
 // agrees to the consent popup of a first launch, reads the board, the gold and the screen's
 // buttons, then taps a buy button, drags a unit onto its twin or taps PLAY, waits while the battle
-// runs, and takes the reward spin's plain reward. While the tutorial shows it does what the hand
-// points at. It never calls the game to act.
+// runs, and takes the reward spin's plain reward. Between levels it asks the shop for its free
+// gold and claims the collection rewards of units it owns, when their dots say they are there.
+// While the tutorial shows it does what the hand points at. It never calls the game to act.
 //
 //     engine.AddSystem(std::make_unique<game::Autoplay>(engine, 20, std::cout));
 //
@@ -29,6 +30,7 @@ class Engine;
 namespace game {
 
 class GameManager;
+class PopupCollection;
 
 class Autoplay : public engine::System {
 public:
@@ -75,6 +77,12 @@ private:
     bool TapPopups();
     // Taps the gift crow or its box once a level.
     bool TapGift();
+    // Opens the shop once a level while its dot shows and a free-gold video may be watched.
+    bool TryShop();
+    // Opens the collection once a level while its dot shows (a reward can be claimed).
+    bool TryCollection();
+    // Claims every owned, unclaimed collection (scrolling to it), then closes the screen.
+    bool TapThroughCollection(PopupCollection& popup);
     void Tap(engine::Vec2 screen);
     void Drag(engine::Vec2 from, engine::Vec2 to);
     std::string Strongest(GameManager& gm) const;
@@ -114,6 +122,8 @@ private:
     // The gift was opened, and its video asked for, this level.
     bool giftTapped_ = false;
     bool giftClaimTapped_ = false;
+    // The shop and the collection were opened this level; the free video was asked for.
+    bool shopVisited_ = false, shopClaimTapped_ = false, collectionVisited_ = false;
 };
 
 }  // namespace game

@@ -13,9 +13,11 @@
 #include "ui/Popup.h"
 #include "ui/PopupCard.h"
 #include "ui/PopupCheat.h"
+#include "ui/PopupCollection.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupNotice.h"
 #include "ui/PopupSetting.h"
+#include "ui/PopupShop.h"
 #include "ui/PopupTemplates.h"
 #include "ui/PopupUnlockSkill.h"
 #include "ui/SkillCellView.h"
@@ -54,6 +56,8 @@ void Screens::Install() {
     PopupTemplates::Add(PopupID::PopupCheat, &PopupCheat::MakeTemplate);
     PopupTemplates::Add(PopupID::PopupCard, &PopupCard::MakeTemplate);
     PopupTemplates::Add(PopupID::PopupUnlockSkill, &PopupUnlockSkill::MakeTemplate);
+    PopupTemplates::Add(PopupID::PopupShop, &PopupShop::MakeTemplate);
+    PopupTemplates::Add(PopupID::PopupCollection, &PopupCollection::MakeTemplate);
     ScreenHooks::AddGameSceneBuilder(kBuilder, &Screens::Build);
     // A purchase the player cannot pay names what is missing.
     BuyManager::Instance().ShowInsufficient = [](ItemID item) { PopupNotice::Show(PopupNotice::Insufficient(item)); };
@@ -70,6 +74,9 @@ void Screens::Build(engine::Scene&) {
         // The card screen's pooled cells.
         SkillCellView::RegisterTemplate(*registry);
         CardCellView::RegisterTemplate(*registry);
+        // The shop's and the collection's pooled cells.
+        PopupShop::RegisterCells(*registry);
+        PopupCollection::RegisterCells(*registry);
     }
     PopupManager* manager = PopupManager::Create();
     manager->preInstantsPopups = {PopupID::PopupLoading};
@@ -80,6 +87,12 @@ void Screens::Build(engine::Scene&) {
         };
         screen->popups.Card = [] {
             if (PopupManager* m = PopupManager::Instance()) m->OpenPopup<PopupCard>(PopupID::PopupCard);
+        };
+        screen->popups.Shop = [] {
+            if (PopupManager* m = PopupManager::Instance()) m->OpenPopup<PopupShop>(PopupID::PopupShop);
+        };
+        screen->popups.Collection = [] {
+            if (PopupManager* m = PopupManager::Instance()) m->OpenPopup<PopupCollection>(PopupID::PopupCollection);
         };
     }
 }
