@@ -33,7 +33,7 @@ using engine::ui::RectTransform;
 
 namespace {
 
-constexpr float kPictureScale = 0.5f;
+constexpr float kPictureScale = 0.8f;
 
 void Show(engine::Ref<engine::SceneObject>& ref, bool on) {
     if (engine::SceneObject* o = ref.Get()) o->SetActive(on);
@@ -100,7 +100,7 @@ engine::SceneObject& WordImageCell::Template() {
         RectTransform* dark = kit::At(r, "black", kit::kCentre, {0, 0}, kSize);
         kit::Fill(dark, "ui/HeroBg_1", false)->SetColor(engine::Color(0.55f, 0.55f, 0.6f, 1));
         cell->black = engine::Ref<engine::SceneObject>(&dark->gameObject());
-        cell->icon = engine::Ref<RectTransform>(kit::At(r, "icon", kit::kCentre, {0, 40}, {0, 0}));
+        cell->icon = engine::Ref<RectTransform>(kit::At(r, "icon", kit::kCentre, {0, 46}, {0, 0}));
         kit::Fill(kit::At(r, "frame", kit::kCentre, {0, 0}, kSize), "ui/HeroKhung_1", false);
         return Content::KeepTemplate(std::move(root));
     }();
