@@ -142,6 +142,7 @@ void Autoplay::Update() {
     if (won_ && bonusRun_ && state == GameState::Prepare && !ScreenHooks::HasPopup() && !gm->isLevelBonus) {
         // Back from a bonus board to the normal level: not a level of the report.
         started_ = bonusRun_ = false;
+        spinVideoTapped_ = spinVideoFailed_ = false;
         won_.reset();
         noMerge_.clear();
         lastMerge_.reset();
@@ -150,6 +151,8 @@ void Autoplay::Update() {
     if (won_ && !bonusRun_ && state == GameState::Prepare && !ScreenHooks::HasPopup()) {
         // The scene came back: the reward is what the gold grew by since the battle ended.
         bonusPlayTapped_ = giftTapped_ = giftClaimTapped_ = false;
+        spinVideoTapped_ = spinVideoFailed_ = videoBuyFailed_ = false;
+        videoBuys_ = 0;
         int32_t gold = user.Item(ItemID::Gold);
         out_ << "level " << level_ + 1 << ": " << (*won_ ? "win" : "lose") << " reward " << gold - goldAtEnd_
              << " gold " << gold << " strongest " << strongest_ << '\n';
@@ -270,6 +273,17 @@ bool Autoplay::TryBuy() {
     std::optional<engine::Vec2>& first = nextMelee_ ? melee : range;
     std::optional<engine::Vec2>& second = nextMelee_ ? range : melee;
     std::optional<engine::Vec2> target = first ? first : second;
+    if (!target && !canMelee && !canRange && videoBuys_ < kVideoBuysPerTry && !videoBuyFailed_ &&
+        services::ShowVideoReward) {
+        // The gold is spent: the buttons sell two units for a video.
+        std::optional<engine::Vec2> video = ButtonPoint((nextMelee_ ? screen->btnBuyMeele : screen->btnBuyRange).Get());
+        if (!video) video = ButtonPoint((nextMelee_ ? screen->btnBuyRange : screen->btnBuyMeele).Get());
+        if (!video) return false;
+        ++videoBuys_;
+        nextMelee_ = !nextMelee_;
+        Tap(*video);
+        return true;
+    }
     if (!target) return false;
     // Alternate after the kind just bought.
     nextMelee_ = !(first ? nextMelee_ : !nextMelee_);
@@ -305,7 +319,23 @@ bool Autoplay::TapThroughSpin() {
     PopupManager* manager = PopupManager::Instance();
     auto* spin = manager ? dynamic_cast<PopupSpin*>(manager->GetPopup(PopupID::PopupSpin)) : nullptr;
     if (!spin || !spin->isShown() || spin->isClosing) return false;
-    // The plain reward: a video is not always there. The button shows two seconds after the spin.
+    if (auto* notice = dynamic_cast<PopupNotice*>(manager->GetPopup(PopupID::PopupNotice));
+        notice && notice->isShown()) {
+        // The video could not be shown: the plain reward it is.
+        spinVideoFailed_ = true;
+        if (!notice->isClosing)
+            if (std::optional<engine::Vec2> close = ButtonPoint(notice->btnClose.Get())) Tap(*close);
+        return true;
+    }
+    if (!spinVideoTapped_ && !spinVideoFailed_ && services::ShowVideoReward) {
+        if (std::optional<engine::Vec2> claim = ButtonPoint(spin->btnClaim.Get())) {
+            spinVideoTapped_ = true;
+            Tap(*claim);
+        }
+        return true;
+    }
+    // The button shows two seconds after the spin.
+    if (spinVideoTapped_ && !spinVideoFailed_) return true;  // the video pays; the spin closes itself
     if (std::optional<engine::Vec2> no = ButtonPoint(spin->btnNoThanks.Get())) Tap(*no);
     return true;
 }
@@ -488,6 +518,8 @@ bool Autoplay::TapPopups() {
     } else if (auto* reveal = dynamic_cast<PopupNewCharacter*>(popup)) {
         tap(reveal->btnCool.Get());
     } else if (auto* notice = dynamic_cast<PopupNotice*>(popup)) {
+        // Most likely a video that could not be shown: ask for no more unit videos this try.
+        if (videoBuys_ > 0) videoBuyFailed_ = true;
         tap(notice->btnClose.Get());
     } else {
         return false;

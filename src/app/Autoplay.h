@@ -2,9 +2,10 @@
 // The autoplay bot: plays the game scene as a person would, only through injected touches. It
 // agrees to the consent popup of a first launch, reads the board, the gold and the screen's
 // buttons, then taps a buy button, drags a unit onto its twin or taps PLAY, waits while the battle
-// runs, and takes the reward spin's plain reward. Between levels it asks the shop for its free
-// gold and claims the collection rewards of units it owns, when their dots say they are there.
-// While the tutorial shows it does what the hand points at. It never calls the game to act.
+// runs, and asks for the reward spin's video (else takes its plain reward); with the gold spent it
+// takes a few videos for units. Between levels it asks the shop for its free gold and claims the
+// collection rewards of units it owns, when their dots say they are there. While the tutorial
+// shows it does what the hand points at. It never calls the game to act.
 //
 //     engine.AddSystem(std::make_unique<game::Autoplay>(engine, 20, std::cout));
 //
@@ -37,6 +38,8 @@ public:
     static constexpr int64_t kStuckFrames = 60 * 60 * 10;  // ten minutes of play at 60 frames/s
     // Frames to let the game settle after each action (a tap takes two, a drag its steps + 1).
     static constexpr int kSettleFrames = 3;
+    // Videos for units a try may take once the gold is spent (each pays two units).
+    static constexpr int kVideoBuysPerTry = 2;
 
     Autoplay(engine::Engine& engine, int levels, std::ostream& out);
 
@@ -69,7 +72,8 @@ private:
     // skills, chooses the strongest, then closes it (closeOnly: only closes). True while one of
     // them is open.
     bool TapThroughCards(bool closeOnly);
-    // Taps the reward spin's no-thanks button once it shows; true while the spin is open.
+    // The reward spin: asks once for its video (the arrow's multiplier); when no video can be
+    // shown, closes the notice and takes the plain reward. True while the spin is open.
     bool TapThroughSpin();
     // Answers the popups that lie over the board: plays an offered bonus level (a free one, or
     // a paid one while videos can be watched; else declines once the close button shows), takes
@@ -124,6 +128,13 @@ private:
     bool giftClaimTapped_ = false;
     // The shop and the collection were opened this level; the free video was asked for.
     bool shopVisited_ = false, shopClaimTapped_ = false, collectionVisited_ = false;
+    // The spin's video was asked for, or could not be shown, this level.
+    bool spinVideoTapped_ = false;
+    bool spinVideoFailed_ = false;
+    // Videos watched for units this try (each pays two), and whether one could not be shown.
+    int videoBuys_ = 0;
+    bool videoBuyFailed_ = false;
+
 };
 
 }  // namespace game

@@ -18,6 +18,7 @@ files. Run it again whenever the skeletons or their clips change.
 
 import argparse
 import json
+import multiprocessing
 import os
 import random
 import sys
@@ -31,8 +32,9 @@ import units as units_mod  # noqa: E402
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
 
-LEVELS = 40
-BONUS_LEVELS = [5, 10, 15, 20, 25, 30, 35]
+LEVELS = 160
+# A bonus board after every boss level.
+BONUS_LEVELS = list(range(5, LEVELS, 5))
 BOSS_BY_LEVEL = [(4, 14, "Boss_meo_1"), (19, 29, "Boss_meo_2"), (34, 10**9, "Boss_meo_3")]
 BASE_GOLD, GOLD_INC = 288, 128
 
@@ -84,22 +86,39 @@ def fighter_stats(d, t):
 
 # ---------------------------------------------------------------- levels
 
+# Levels the autoplay bot's tries table showed as walls: the margin is raised by this much there.
+# Keep it short; a long list means the model (sim.py) has drifted from the bot.
+MARGIN_EASE = {8: 0.1, 9: 0.15, 16: 0.1, 38: 0.1, 39: 0.25, 59: 0.1, 64: 0.15, 69: 0.15, 71: 0.1}
+
+
 def margin_target(level):
-    """Share of the player's hit points the sensible player should still have after the win."""
+    """Share of the model player's hit points it should still have after the win. The model is
+    the bot's economy but not its skills or its real battle, so the margin is its safety."""
     if is_boss_level(level):
-        return 0.22 if level < 20 else 0.18
-    if level < 3:
-        return 0.65
-    if level < 12:
-        return 0.65 - (level - 3) * (0.3 / 9)
-    return 0.33
+        # Bosses strike rows at once, which the model's one-target battle undercounts.
+        base = 0.4
+    elif level < 3:
+        base = 0.65
+    elif level < 12:
+        base = 0.65 - (level - 3) * (0.2 / 9)
+    else:
+        base = 0.45
+    return min(0.9, base + MARGIN_EASE.get(level, 0.0))
 
 
 def tier_cap(level):
-    """The strongest monster tier a level may field: three more every four enemy stages (a stage
-    is enemyLvUpPerLevel = 3 levels), so the roster climbs with the stage rule."""
-    stage = level // 3
-    return min(9, stage * 3 // 4)
+    """The strongest enemy tier a level may field. Each new tier comes early in its band of levels
+    (Rock_Hurler on level 3, Poison_Spider on level 6, ...), the last monster by level 30; from
+    level 45 on the cat bosses of the first bands march in the ranks of normal levels too."""
+    if level < 30:
+        return min(9, (level + 1) // 3)
+    if level < 45:
+        return 9
+    if level < 70:
+        return 10
+    if level < 100:
+        return 11
+    return 12
 
 
 def enemy_layout(ids, defs, rng, boss=None):
@@ -177,6 +196,8 @@ def search_formation(level, player, defs, timing, monster_ids, rng, boss=None, m
     room = max_units - (1 if boss else 0)
     for tier in range(tier_cap(level), -1, -1):
         best = None
+        if boss and defs[monster_ids[tier]]["baseAtk"] >= defs[boss]["baseAtk"]:
+            continue  # the game enlarges the hardest hitter: the escort must hit softer than the boss
         for i, (_, ids) in enumerate(candidates(tier, room, 0 if boss else min_units, monster_ids, defs)):
             slots = enemy_layout(ids, defs, random.Random(level * 7919 + i), boss)
             won, secs, left, _ = run_battle(player, slots, defs, timing)
@@ -203,36 +224,57 @@ def formation_json(slots):
     return {"quanIDs": [uid for uid, _ in slots], "quanSlots": [{"x": s[0], "y": s[1]} for _, s in slots]}
 
 
+def enemy_roster():
+    """Enemy tiers, weakest first: the monsters, then the bosses as elites of late levels."""
+    return [m[0] for m in units_mod.MONSTERS] + [b[0] for b in units_mod.BOSSES]
+
+
+def level_job(job):
+    level, placed, defs, timing = job
+    fighters = player_fighters(placed, defs, timing)
+    rng = random.Random(1000 + level)
+    boss = boss_for(level) if is_boss_level(level) else None
+    ids, slots, left, secs = search_formation(level, fighters, defs, timing, enemy_roster(), rng, boss)
+    if boss:
+        # The game enlarges the unit with the highest baseAtk: that must be the boss.
+        escort = max((defs[u]["baseAtk"] for u in ids), default=0)
+        if escort >= defs[boss]["baseAtk"]:
+            raise SystemExit("level %d: an escort hits as hard as %s; raise the boss's damage" % (level, boss))
+    return ids, slots, left, secs
+
+
+def bonus_job(job):
+    level, placed, defs, timing = job
+    return build_bonus(level, defs, timing, enemy_roster())
+
+
 def build_levels(defs, timing):
-    monster_ids = [m[0] for m in units_mod.MONSTERS]
+    # The model player's board on each level comes first (it does not depend on the enemies: the
+    # model wins every level); the formation searches then run side by side.
     player = sim.Player()
-    levels, curve, first_seen = [], [], {}
-    bonus = []
+    boards, first_seen = [], {}
     for level in range(LEVELS):
         player.shop()
         placed = player.formation()
         for (kind, step), _ in placed:
             first_seen.setdefault(units_mod.chain_ids(kind)[step], level)
-        fighters = player_fighters(placed, defs, timing)
-        rng = random.Random(1000 + level)
-        boss = boss_for(level) if is_boss_level(level) else None
-        ids, slots, left, secs = search_formation(level, fighters, defs, timing, monster_ids, rng, boss)
-        if boss:
-            # The game enlarges the unit with the highest baseAtk: that must be the boss.
-            escort = max((defs[u]["baseAtk"] for u in ids), default=0)
-            if escort >= defs[boss]["baseAtk"]:
-                raise SystemExit("level %d: an escort hits as hard as %s; raise the boss's damage" % (level, boss))
+        boards.append((player.gold, placed))
+        player.gold += sim.win_reward(level)
+    jobs = [(level, placed, defs, timing) for level, (_, placed) in enumerate(boards)]
+    workers = max(1, min(3, os.cpu_count() or 1))
+    with multiprocessing.Pool(workers) as pool:
+        found = pool.map(level_job, jobs, chunksize=4)
+        bonus = pool.map(bonus_job, [(b, None, defs, timing) for b in BONUS_LEVELS if b < LEVELS])
+    levels, curve = [], []
+    for level, ((gold, placed), (ids, slots, left, secs)) in enumerate(zip(boards, found)):
         levels.append({"level": level, "doiHinh": formation_json(slots)})
         army = sorted(((k, s) for (k, s), _ in placed), key=lambda u: (u[0], -u[1]))
-        curve.append({"level": level, "gold_before": player.gold, "army": army, "enemies": [u for u, _ in slots],
-                      "left": left, "seconds": secs, "boss": boss})
-        player.gold += sim.win_reward(level)
-        if level + 1 in BONUS_LEVELS:
-            bonus.append(build_bonus(level + 1, player, defs, timing, monster_ids))
+        curve.append({"level": level, "gold_before": gold, "army": army, "enemies": [u for u, _ in slots],
+                      "left": left, "seconds": secs, "boss": boss_for(level) if is_boss_level(level) else None})
     return levels, curve, first_seen, bonus
 
 
-BOSS_FIRST_MARGIN = 0.3
+BOSS_FIRST_MARGIN = 0.4
 
 
 def calibrate_bosses(timing, hits):
@@ -262,14 +304,14 @@ def calibrate_bosses(timing, hits):
     return scale
 
 
-def build_bonus(level, player, defs, timing, monster_ids):
+def build_bonus(level, defs, timing, monster_ids):
     """A bonus board for `level`: a group of identical step-1 units to link (linking n makes the
     chain member of merge order n - 1), a smaller second group, and enemies the best link beats."""
     rng = random.Random(5000 + level)
     index = BONUS_LEVELS.index(level)
     kind = "melee" if index % 2 == 0 else "range"
     other = "range" if kind == "melee" else "melee"
-    n_main = min(8, 4 + index // 2)
+    n_main = min(8, 4 + index // 4)
     n_other = 3
     chain_main = units_mod.chain_ids(kind)
     chain_other = units_mod.chain_ids(other)
@@ -431,11 +473,14 @@ def readme(defs, lists, timing, curve, bonus):
         reach = next(i for i in d["animInfos"] if i["id"] == "Attack")["animDatas"][0]["attackRange"]
         out.append("| %s | %s | %d | %d | %.1f |" % (uid, d["characterName"], d["baseHP"], d["baseAtk"], reach))
     out += ["", "## Level curve", "",
-            "The model player (tools/content/sim.py) buys the cheaper kind with all its gold, merges every",
-            "pair and takes only the plain reward (no video, no spin multiplier). Each level fields the",
-            "strongest formation that player still beats with the margin shown (share of its hit points",
-            "left), with monster tiers unlocked three more every four enemy stages (3 levels a stage). Every",
-            "fifth level (4, 9, 14, ...) puts a boss in the middle of the second enemy row.",
+            "The model player (tools/content/sim.py) plays as the autoplay bot does: it buys melee and",
+            "ranged by turns with all its gold, merges every pair, watches two videos for units and takes",
+            "the spin's video (x2) on every win. Each level fields the strongest formation that player still",
+            "beats with the margin shown (share of its hit points left). A new enemy comes early in each",
+            "band (Rock_Hurler on level 3, Poison_Spider on 6, ... Dark_Dragon by 27; the cat bosses join",
+            "the ranks from level 46). Every fifth level (5, 10, 15, ... counted from 1) puts a boss in the",
+            "middle of the second enemy row. Once the board is full of distinct units it cannot grow any",
+            "more, and the curve levels off with it. `tools/content/curve.py` measures the bot's tries.",
             "",
             "| level | gold left | player board | enemies | hp left | battle s |",
             "|---|---|---|---|---|---|"]

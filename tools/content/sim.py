@@ -5,11 +5,10 @@ Economy (as the game pays it):
   * a new profile has 512 gold and one melee and one ranged unit of chain step 1;
   * buying a unit costs 288 and every gold purchase of that kind raises its price by 128;
   * a won level L pays (L + 1) x 500 + 800, plus, from level 4 on, a random 0..maxValue-1 hundreds
-    (maxValue 5 up to level 10, then 10) - the model takes the average and no spin multiplier,
-    so a player who watches no video at all is the one the curve is made for.
-The sensible player spends everything before each battle: buys the cheaper kind (melee first on a
-tie) while a slot is free, merges every identical pair at once, melee in the front rows and ranged
-behind.
+    (maxValue 5 up to level 10, then 10) - the model takes the average - times the spin's cell;
+  * a video buys two units at no price rise.
+The model is the autoplay bot with its catch-up paths (see Player), so the level curve is the one
+the bot's tries table measures; melee stand in the front rows and ranged behind.
 
 Battle: every unit walks (melee) or stands (ranged) and strikes its nearest living opponent in a
 cycle of attack clip + idle; a hit interrupts the struck unit's attack (it plays its hit flinch
@@ -30,10 +29,13 @@ def slot_pos(x, y):
 
 # ---------------------------------------------------------------- economy
 
+SPIN_MULTIPLIER = 2  # the smallest cell of the spin, the one the bot's video stops on
+
+
 def win_reward(level):
     max_value = 5 if level <= 10 else 10
     extra = (max_value - 1) / 2 * 100 if level + 1 > 4 else 0
-    return (level + 1) * 500 + 800 + extra
+    return ((level + 1) * 500 + 800 + extra) * SPIN_MULTIPLIER
 
 
 def loss_reward(level):
@@ -42,43 +44,63 @@ def loss_reward(level):
 
 
 class Player:
-    """The sensible player's gold, prices and board (a list of (kind, step))."""
+    """The autoplay bot's gold, prices and board (a list of (kind, step)): it buys melee and ranged
+    by turns (the other kind when the turn's kind is too dear) while a slot is free, merges every
+    identical pair at once, then watches VIDEO_BUYS videos for units (two units of the turn's kind
+    each, no price rise) and takes the spin's video (SPIN_MULTIPLIER) on every win."""
+
+    VIDEO_BUYS = 2
 
     def __init__(self):
         self.gold = 512
         self.price = {"melee": 288, "range": 288}
         self.units = [("melee", 0), ("range", 0)]
         self.bought = {"melee": 1, "range": 1}
+        self.next_melee = True
 
     def merge_all(self):
         changed = True
         while changed:
             changed = False
             seen = {}
-            for i, u in enumerate(self.units):
+            for i, u in enumerate(sorted(self.units, key=lambda u: u[1])):
                 if u in seen and u[1] < 9:
-                    j = seen[u]
                     kind, step = u
-                    for k in sorted((i, j), reverse=True):
-                        self.units.pop(k)
+                    self.units.remove(u)
+                    self.units.remove(u)
                     self.units.append((kind, step + 1))
                     changed = True
                     break
                 seen[u] = i
 
+    def free(self):
+        return len(self.units) < BOARD_W * AREA_Y
+
     def shop(self):
-        while len(self.units) < BOARD_W * AREA_Y:
-            kind = "melee" if self.price["melee"] <= self.price["range"] else "range"
-            if self.gold < self.price[kind]:
-                other = "range" if kind == "melee" else "melee"
-                if self.gold < self.price[other]:
-                    break
-                kind = other
+        while self.free():
+            first = "melee" if self.next_melee else "range"
+            second = "range" if self.next_melee else "melee"
+            if self.gold >= self.price[first]:
+                kind = first
+                self.next_melee = not self.next_melee
+            elif self.gold >= self.price[second]:
+                kind = second
+            else:
+                break
             self.gold -= self.price[kind]
             self.price[kind] += 128
             self.bought[kind] += 1
             self.units.append((kind, 0))
             self.merge_all()
+        for _ in range(self.VIDEO_BUYS):
+            if not self.free():
+                break
+            kind = "melee" if self.next_melee else "range"
+            self.next_melee = not self.next_melee
+            for _ in range(2):
+                if self.free():
+                    self.units.append((kind, 0))
+                    self.merge_all()
 
     def formation(self):
         """Board slots of the units: melee fill the front row (2) then row 1, ranged row 0 then 1."""
