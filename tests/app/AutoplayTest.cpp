@@ -102,9 +102,16 @@ TEST(Autoplay, WatchesEveryAdToItsEndThroughItsCloseButtonAndKeepsItsReport) {
     std::ifstream logFile(dir / "data" / "log.txt");
     std::stringstream log;
     log << logFile.rdbuf();
-    // The start-up ad and the interstitials after the spin were shown and closed by a tap.
+    // The start-up ad was shown and closed by a tap.
     EXPECT_NE(log.str().find("[AOA] Closed app open ad"), std::string::npos) << log.str();
-    EXPECT_NE(log.str().find("[Inter] OnAdClosedEvent interstitial at spin_no_thank"), std::string::npos);
+    // Videos fill, so every spin was stopped by its video (a catch-up the level curve counts on).
+    std::ifstream analytics(dir / "data" / "analytics.jsonl");
+    std::stringstream events;
+    events << analytics.rdbuf();
+    const std::regex spinVideo(R"("name":"rewarded_video_show","params":\{"placement":"Spin"\})");
+    const std::string shown = events.str();
+    auto spins = std::distance(std::sregex_iterator(shown.begin(), shown.end(), spinVideo), std::sregex_iterator());
+    EXPECT_EQ(spins, static_cast<long>(lines.size())) << shown;
     fs::remove_all(dir);
 }
 

@@ -37,6 +37,7 @@ LEVELS = 160
 BONUS_LEVELS = list(range(5, LEVELS, 5))
 BOSS_BY_LEVEL = [(4, 14, "Boss_meo_1"), (19, 29, "Boss_meo_2"), (34, 10**9, "Boss_meo_3")]
 BASE_GOLD, GOLD_INC = 288, 128
+TUTORIAL_LEVELS = 2
 
 
 def is_boss_level(level):
@@ -88,7 +89,8 @@ def fighter_stats(d, t):
 
 # Levels the autoplay bot's tries table showed as walls: the margin is raised by this much there.
 # Keep it short; a long list means the model (sim.py) has drifted from the bot.
-MARGIN_EASE = {8: 0.1, 9: 0.15, 16: 0.1, 38: 0.1, 39: 0.25, 59: 0.1, 64: 0.15, 69: 0.15, 71: 0.1}
+MARGIN_EASE = {8: 0.1, 9: 0.25, 11: 0.05, 13: 0.05, 14: 0.05, 16: 0.1, 19: 0.3, 38: 0.1, 39: 0.3, 40: 0.05,
+               45: 0.05, 59: 0.1, 64: 0.15, 69: 0.15, 71: 0.1, 76: 0.05}
 
 
 def margin_target(level):
@@ -252,10 +254,16 @@ def build_levels(defs, timing):
     # The model player's board on each level comes first (it does not depend on the enemies: the
     # model wins every level); the formation searches then run side by side.
     player = sim.Player()
+    # The tutorial's levels are for a new player who watches no video yet.
+    plain = sim.Player(video_buys=0)
     boards, first_seen = [], {}
     for level in range(LEVELS):
         player.shop()
         placed = player.formation()
+        if level < TUTORIAL_LEVELS:
+            plain.shop()
+            placed = plain.formation()
+            plain.gold += sim.win_reward(level) / sim.SPIN_MULTIPLIER
         for (kind, step), _ in placed:
             first_seen.setdefault(units_mod.chain_ids(kind)[step], level)
         boards.append((player.gold, placed))

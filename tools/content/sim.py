@@ -46,12 +46,11 @@ def loss_reward(level):
 class Player:
     """The autoplay bot's gold, prices and board (a list of (kind, step)): it buys melee and ranged
     by turns (the other kind when the turn's kind is too dear) while a slot is free, merges every
-    identical pair at once, then watches VIDEO_BUYS videos for units (two units of the turn's kind
+    identical pair at once, then watches video_buys videos for units (two units of the turn's kind
     each, no price rise) and takes the spin's video (SPIN_MULTIPLIER) on every win."""
 
-    VIDEO_BUYS = 2
-
-    def __init__(self):
+    def __init__(self, video_buys=2):
+        self.video_buys = video_buys
         self.gold = 512
         self.price = {"melee": 288, "range": 288}
         self.units = [("melee", 0), ("range", 0)]
@@ -92,7 +91,7 @@ class Player:
             self.bought[kind] += 1
             self.units.append((kind, 0))
             self.merge_all()
-        for _ in range(self.VIDEO_BUYS):
+        for _ in range(self.video_buys):
             if not self.free():
                 break
             kind = "melee" if self.next_melee else "range"
