@@ -111,7 +111,8 @@ def margin_target(level):
 def tier_cap(level):
     """The strongest enemy tier a level may field. Each new tier comes early in its band of levels
     (Rock_Hurler on level 3, Poison_Spider on level 6, ...), the last monster by level 30; from
-    level 45 on the cat bosses of the first bands march in the ranks of normal levels too."""
+    level 45 on the cat bosses of the first bands escort the boss of a boss level (a boss stands
+    only on boss levels, where the game marks and enlarges it)."""
     if level < 30:
         return min(9, (level + 1) // 3)
     if level < 45:
@@ -196,7 +197,8 @@ def search_formation(level, player, defs, timing, monster_ids, rng, boss=None, m
     target = margin_target(level) if target is None else target
     min_units = 1 if level < 3 else (2 if level < 8 else 3)
     room = max_units - (1 if boss else 0)
-    for tier in range(tier_cap(level), -1, -1):
+    top = tier_cap(level) if boss else min(tier_cap(level), len(units_mod.MONSTERS) - 1)
+    for tier in range(top, -1, -1):
         best = None
         if boss and defs[monster_ids[tier]]["baseAtk"] >= defs[boss]["baseAtk"]:
             continue  # the game enlarges the hardest hitter: the escort must hit softer than the boss
@@ -485,8 +487,8 @@ def readme(defs, lists, timing, curve, bonus):
             "ranged by turns with all its gold, merges every pair, watches two videos for units and takes",
             "the spin's video (x2) on every win. Each level fields the strongest formation that player still",
             "beats with the margin shown (share of its hit points left). A new enemy comes early in each",
-            "band (Rock_Hurler on level 3, Poison_Spider on 6, ... Dark_Dragon by 27; the cat bosses join",
-            "the ranks from level 46). Every fifth level (5, 10, 15, ... counted from 1) puts a boss in the",
+            "band (Rock_Hurler on level 3, Poison_Spider on 6, ... Dark_Dragon by 27; from level 50 the",
+            "earlier cat bosses escort the boss). Every fifth level (5, 10, 15, ... counted from 1) puts a boss in the",
             "middle of the second enemy row. Once the board is full of distinct units it cannot grow any",
             "more, and the curve levels off with it. `tools/content/curve.py` measures the bot's tries.",
             "",
