@@ -146,6 +146,8 @@ engine::Routine CharacterAnim::EffectRoutine(AnimID id, AnimEffect effect) {
                 if (effect.followBone && s) {
                     o.transform().SetParent(&s->transform(), true);
                     o.AddComponent<engine::BoneFollower>()->SetBone(*s, effect.bone);
+                    std::erase_if(boneEffects_, [](const engine::Ref<ILiveContent>& r) { return !r.Get(); });
+                    boneEffects_.emplace_back(fx);
                 } else {
                     o.transform().SetParent(nullptr, true);
                 }
@@ -239,6 +241,12 @@ void CharacterAnim::OnStart() {
 
 void CharacterAnim::OnDisable() {
     idleRoutine_ = {};
+    std::vector<engine::Ref<ILiveContent>> riding = std::move(boneEffects_);
+    boneEffects_.clear();
+    engine::SkeletonAnimation* s = anim.Get();
+    for (auto& ref : riding)
+        if (ILiveContent* fx = ref.Get(); fx && fx->IsAlive() && s && fx->transform().IsChildOf(s->transform()))
+            fx->Kill();
     GameEvent::OnUpStarHero.RemoveListener(this, &CharacterAnim::OnUpStar);
 }
 

@@ -8,12 +8,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "battle/characters/AnimID.h"
 #include "battle/characters/BaseCharacter.h"
 #include "battle/characters/CharacterDataModule.h"
 #include "core/Direction.h"
 #include "core/Event.h"
+#include "core/ILiveContent.h"
 #include "platform/Routine.h"
 
 namespace engine {
@@ -86,6 +88,9 @@ private:
     float timeScale_ = 1;
     engine::RoutineHandle idleRoutine_;
     int eventListener_ = 0;
+    // Effects riding a bone of this unit go back to their pools with it: a hidden parent would
+    // stop their own clocks and leave them out of their pools.
+    std::vector<engine::Ref<ILiveContent>> boneEffects_;
 };
 
 }  // namespace game
