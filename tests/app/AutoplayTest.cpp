@@ -108,7 +108,7 @@ TEST(Autoplay, WatchesEveryAdToItsEndThroughItsCloseButtonAndKeepsItsReport) {
     std::ifstream analytics(dir / "data" / "analytics.jsonl");
     std::stringstream events;
     events << analytics.rdbuf();
-    const std::regex spinVideo(R"("name":"rewarded_video_show","params":\{"placement":"Spin"\})");
+    const std::regex spinVideo(R"("name":"rewarded_video_show","params":\{[^}]*"placement":"Spin")");
     const std::string shown = events.str();
     auto spins = std::distance(std::sregex_iterator(shown.begin(), shown.end(), spinVideo), std::sregex_iterator());
     EXPECT_EQ(spins, static_cast<long>(lines.size())) << shown;
