@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "ScreenTaps.h"
 #include "battle/characters/CharacterAnim.h"
 #include "battle/characters/CharacterDataManager.h"
 #include "battle/characters/MainCharacter.h"
@@ -74,12 +75,7 @@ protected:
         engine::Time::SetTimeScale(1);
     }
     void RunSeconds(float s) { engine_->RunFrames(static_cast<int>(s * 60) + 1); }
-    std::optional<engine::Vec2> Point(engine::ui::Button* b) {
-        if (!b || !b->gameObject().activeInHierarchy()) return std::nullopt;
-        auto r = engine::ui::RectTransformUtility::ScreenRect(*engine::ui::RectTransform::Of(b->gameObject()));
-        if (!r) return std::nullopt;
-        return engine::Vec2{r->x + r->w / 2, r->y + r->h / 2};
-    }
+    std::optional<engine::Vec2> Point(engine::ui::Button* b) { return uitest::ButtonCentre(b); }
     void Tap(engine::ui::Button* b) {
         std::optional<engine::Vec2> p = Point(b);
         ASSERT_TRUE(p) << "the button is on the screen";
@@ -88,9 +84,7 @@ protected:
     }
     template <class T>
     T* Shown(PopupID id) {
-        PopupManager* m = PopupManager::Instance();
-        auto* p = m ? dynamic_cast<T*>(m->GetPopup(id)) : nullptr;
-        return p && p->isShown() && !p->isClosing ? p : nullptr;
+        return uitest::ShownPopup<T>(id);
     }
     static int32_t Gold() { return User::Instance().Item(ItemID::Gold); }
     // Gold changes, one per frame that changed it, until `done` or the frame limit.

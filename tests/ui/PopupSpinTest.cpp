@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "ScreenTaps.h"
 #include "profile/Services.h"
 
 #include "battle/characters/CharacterDataManager.h"
@@ -107,12 +108,7 @@ protected:
         auto* spin = m ? dynamic_cast<PopupSpin*>(m->GetPopup(PopupID::PopupSpin)) : nullptr;
         return spin && spin->isShown() ? spin : nullptr;
     }
-    std::optional<engine::Vec2> Point(engine::ui::Button* b) {
-        if (!b || !b->gameObject().activeInHierarchy()) return std::nullopt;
-        auto r = engine::ui::RectTransformUtility::ScreenRect(*engine::ui::RectTransform::Of(b->gameObject()));
-        if (!r) return std::nullopt;
-        return engine::Vec2{r->x + r->w / 2, r->y + r->h / 2};
-    }
+    std::optional<engine::Vec2> Point(engine::ui::Button* b) { return uitest::ButtonCentre(b); }
     void Tap(engine::ui::Button* b) {
         std::optional<engine::Vec2> p = Point(b);
         ASSERT_TRUE(p) << "the button is on the screen";

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ScreenTaps.h"
 #include "app/Autoplay.h"
 #include "game/GameManager.h"
 #include "game/GameScene.h"
@@ -71,12 +72,7 @@ protected:
         Screens::Uninstall();
         engine::Time::SetTimeScale(1);
     }
-    std::optional<engine::Vec2> Point(engine::ui::Button* b) {
-        if (!b || !b->gameObject().activeInHierarchy()) return std::nullopt;
-        auto r = engine::ui::RectTransformUtility::ScreenRect(*engine::ui::RectTransform::Of(b->gameObject()));
-        if (!r) return std::nullopt;
-        return engine::Vec2{r->x + r->w / 2, r->y + r->h / 2};
-    }
+    std::optional<engine::Vec2> Point(engine::ui::Button* b) { return uitest::ButtonCentre(b); }
     void Tap(engine::ui::Button* b) {
         std::optional<engine::Vec2> p = Point(b);
         ASSERT_TRUE(p) << "the button is on the screen";
@@ -85,9 +81,7 @@ protected:
     }
     template <class T>
     T* Shown(PopupID id) {
-        PopupManager* m = PopupManager::Instance();
-        auto* p = m ? dynamic_cast<T*>(m->GetPopup(id)) : nullptr;
-        return p && p->isShown() && !p->isClosing ? p : nullptr;
+        return uitest::ShownPopup<T>(id);
     }
     void CloseNotice() {
         auto* notice = Shown<PopupNotice>(PopupID::PopupNotice);
