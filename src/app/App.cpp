@@ -328,6 +328,17 @@ void App::RegisterScenes() {
     }
 }
 
+void App::UninstallServices() {
+    HeroScreens::Uninstall();
+    InAppManager::Uninstall();
+    TutorialManager::Uninstall();
+    PopupSpin::Uninstall();
+    AppFocusManager::Uninstall();
+    AdsManager::Uninstall();
+    FirebaseManager::Uninstall();
+    Screens::Uninstall();
+}
+
 void App::LoadFirstScene() {
     const char* first = options_.uiGallery        ? UIGallery::kScene
                         : options_.gallery.wanted() ? UnitGallery::kScene
@@ -410,6 +421,7 @@ int App::Run() {
     LoadFirstScene();
     int code = Loop();
     if (int shot = FinishFrames(); code == 0) code = shot;
+    UninstallServices();
     engine_.reset();
     engine::Log::CloseFile();
     std::signal(SIGINT, previousInt);

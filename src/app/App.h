@@ -97,6 +97,9 @@ private:
     void RegisterScenes();
     // The local ad network and the ads managers, with their splash steps.
     void InstallAds();
+    // Takes back what RegisterScenes put in the process-wide hooks, so a later run in the same
+    // process (tests, benchmarks) starts from a clean slate.
+    void UninstallServices();
     void LoadFirstScene();
     int Loop();
     int FinishFrames();

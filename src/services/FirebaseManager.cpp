@@ -87,9 +87,10 @@ void FirebaseManager::Install(Options options) {
     services::TutorialComplete = [] { WithManager([](FirebaseManager& fm) { fm.tutorial_complete(); }); };
     std::string probe = options_.probeAddress.empty() ? ConnectionCheck::kDefaultProbe : options_.probeAddress;
     ScreenHooks::AddGameSceneBuilder(kProbeBuilder, [probe](engine::Scene& scene) { ConnectionCheck::Build(scene, probe); });
+    // A new run reads its own operator's file, also when an earlier run in this process left its
+    // reader behind.
+    if (!g_main.Get()) _remote.reset();
     if (!engine::Engine::TryCurrent() || g_main.Get()) return;
-    // A new run reads its own operator's file.
-    _remote.reset();
     engine::SceneObject* object = engine::SceneObject::Create("FirebaseManager");
     engine::SceneManager::DontDestroyOnLoad(*object);
     g_main = engine::Ref<FirebaseManager>(object->AddComponent<FirebaseManager>());

@@ -440,6 +440,11 @@ void PopupSpin::Install() {
     ScreenHooks::AddGameSceneBuilder(kBuilder, &PopupSpin::BuildForScene);
 }
 
+void PopupSpin::Uninstall() {
+    ScreenHooks::RemoveGameSceneBuilder(kBuilder);
+    PopupTemplates::Remove(PopupID::PopupSpin);
+}
+
 void PopupSpin::BuildForScene(engine::Scene& scene) {
     Content* registry = Content::main();
     if (!registry) return;

@@ -129,6 +129,7 @@ public:
     static std::unique_ptr<engine::SceneObject> MakeTemplate();
     // Adds the template and the game-scene builder (see the header).
     static void Install();
+    static void Uninstall();
     // The builder: claim flight, effect templates, the game flow's hand-over.
     static void BuildForScene(engine::Scene& scene);
 

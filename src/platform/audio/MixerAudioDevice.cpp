@@ -17,6 +17,9 @@ namespace engine {
 namespace {
 
 constexpr int kFirstChannels = 32;
+// The game's clips are 22050 Hz: mixing at their rate loads them without resampling, which held
+// the whole music track several times over in float buffers while it loaded.
+constexpr int kRate = 22050;
 constexpr int kMaxChannels = 256;
 
 int MixVolume(float v) {
@@ -40,8 +43,9 @@ public:
             Log::Error("Audio: cannot start SDL audio: ", SDL_GetError());
             return false;
         }
-        // The game's clips are 22050 Hz; the mixer converts anything else when it loads a clip.
-        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        // A clip at another rate is converted when it loads. 512 frames keep the latency of
+        // 1024 at 44100 Hz.
+        if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 512) != 0) {
             Log::Error("Audio: cannot open the sound device: ", Mix_GetError());
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;

@@ -146,8 +146,9 @@ struct Renderer::Impl {
 
     uint64_t frame() const { return display.frame(); }
 
-    SDL_Texture* NewTexture(int w, int h) {
-        SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    // ARGB8888 is the targets' own format: blits need no format change.
+    SDL_Texture* NewTexture(int w, int h, Uint32 format = SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Texture* t = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!t) {
             Log::Error("Renderer: cannot make a ", w, "x", h, " texture: ", SDL_GetError());
             return nullptr;
@@ -157,17 +158,12 @@ struct Renderer::Impl {
         return t;
     }
 
+    // A device copy of a whole image (accelerated renderers only). The image's own byte order
+    // (RGBA32) goes up as it is: converting a grown atlas page first held a second copy of it.
     SDL_Texture* MakeTexture(const Image& image) {
-        SDL_Texture* t = NewTexture(image.width(), image.height());
+        SDL_Texture* t = NewTexture(image.width(), image.height(), SDL_PIXELFORMAT_RGBA32);
         if (!t) return nullptr;
-        // ARGB8888 is the targets' own format: blits need no format change.
-        const std::vector<uint8_t>& src = image.bytes();
-        std::vector<uint32_t> argb(static_cast<size_t>(image.width()) * image.height());
-        for (size_t i = 0; i < argb.size(); ++i) {
-            const uint8_t* p = &src[i * 4];
-            argb[i] = (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-        }
-        SDL_UpdateTexture(t, nullptr, argb.data(), image.width() * 4);
+        SDL_UpdateTexture(t, nullptr, image.bytes().data(), image.width() * 4);
         return t;
     }
 
