@@ -17,6 +17,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/Sprites.h"
 #include "platform/tween/Tweens.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/UISystem.h"
@@ -61,6 +62,30 @@ public:
 
 private:
     engine::Engine& engine_;
+};
+
+// Rasterises the art again when the window grows past what it was rasterised for (never when it
+// shrinks: the larger copies stay good).
+class RasterFollowsWindow : public engine::System {
+public:
+    explicit RasterFollowsWindow(engine::Display& display) : display_(display), scale_(App::WindowRasterScale(display.outputSize(), display.logicalSize())) {
+        engine::Vec2 out = display.outputSize();
+        engine::Log::Info("Sprites: the art is rasterised at ", scale_, "x for a ", static_cast<int>(out.x), "x",
+                          static_cast<int>(out.y), " window");
+        engine::Sprites::SetRasterScale(scale_);
+    }
+    void BeginFrame() override {
+        float want = App::WindowRasterScale(display_.outputSize(), display_.logicalSize());
+        if (want <= scale_) return;
+        scale_ = want;
+        engine::Log::Info("Sprites: the window grew; the art is drawn again at ", scale_, "x");
+        engine::Sprites::SetRasterScale(scale_, /*remakeDrawn=*/true);
+    }
+    bool RunsWhilePaused() const override { return true; }
+
+private:
+    engine::Display& display_;
+    float scale_;
 };
 
 // A seed is plain digits that fit 64 bits: CLI11 alone would wrap "-1" and clamp an overflow.
@@ -238,6 +263,13 @@ void App::Prepare() {
     engine::DataFolder::Path();
 }
 
+float App::WindowRasterScale(engine::Vec2 output, engine::Vec2 logical) {
+    if (!(logical.x > 0 && logical.y > 0)) return 2;
+    float density = std::min(output.x / logical.x, output.y / logical.y);
+    if (!std::isfinite(density)) return 2;
+    return std::clamp(std::ceil(density * 2) / 2, 1.0f, 2.0f);
+}
+
 void App::MakeEngine() {
     engine::EngineConfig config;
     config.headless = options_.headless;
@@ -266,6 +298,13 @@ void App::MakeEngine() {
     }
     if (auto system = engine::RenderSystem::Create(render, &displayError_)) {
         if (!options_.headless && wantsLastFrame()) system->display().SetKeepFrames(true);
+        if (!options_.headless) {
+            engine_->AddSystem(std::make_unique<RasterFollowsWindow>(system->display()));
+        } else if (float scale = engine::AtlasOptions{}.rasterScale; engine::Sprites::atlas().options().rasterScale != scale) {
+            // Pictures are compared between runs: a window run before this one in the process
+            // leaves its scale behind.
+            engine::Sprites::SetRasterScale(scale, /*remakeDrawn=*/true);
+        }
         engine_->AddSystem(std::move(system));
     }
     // The debug options panel (F1) keeps the pointer over its window from the game.

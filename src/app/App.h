@@ -89,6 +89,10 @@ public:
     // "450x975" -> (450, 975); none unless both sides are 200 to 4000 pixels and the screen is
     // portrait (the width no more than the height).
     static std::optional<std::pair<int, int>> ParseScreenSize(const std::string& text);
+    // The art's raster scale for a window of `output` pixels showing a `logical` screen: the art
+    // is drawn at about its authored size on a screen shown 1:1, so 1x there, up to 2x for a
+    // screen shown twice as large or more (high-density screens, big windows), in half steps.
+    static float WindowRasterScale(engine::Vec2 output, engine::Vec2 logical);
 
 private:
     void AddOptions();

@@ -18,6 +18,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/PopupAnimator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
@@ -31,6 +32,7 @@
 #include "profile/User.h"
 #include "services/AdsManager.h"
 #include "ui/Loader.h"
+#include "ui/Popup.h"
 #include "ui/FxClaimItem.h"
 #include "ui/PopupCard.h"
 #include "ui/PopupCollection.h"
@@ -61,8 +63,21 @@ bool IsMelee(ItemID id) {
 }
 
 // The centre of a shown, interactable button in screen pixels (y down), or nothing.
+// Whether a popup above the object is still playing its opening or closing: its buttons move and
+// grow under the finger then, so a tap aimed now lands beside them in the next frame.
+bool InMovingPopup(engine::SceneObject& object) {
+    for (engine::Transform* t = &object.transform(); t; t = t->parent()) {
+        if (Popup* popup = t->gameObject().GetComponent<Popup>()) {
+            engine::ui::PopupAnimator* animator = popup->animator.Get();
+            return animator && animator->isPlaying();
+        }
+    }
+    return false;
+}
+
 std::optional<engine::Vec2> ButtonPoint(engine::ui::Button* button) {
     if (!button || !button->gameObject().activeInHierarchy() || !button->IsInteractable()) return std::nullopt;
+    if (InMovingPopup(button->gameObject())) return std::nullopt;
     engine::ui::RectTransform* rt = engine::ui::RectTransform::Of(button->gameObject());
     if (!rt) return std::nullopt;
     std::optional<engine::Rect> r = engine::ui::RectTransformUtility::ScreenRect(*rt);
@@ -143,6 +158,7 @@ void Autoplay::Update() {
         // Back from a bonus board to the normal level: not a level of the report.
         started_ = bonusRun_ = false;
         spinVideoTapped_ = spinVideoFailed_ = false;
+        spinClaimTries_ = 0;
         won_.reset();
         noMerge_.clear();
         lastMerge_.reset();
@@ -152,6 +168,7 @@ void Autoplay::Update() {
         // The scene came back: the reward is what the gold grew by since the battle ended.
         bonusPlayTapped_ = giftTapped_ = giftClaimTapped_ = false;
         spinVideoTapped_ = spinVideoFailed_ = videoBuyFailed_ = false;
+        spinClaimTries_ = 0;
         videoBuys_ = 0;
         int32_t gold = user.Item(ItemID::Gold);
         out_ << "level " << level_ + 1 << ": " << (*won_ ? "win" : "lose") << " reward " << gold - goldAtEnd_
@@ -327,9 +344,17 @@ bool Autoplay::TapThroughSpin() {
             if (std::optional<engine::Vec2> close = ButtonPoint(notice->btnClose.Get())) Tap(*close);
         return true;
     }
+    // A claim that started no video within a few seconds did not take: try again, then take the
+    // plain reward.
+    if (spinVideoTapped_ && !spinVideoFailed_ && framesInLevel_ - spinClaimFrame_ > kClaimRetryFrames &&
+        spin->btnClaim.Get() && spin->btnClaim->IsInteractable()) {
+        spinVideoTapped_ = false;
+        if (++spinClaimTries_ >= 3) spinVideoFailed_ = true;
+    }
     if (!spinVideoTapped_ && !spinVideoFailed_ && services::ShowVideoReward) {
         if (std::optional<engine::Vec2> claim = ButtonPoint(spin->btnClaim.Get())) {
             spinVideoTapped_ = true;
+            spinClaimFrame_ = framesInLevel_;
             Tap(*claim);
         }
         return true;

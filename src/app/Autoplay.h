@@ -131,6 +131,9 @@ private:
     // The spin's video was asked for, or could not be shown, this level.
     bool spinVideoTapped_ = false;
     bool spinVideoFailed_ = false;
+    int64_t spinClaimFrame_ = 0;
+    int spinClaimTries_ = 0;
+    static constexpr int64_t kClaimRetryFrames = 60 * 3;
     // Videos watched for units this try (each pays two), and whether one could not be shown.
     int videoBuys_ = 0;
     bool videoBuyFailed_ = false;

@@ -210,6 +210,28 @@ TEST(Desktop, TheGameWindowOpensWhereTheLastOneWasLeft) {
     EXPECT_EQ(after.value("SFX Volume", 0.0), 0.5);
 }
 
+// A window rasterises its art for its own pixels: 1x for a window that shows the screen at about
+// its size, up to 2x for one twice as large (a high-density screen), never more.
+TEST(Desktop, TheWindowRasterisesTheArtForItsOwnPixels) {
+    struct Case {
+        float width, height, scale;
+    };
+    for (Case c : {Case{380, 700, 1}, Case{450, 975, 1}, Case{1024, 768, 1}, Case{500, 1083, 1.5f},
+                   Case{900, 1950, 2}, Case{1400, 3000, 2}, Case{0, 0, 1}}) {
+        EXPECT_FLOAT_EQ(game::App::WindowRasterScale({c.width, c.height}, {450, 975}), c.scale) << c.width;
+    }
+    EXPECT_FLOAT_EQ(game::App::WindowRasterScale({450, 975}, {0, 0}), 2);  // no screen: the default
+
+    // A real window says what it chose.
+    TempDir dir("raster");
+    fs::path data = dir.path / "data", shot = dir.path / "shot.png";
+    fs::create_directories(data);
+    std::ofstream(data / "settings.json") << R"({"Window Width": 380, "Window Height": 700})";
+    ASSERT_EQ(RunWindowed(data, shot), 0);
+    EXPECT_NE(Read(data / "log.txt").find("rasterised at 1x for a 380x700 window"), std::string::npos)
+        << Read(data / "log.txt");
+}
+
 // Every option token (--name) in a text.
 std::set<std::string> Options(const std::string& text) {
     static const std::regex option(R"(--[a-z][a-z-]*[a-z])");

@@ -192,6 +192,45 @@ TEST(RenderSprites, LazySpritesShareGrowingPagesDrawnInAnyOrder) {
     }
 }
 
+TEST(RenderSprites, ANewRasterScaleRemakesDrawnSpritesAtTheirNextDrawAndFreesTheOldPages) {
+    TempDir dir;
+    dir.Write("ui/a.svg", kHalfRed);
+    dir.Write("ui/b.svg", kHalfRed);
+    AtlasOptions options;
+    options.lazy = true;
+    options.rasterScale = 1;
+    SpriteAtlas atlas(options);
+    ASSERT_TRUE(atlas.LoadFolder(dir.path));
+    SpritePtr a = atlas.Find("ui/a"), b = atlas.Find("ui/b");
+    ASSERT_TRUE(a && b && a->EnsurePixels());
+    EXPECT_FLOAT_EQ(a->rasterScale(), 1);
+    std::weak_ptr<const Image> oldPage = a->texture;
+
+    // Without remaking, only sprites drawn from now on get the new scale.
+    atlas.SetRasterScale(2);
+    ASSERT_TRUE(b->EnsurePixels());
+    EXPECT_FLOAT_EQ(b->rasterScale(), 2);
+    EXPECT_FLOAT_EQ(a->rasterScale(), 1);
+
+    atlas.SetRasterScale(2, /*remakeDrawn=*/true);
+    EXPECT_FALSE(a->texture);
+    EXPECT_FLOAT_EQ(a->rasterScale(), 2);  // the size to come is known before the draw
+    ASSERT_TRUE(a->EnsurePixels() && b->EnsurePixels());
+    EXPECT_FLOAT_EQ(a->rasterScale(), 2);
+    EXPECT_EQ(a->pixelSize, (Vec2{40, 20}));
+    EXPECT_TRUE(oldPage.expired());  // no sprite draws from the old page any more
+    // The same picture at twice the pixels: half red on the left, blue on the right.
+    std::shared_ptr<const Image> pic = SpriteToImage(*a);
+    ASSERT_EQ(pic->width(), 80);
+    EXPECT_EQ(pic->Pixel(10, 20).r, 255);
+    EXPECT_EQ(pic->Pixel(70, 20).b, 255);
+
+    atlas.SetRasterScale(0, true);  // ignored
+    atlas.SetRasterScale(-1, true);
+    EXPECT_FLOAT_EQ(atlas.options().rasterScale, 2);
+    EXPECT_TRUE(a->texture);
+}
+
 TEST(RenderSprites, DiskCacheIsReusedUntilTheFileChanges) {
     TempDir dir;
     const char* red =

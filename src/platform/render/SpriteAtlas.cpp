@@ -386,7 +386,12 @@ public:
         r.name = sprite.name;
         if (cacheFile_.empty() || !ReadCache(cacheFile_, r)) {
             if (std::optional<std::string> text = ReadText(file_)) {
-                RasteriseInto(store_->options, *text, r);
+                AtlasOptions options;
+                {
+                    std::lock_guard lock(store_->mutex);
+                    options = store_->options;
+                }
+                RasteriseInto(options, *text, r);
             } else {
                 r.error = "cannot be read";
             }
@@ -421,6 +426,30 @@ SpriteAtlas::SpriteAtlas(AtlasOptions options) : options_(options), store_(std::
     options_.threads = std::max(options_.threads, 1);
     options_.maxRasterSize = std::max(options_.maxRasterSize, 16);
     store_->options = options_;
+}
+
+void SpriteAtlas::SetRasterScale(float scale, bool remakeDrawn) {
+    if (!(scale > 0) || !std::isfinite(scale)) return;
+    std::lock_guard lock(mutex_);
+    options_.rasterScale = scale;
+    {
+        std::lock_guard storeLock(store_->mutex);
+        store_->options.rasterScale = scale;
+        // New pages for the new rasters; the old ones live on in the sprites not drawn again.
+        if (remakeDrawn) {
+            store_->shared.clear();
+            store_->all.clear();
+        }
+    }
+    if (!remakeDrawn) return;
+    std::erase_if(lazy_, [](const auto& entry) { return entry.first.expired(); });
+    for (auto& [weak, source] : lazy_) {
+        SpritePtr sprite = weak.lock();
+        if (!sprite || !sprite->texture) continue;
+        sprite->texture.reset();
+        sprite->region = {0, 0, sprite->pixelSize.x * scale, sprite->pixelSize.y * scale};
+        sprite->pixelSource = source;
+    }
 }
 
 namespace {
@@ -743,6 +772,7 @@ void SpriteAtlas::Realise(size_t group) const {
         s->border = r.border;
         ApplySettings(*s, *g.settings);
         s->pixelSource = std::make_shared<LazyPixels>(store_, sources[i].file, sources[i].cacheFile);
+        lazy_.emplace_back(s, s->pixelSource);
         sprites_[s->name] = std::move(s);
         ++listed;
     }

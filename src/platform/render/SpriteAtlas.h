@@ -89,6 +89,11 @@ public:
     const AtlasOptions& options() const { return options_; }
     // Where later loads keep rasterised files ("" = no cache).
     void SetCacheDir(std::filesystem::path dir) { options_.cacheDir = std::move(dir); }
+    // The raster scale of sprites rasterised from now on; every sprite is drawn at its authored
+    // size whatever its scale. remakeDrawn: lazy sprites drawn already are rasterised again at
+    // their next draw (their old pages are freed once no sprite uses them), e.g. when a window
+    // grows. Values <= 0 are ignored.
+    void SetRasterScale(float scale, bool remakeDrawn = false);
 
 private:
     struct Raster;
@@ -129,6 +134,8 @@ private:
     mutable std::vector<PendingGroup> groups_;
     mutable std::map<std::string, size_t, std::less<>> pending_;  // name -> index in groups_
     mutable std::set<std::string, std::less<>> reportedMissing_;
+    // Every lazy sprite with what makes its pixels, to make them again at another scale.
+    mutable std::vector<std::pair<std::weak_ptr<const Sprite>, std::shared_ptr<const SpritePixelSource>>> lazy_;
 };
 
 }  // namespace engine

@@ -58,5 +58,8 @@ SpritePtr Sprites::TryFind(std::string_view name) {
 void Sprites::Add(SpritePtr sprite) {
     Shared().atlas.Add(std::move(sprite));
 }
+void Sprites::SetRasterScale(float scale, bool remakeDrawn) {
+    Shared().atlas.SetRasterScale(scale, remakeDrawn);
+}
 
 }  // namespace engine

@@ -25,6 +25,8 @@ public:
     static SpritePtr TryFind(std::string_view name);
     // Adds or replaces a sprite (generated textures, pictures made from pixels).
     static void Add(SpritePtr sprite);
+    // The raster scale of sprites rasterised from now on (see SpriteAtlas::SetRasterScale).
+    static void SetRasterScale(float scale, bool remakeDrawn = false);
     static SpriteAtlas& atlas();
 };
 
