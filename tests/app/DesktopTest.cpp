@@ -3,6 +3,7 @@
 // name the same options.
 
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -181,9 +182,10 @@ Png PngSize(const fs::path& file) {
 
 // A windowed run on SDL's off-screen video driver: the window is real to SDL, and a screenshot
 // of a window is as large as the window.
-int RunWindowed(const fs::path& data, const fs::path& shot, const std::string& extra = "") {
+int RunWindowed(const fs::path& data, const fs::path& shot, const std::string& extra = "",
+                const std::string& env = "") {
     // SDL's own video drivers leak a little at exit; these runs are not about leaks.
-    std::string cmd = "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
+    std::string cmd = "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " + env + " " +
                       std::string(GL_BINARY_DIR) + "/gridlegion --frames 3 --skip-tutorial --data-dir " +
                       data.string() + " --screenshot " + shot.string() + " " + extra + " >/dev/null 2>&1";
     int status = std::system(cmd.c_str());
@@ -230,6 +232,36 @@ TEST(Desktop, TheWindowRasterisesTheArtForItsOwnPixels) {
     ASSERT_EQ(RunWindowed(data, shot), 0);
     EXPECT_NE(Read(data / "log.txt").find("rasterised at 1x for a 380x700 window"), std::string::npos)
         << Read(data / "log.txt");
+}
+
+// Without a graphics device the window is drawn by the engine's own software renderer (the same
+// pixels as headless pictures); a GL renderer asked for by name draws the same picture.
+TEST(Desktop, TheSoftwareWindowAndAGlWindowDrawTheSamePicture) {
+    auto load = [](const fs::path& file) {
+        int w = 0, h = 0, n = 0;
+        std::vector<uint8_t> px;
+        if (unsigned char* png = stbi_load(file.c_str(), &w, &h, &n, 4)) {
+            px.assign(png, png + static_cast<size_t>(w) * h * 4);
+            stbi_image_free(png);
+        }
+        return px;
+    };
+    TempDir dir("renderers");
+    fs::path soft = dir.path / "soft", gl = dir.path / "gl";
+    fs::create_directories(soft);
+    fs::create_directories(gl);
+    ASSERT_EQ(RunWindowed(soft, dir.path / "soft.png"), 0);
+    ASSERT_EQ(RunWindowed(gl, dir.path / "gl.png", "", "SDL_RENDER_DRIVER=opengl"), 0);
+    if (!fs::exists("/dev/dri")) {
+        EXPECT_NE(Read(soft / "log.txt").find("drawn by the engine's software renderer"), std::string::npos);
+    }
+    EXPECT_EQ(Read(gl / "log.txt").find("drawn by the engine's software renderer"), std::string::npos);
+    std::vector<uint8_t> a = load(dir.path / "soft.png"), b = load(dir.path / "gl.png");
+    ASSERT_EQ(a.size(), 450u * 975 * 4);
+    ASSERT_EQ(a.size(), b.size());
+    double diff = 0;
+    for (size_t i = 0; i < a.size(); ++i) diff += std::abs(a[i] - b[i]);
+    EXPECT_LT(diff / a.size(), 2.0);  // filtering differs at edges; nothing is missing or moved
 }
 
 // Every option token (--name) in a text.

@@ -1,6 +1,7 @@
 #include "platform/render/Display.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 #include "platform/Log.h"
@@ -10,7 +11,7 @@ namespace engine {
 
 Display::Impl::~Impl() {
     if (renderer) SDL_DestroyRenderer(renderer);
-    if (surface) SDL_FreeSurface(surface);
+    if (surface && !window) SDL_FreeSurface(surface);  // a window's surface is the window's
     if (window) SDL_DestroyWindow(window);
     if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -97,6 +98,22 @@ std::string NoScreenReason(bool videoStarted) {
     return {};
 }
 
+// Whether the machine has no graphics device: its GL would be a rasteriser on the processor, which
+// draws this game's sprites slower than the engine's own span filler and keeps every texture a
+// second time in the process's memory.
+bool NoGraphicsDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/dev/dri", ec), end; it != end && !ec; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.starts_with("renderD") || name.starts_with("card")) return false;
+    }
+    return true;
+#else
+    return false;
+#endif
+}
+
 // The stored window placement for this run, fitted to the displays there are now; none when
 // nothing is stored (the window then opens centred at the asked size, as on a first run).
 std::optional<WindowPlacement> StoredPlacement(const DisplayConfig& config, int width, int height) {
@@ -173,13 +190,24 @@ std::unique_ptr<Display> Display::Create(const DisplayConfig& config, std::strin
         impl->window = SDL_CreateWindow(config.title.c_str(), want.x.value_or(SDL_WINDOWPOS_CENTERED),
                                         want.y.value_or(SDL_WINDOWPOS_CENTERED), want.width, want.height, flags);
         if (!impl->window) return fail(std::string("Display: cannot open the window: ") + SDL_GetError());
-        Uint32 rflags = SDL_RENDERER_ACCELERATED | (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-        impl->renderer = SDL_CreateRenderer(impl->window, -1, rflags);
-        if (!impl->renderer) {
-            Log::Info("Display: no accelerated renderer (", SDL_GetError(), "), using the software one");
-            impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+        // A software window draws into the window's own pixels, not through a GL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        const char* askedRenderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER);  // also reads SDL_RENDER_DRIVER
+        if (!(askedRenderer && *askedRenderer) && NoGraphicsDevice()) {
+            Log::Info("Display: no graphics device, so the window is drawn by the engine's software renderer");
+        } else {
+            Uint32 rflags = SDL_RENDERER_ACCELERATED | (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+            impl->renderer = SDL_CreateRenderer(impl->window, -1, rflags);
+            if (!impl->renderer)
+                Log::Info("Display: no accelerated renderer (", SDL_GetError(), "), using the software one");
         }
+        if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
         if (!impl->renderer) return fail(std::string("Display: cannot make a renderer: ") + SDL_GetError());
+        SDL_RendererInfo info{};
+        if (impl->renderer && SDL_GetRendererInfo(impl->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+            impl->softwareWindow = true;
+            impl->surface = SDL_GetWindowSurface(impl->window);
+        }
         SDL_SetWindowMinimumSize(impl->window, WindowPlacement::kMinWidth, WindowPlacement::kMinHeight);
         impl->placement = want;
         impl->TrackPlacement();
@@ -327,6 +355,8 @@ void Display::PollEvents(std::vector<DisplayEvent>& out) {
 
 void Display::BeginFrame(Color background) {
     ++impl_->frame;
+    // A resized window gets a new surface, which SDL's renderer takes up as well.
+    if (impl_->softwareWindow) impl_->surface = SDL_GetWindowSurface(impl_->window);
     SDL_Renderer* r = impl_->renderer;
     SDL_RenderSetClipRect(r, nullptr);
     Rgba8 bg = Rgba8::From(background);

@@ -126,7 +126,8 @@ struct Renderer::Impl {
     std::vector<SDL_Vertex> verts;
     std::vector<int> indices;
     bool software;
-    SDL_Surface* surface;  // the headless target, drawn into directly by Turn()
+    // The software target drawn into directly by Turn() (headless or a software window), or null.
+    SDL_Surface* surface() const { return display.impl().surface; }
 
     static bool IsSoftware(SDL_Renderer* renderer) {
         SDL_RendererInfo info{};
@@ -137,8 +138,7 @@ struct Renderer::Impl {
         : display(d),
           r(d.impl().renderer),
           text(d.impl().renderer, !IsSoftware(d.impl().renderer)),
-          software(IsSoftware(d.impl().renderer)),
-          surface(d.impl().surface) {}
+          software(IsSoftware(d.impl().renderer)) {}
     ~Impl() {
         for (auto& [id, t] : textures) t.Destroy();
         for (auto& [key, t] : flats) t.Destroy();
@@ -360,7 +360,7 @@ struct Renderer::Impl {
             c = (a << 24) | (un((c >> 16) & 0xff) << 16) | (un((c >> 8) & 0xff) << 8) | un(c & 0xff);
         }
         SDL_UpdateTexture(l.tex, nullptr, straight.data(), w * 4);
-        if (!surface) {
+        if (!surface()) {
             l.px.clear();  // only SDL draws from this level
             l.px.shrink_to_fit();
         }
@@ -451,7 +451,7 @@ struct Renderer::Impl {
         double angle = std::atan2(e1.y, e1.x) * kRad2Deg;
         bool mirrored = Cross(e1, e2) < 0;
         bool turned = mirrored || std::fabs(angle) >= 0.01;
-        if (surface && lv && !lv->px.empty() && (!rigid || turned || !sameSize)) {
+        if (surface() && lv && !lv->px.empty() && (!rigid || turned || !sameSize)) {
             // SDL's software renderer samples nearest when it turns or scales (and tints turned
             // copies through a one-bit mask), losing soft edges; Turn() keeps them and is
             // faster. Unscaled upright copies stay with SDL's blitter.
@@ -541,7 +541,7 @@ struct Renderer::Impl {
             minY = std::min(minY, c.y);
             maxY = std::max(maxY, c.y);
         }
-        SDL_Surface* dst = surface;
+        SDL_Surface* dst = surface();
         int x0 = std::max(clip.x, static_cast<int>(std::floor(minX)) - 1);
         int x1 = std::min({clip.x + clip.w, static_cast<int>(std::ceil(maxX)) + 1, dst->w});
         int y0 = std::max(clip.y, static_cast<int>(std::floor(minY)) - 1);

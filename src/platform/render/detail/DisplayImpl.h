@@ -10,7 +10,10 @@ namespace engine {
 struct Display::Impl {
     DisplayConfig config;
     SDL_Window* window = nullptr;
-    SDL_Surface* surface = nullptr;  // headless target
+    // The software renderer's target: headless, an off-screen surface owned here; in a software
+    // window, the window's own surface (owned by SDL, taken again every frame).
+    SDL_Surface* surface = nullptr;
+    bool softwareWindow = false;
     SDL_Renderer* renderer = nullptr;
     bool ownsVideo = false;
     int logicalW = 450, logicalH = 975;
