@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/render/detail/DisplayImpl.h"
 #include "platform/render/detail/TextCache.h"
+#include "platform/render/detail/TurnedCopy.h"
 
 namespace engine {
 
@@ -360,10 +361,6 @@ struct Renderer::Impl {
             c = (a << 24) | (un((c >> 16) & 0xff) << 16) | (un((c >> 8) & 0xff) << 8) | un(c & 0xff);
         }
         SDL_UpdateTexture(l.tex, nullptr, straight.data(), w * 4);
-        if (!surface()) {
-            l.px.clear();  // only SDL draws from this level
-            l.px.shrink_to_fit();
-        }
         return l.tex;
     }
 
@@ -505,135 +502,18 @@ struct Renderer::Impl {
         SDL_RenderGeometry(r, tex, v, 4, idx, 6);
     }
 
-    // Narrows [nLo, nHi] to the steps n where lo <= start + step * n < hi.
-    static void Inside(int64_t start, int64_t step, int64_t lo, int64_t hi, int64_t& nLo, int64_t& nHi) {
-        auto floorDiv = [](int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); };
-        auto ceilDiv = [&](int64_t a, int64_t b) { return -floorDiv(-a, b); };
-        if (step == 0) {
-            if (start < lo || start >= hi) nHi = nLo - 1;
-            return;
-        }
-        if (step > 0) {
-            nLo = std::max(nLo, ceilDiv(lo - start, step));
-            nHi = std::min(nHi, floorDiv(hi - 1 - start, step));
-        } else {
-            nLo = std::max(nLo, ceilDiv(start - (hi - 1), -step));
-            nHi = std::min(nHi, floorDiv(start - lo, -step));
-        }
-    }
-
     // Draws the src rect (level pixels, may be fractional) of a premultiplied ARGB level of
-    // width pw onto the headless surface so that its top-left corner lands on tl and its edges
+    // width pw onto the software target so that its top-left corner lands on tl and its edges
     // run along e1 (top) and e2 (left): any rotation, scale, mirror or skew, with a tint and
     // alpha blending, inside the clip rectangle.
     void Turn(const std::vector<uint32_t>& px, int pw, SDL_FRect src, Vec2 tl, Vec2 e1, Vec2 e2,
               SDL_Color tint) {
         SDL_RenderFlush(r);  // queued draws land first
-        float ax = e1.x / src.w, ay = e1.y / src.w, bx = e2.x / src.h, by = e2.y / src.h;  // device per texel
-        float det = ax * by - bx * ay;
-        if (std::fabs(det) < 1e-9f) return;
-        float dudx = by / det, dudy = -bx / det, dvdx = -ay / det, dvdy = ax / det;
-        Vec2 corners[4] = {tl, tl + e1, tl + e2, tl + e1 + e2};
-        float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
-        for (Vec2 c : corners) {
-            minX = std::min(minX, c.x);
-            maxX = std::max(maxX, c.x);
-            minY = std::min(minY, c.y);
-            maxY = std::max(maxY, c.y);
-        }
+        const detail::TexelLevel level{px.data(), pw, static_cast<int>(px.size() / std::max(pw, 1))};
         SDL_Surface* dst = surface();
-        int x0 = std::max(clip.x, static_cast<int>(std::floor(minX)) - 1);
-        int x1 = std::min({clip.x + clip.w, static_cast<int>(std::ceil(maxX)) + 1, dst->w});
-        int y0 = std::max(clip.y, static_cast<int>(std::floor(minY)) - 1);
-        int y1 = std::min({clip.y + clip.h, static_cast<int>(std::ceil(maxY)) + 1, dst->h});
-        if (x0 >= x1 || y0 >= y1) return;
-        const int ph = static_cast<int>(px.size() / std::max(pw, 1));
-        // The rect in 16.16 texel coordinates; a pixel is drawn when its centre maps inside.
-        // Kept inside the level's ring, so the nearest texel and its neighbours can be read
-        // without further checks.
-        auto fixed = [](float v, int limit) {
-            return static_cast<int32_t>(std::clamp(v, 1.0f, static_cast<float>(limit - 1)) * 65536.0f);
-        };
-        const int32_t uLo = fixed(src.x, pw), uHi = fixed(src.x + src.w, pw);
-        const int32_t vLo = fixed(src.y, ph), vHi = fixed(src.y + src.h, ph);
-        // Neighbours outside the rect are read too (atlas padding is clear, and the cells of a
-        // sliced image continue into each other); the level's ring is clear.
-        auto texel = [&](int x, int y) -> uint32_t { return px[static_cast<size_t>(y) * pw + x]; };
-        // Two channels at a time (0x00RR00BB and 0x00AA00GG lanes), f in 0..256.
-        auto lerp = [](uint32_t a, uint32_t b, uint32_t f) {
-            uint32_t rb = (((a & 0xff00ff) * (256 - f) + (b & 0xff00ff) * f) >> 8) & 0xff00ff;
-            uint32_t ag = (((a >> 8) & 0xff00ff) * (256 - f) + ((b >> 8) & 0xff00ff) * f) & 0xff00ff00;
-            return rb | ag;
-        };
-        auto scale = [](uint32_t p, uint32_t f) {  // each channel * f / 256
-            return ((((p & 0xff00ff) * f) >> 8) & 0xff00ff) | ((((p >> 8) & 0xff00ff) * f) & 0xff00ff00);
-        };
-        const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
-        // Premultiplied tint: colour channels by colour * alpha, alpha by alpha.
-        const uint32_t ka = tint.a + (tint.a >> 7), kr = tint.r * ka / 255, kg = tint.g * ka / 255,
-                       kb = tint.b * ka / 255;
-        for (int y = y0; y < y1; ++y) {
-            float py = y + 0.5f - tl.y;
-            float uRow = src.x + dudx * (x0 + 0.5f - tl.x) + dudy * py;  // at x = x0
-            float vRow = src.y + dvdx * (x0 + 0.5f - tl.x) + dvdy * py;
-            // The x range where the sample falls on the rect (a pixel to spare each side).
-            float from = 0, to = static_cast<float>(x1 - x0 - 1);
-            auto limit = [&](float start, float step, float lo, float hi) {
-                if (std::fabs(step) < 1e-9f) {
-                    if (start < lo || start > hi) to = -1;
-                    return;
-                }
-                float a = (lo - start) / step, b = (hi - start) / step;
-                from = std::max(from, std::min(a, b) - 1);
-                to = std::min(to, std::max(a, b) + 1);
-            };
-            limit(uRow, dudx, src.x, src.x + src.w);
-            limit(vRow, dvdx, src.y, src.y + src.h);
-            int xs = std::max(0, static_cast<int>(std::ceil(from)));
-            int xe = std::min(x1 - x0 - 1, static_cast<int>(std::floor(to)));
-            if (xs > xe) continue;
-            uint32_t* row =
-                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + y * dst->pitch) + x0;
-            int32_t u = static_cast<int32_t>((uRow + dudx * xs) * 65536.0f);
-            int32_t v = static_cast<int32_t>((vRow + dvdx * xs) * 65536.0f);
-            int32_t du = static_cast<int32_t>(dudx * 65536.0f), dv = static_cast<int32_t>(dvdx * 65536.0f);
-            // The exact steps where both coordinates are inside the rect, so the span's loop
-            // tests nothing per pixel.
-            int64_t nLo = 0, nHi = xe - xs;
-            Inside(u, du, uLo, uHi, nLo, nHi);
-            Inside(v, dv, vLo, vHi, nLo, nHi);
-            if (nLo > nHi) continue;
-            u += static_cast<int32_t>(du * nLo);
-            v += static_cast<int32_t>(dv * nLo);
-            xe = xs + static_cast<int>(nHi);
-            xs += static_cast<int>(nLo);
-            for (int x = xs; x <= xe; ++x, u += du, v += dv) {
-                // Nearest texel first: opaque ones are taken as they are (copies are drawn from
-                // the level nearest their size, so that loses little); only soft edges, where
-                // alpha is partial, are blended from four neighbours.
-                uint32_t c = px[static_cast<size_t>(v >> 16) * pw + (u >> 16)];
-                uint32_t na = c >> 24;
-                if (na == 0) continue;
-                if (na != 255) {
-                    int32_t uc = u - 32768, vc = v - 32768;  // from texel centres
-                    int i = uc >> 16, j = vc >> 16;
-                    uint32_t fu = (static_cast<uint32_t>(uc) >> 8) & 0xff,
-                             fv = (static_cast<uint32_t>(vc) >> 8) & 0xff;
-                    c = lerp(lerp(texel(i, j), texel(i + 1, j), fu),
-                             lerp(texel(i, j + 1), texel(i + 1, j + 1), fu), fv);
-                }
-                if (tinted) {
-                    // Lanes 0x00RR00BB by (kr, kb) and 0x00AA00GG by (ka, kg).
-                    uint32_t rb = c & 0xff00ff, ag = (c >> 8) & 0xff00ff;
-                    rb = ((((rb >> 16) * kr) >> 8) << 16) | (((rb & 0xff) * kb) >> 8);
-                    ag = ((((ag >> 16) * ka) >> 8) << 16) | (((ag & 0xff) * kg) >> 8);
-                    c = rb | (ag << 8);
-                }
-                uint32_t sa = c >> 24;
-                if (sa == 0) continue;
-                row[x] = sa == 255 ? c : c + scale(row[x], 256 - sa - (sa >> 7));
-            }
-        }
+        const detail::PixelTarget target{dst->pixels, dst->w, dst->h, dst->pitch, clip.x, clip.y, clip.w, clip.h};
+        detail::DrawTurned(level, {src.x, src.y, src.w, src.h}, tl, e1, e2, {tint.r, tint.g, tint.b, tint.a},
+                           target);
     }
 
     void DrawSprite(const DrawItem& item, const DrawItem::SpriteData& d, const Mat3& m) {
