@@ -1,7 +1,7 @@
 // One headless frame of a busy battle: 300 rotated, scaled, alpha-blended 64-pixel sprites and 40
 // outlined labels, drawn by the software renderer at 540 x 1170 (the 450 x 975 screen at 1.2x).
-// Tinted or faded sprites cost about twice as much there (SDL rotates a mask as well), so they
-// have their own benchmark.
+// Tinted or faded sprites cost more there (every pixel they cover is blended), so they have their
+// own benchmark.
 
 #include <benchmark/benchmark.h>
 

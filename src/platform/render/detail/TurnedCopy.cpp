@@ -167,6 +167,90 @@ void SpanFast(const SpanSource& s, uint32_t* row, int xs, int xe, int32_t u, int
 
 #endif
 
+// Where each row's span starts and ends: the float range where the row's samples fall on the
+// rect (a pixel to spare each side) and the samples at its start.
+struct RowSpan {
+    int xs = 1, xe = 0;  // from x0; xs > xe when the row misses the rect
+    int32_t u = 0, v = 0;  // 16.16 level coordinates at xs
+};
+
+struct Rows {
+    float uBase, vBase;  // the samples at x0 + 0.5 without the row's part
+    float dudx, dudy, dvdx, dvdy;
+    float tly;
+    float uLo, uHi, vLo, vHi;  // the rect
+    float last;                // x1 - x0 - 1
+    bool uFlat, vFlat;         // the coordinate does not change along a row
+
+    // The reference, one row.
+    RowSpan Row(int y) const {
+        float py = y + 0.5f - tly;
+        float uRow = uBase + dudy * py, vRow = vBase + dvdy * py;
+        float from = 0, to = last;
+        auto limit = [&](float start, float step, bool flat, float lo, float hi) {
+            if (flat) {
+                if (start < lo || start > hi) to = -1;
+                return;
+            }
+            float a = (lo - start) / step, b = (hi - start) / step;
+            from = std::max(from, std::min(a, b) - 1);
+            to = std::min(to, std::max(a, b) + 1);
+        };
+        limit(uRow, dudx, uFlat, uLo, uHi);
+        limit(vRow, dvdx, vFlat, vLo, vHi);
+        RowSpan r;
+        r.xs = std::max(0, static_cast<int>(std::ceil(from)));
+        r.xe = std::min(static_cast<int>(last), static_cast<int>(std::floor(to)));
+        if (r.xs > r.xe) return RowSpan{};
+        r.u = static_cast<int32_t>((uRow + dudx * r.xs) * 65536.0f);
+        r.v = static_cast<int32_t>((vRow + dvdx * r.xs) * 65536.0f);
+        return r;
+    }
+
+#if defined(__SSE2__)
+    // Four rows at once with the same float steps (and so the same results) as Row().
+    void Rows4(int y, RowSpan out[4]) const {
+        const __m128 one = _mm_set1_ps(1.0f);
+        __m128 py = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_set_epi32(y + 3, y + 2, y + 1, y)), _mm_set1_ps(0.5f)),
+                               _mm_set1_ps(tly));
+        __m128 uRow = _mm_add_ps(_mm_set1_ps(uBase), _mm_mul_ps(_mm_set1_ps(dudy), py));
+        __m128 vRow = _mm_add_ps(_mm_set1_ps(vBase), _mm_mul_ps(_mm_set1_ps(dvdy), py));
+        __m128 from = _mm_setzero_ps(), to = _mm_set1_ps(last);
+        auto limit = [&](__m128 start, float step, bool flat, float lo, float hi) {
+            const __m128 l = _mm_set1_ps(lo), h = _mm_set1_ps(hi);
+            if (flat) {
+                __m128 off = _mm_or_ps(_mm_cmplt_ps(start, l), _mm_cmpgt_ps(start, h));
+                to = _mm_or_ps(_mm_and_ps(off, _mm_set1_ps(-1.0f)), _mm_andnot_ps(off, to));
+                return;
+            }
+            const __m128 k = _mm_set1_ps(step);
+            __m128 a = _mm_div_ps(_mm_sub_ps(l, start), k), b = _mm_div_ps(_mm_sub_ps(h, start), k);
+            // Operands in the order that makes these std::min and std::max.
+            from = _mm_max_ps(_mm_sub_ps(_mm_min_ps(b, a), one), from);
+            to = _mm_min_ps(_mm_add_ps(_mm_max_ps(b, a), one), to);
+        };
+        limit(uRow, dudx, uFlat, uLo, uHi);
+        limit(vRow, dvdx, vFlat, vLo, vHi);
+        // ceil and floor of values kept in [-1, last + 1], where truncation is exact; beyond
+        // them the row is empty either way.
+        from = _mm_min_ps(from, _mm_set1_ps(last + 1));
+        to = _mm_max_ps(to, _mm_set1_ps(-1.0f));
+        __m128i xs = _mm_cvttps_epi32(from), xe = _mm_cvttps_epi32(to);
+        xs = _mm_sub_epi32(xs, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(xs), from)));
+        xe = _mm_add_epi32(xe, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(xe), to)));
+        const __m128 fixedOne = _mm_set1_ps(65536.0f), xsf = _mm_cvtepi32_ps(xs);
+        __m128i u = _mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(uRow, _mm_mul_ps(_mm_set1_ps(dudx), xsf)), fixedOne));
+        __m128i v = _mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(vRow, _mm_mul_ps(_mm_set1_ps(dvdx), xsf)), fixedOne));
+        alignas(16) int32_t xsA[4], xeA[4], uA[4], vA[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(xsA), xs);
+        _mm_store_si128(reinterpret_cast<__m128i*>(xeA), xe);
+        _mm_store_si128(reinterpret_cast<__m128i*>(uA), u);
+        _mm_store_si128(reinterpret_cast<__m128i*>(vA), v);
+        for (int k = 0; k < 4; ++k) out[k] = xsA[k] > xeA[k] ? RowSpan{} : RowSpan{xsA[k], xeA[k], uA[k], vA[k]};
+    }
+#endif
+};
+
 }  // namespace
 
 bool HasFastSpans() {
@@ -221,47 +305,55 @@ void DrawTurned(const TexelLevel& level, const Rect& src, Vec2 tl, Vec2 e1, Vec2
 #else
     (void)path;
 #endif
-    for (int y = y0; y < y1; ++y) {
-        float py = y + 0.5f - tl.y;
-        float uRow = src.x + dudx * (x0 + 0.5f - tl.x) + dudy * py;  // at x = x0
-        float vRow = src.y + dvdx * (x0 + 0.5f - tl.x) + dvdy * py;
-        // The x range where the sample falls on the rect (a pixel to spare each side).
-        float from = 0, to = static_cast<float>(x1 - x0 - 1);
-        auto limit = [&](float start, float step, float lo, float hi) {
-            if (std::fabs(step) < 1e-9f) {
-                if (start < lo || start > hi) to = -1;
-                return;
-            }
-            float a = (lo - start) / step, b = (hi - start) / step;
-            from = std::max(from, std::min(a, b) - 1);
-            to = std::min(to, std::max(a, b) + 1);
-        };
-        limit(uRow, dudx, src.x, src.x + src.w);
-        limit(vRow, dvdx, src.y, src.y + src.h);
-        int xs = std::max(0, static_cast<int>(std::ceil(from)));
-        int xe = std::min(x1 - x0 - 1, static_cast<int>(std::floor(to)));
-        if (xs > xe) continue;
+    const float cx = x0 + 0.5f - tl.x;
+    const Rows rows{src.x + dudx * cx,
+                    src.y + dvdx * cx,
+                    dudx,
+                    dudy,
+                    dvdx,
+                    dvdy,
+                    tl.y,
+                    src.x,
+                    src.x + src.w,
+                    src.y,
+                    src.y + src.h,
+                    static_cast<float>(x1 - x0 - 1),
+                    std::fabs(dudx) < 1e-9f,
+                    std::fabs(dvdx) < 1e-9f};
+    const int32_t du = static_cast<int32_t>(dudx * 65536.0f), dv = static_cast<int32_t>(dvdx * 65536.0f);
+    auto draw = [&](int y, RowSpan r) {
+        if (r.xs > r.xe) return;
         uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) +
                                                     static_cast<ptrdiff_t>(y) * target.pitch) +
                         x0;
-        int32_t u = static_cast<int32_t>((uRow + dudx * xs) * 65536.0f);
-        int32_t v = static_cast<int32_t>((vRow + dvdx * xs) * 65536.0f);
-        int32_t du = static_cast<int32_t>(dudx * 65536.0f), dv = static_cast<int32_t>(dvdx * 65536.0f);
         // The exact steps where both coordinates are inside the rect, so the span's loop tests
         // nothing per pixel. Both lie within a step or two of the float range's ends, and the
         // steps inside form one run, so walking in from each end finds them.
         auto inside = [&](int64_t n) {
-            int64_t un = u + du * n, vn = v + dv * n;
+            int64_t un = r.u + du * n, vn = r.v + dv * n;
             return un >= uLo && un < uHi && vn >= vLo && vn < vHi;
         };
-        int64_t nLo = 0, nHi = xe - xs;
+        int64_t nLo = 0, nHi = r.xe - r.xs;
         while (nLo <= nHi && !inside(nLo)) ++nLo;
         while (nHi > nLo && !inside(nHi)) --nHi;
-        if (nLo > nHi) continue;
-        u += static_cast<int32_t>(du * nLo);
-        v += static_cast<int32_t>(dv * nLo);
-        span(s, row, xs + static_cast<int>(nLo), xs + static_cast<int>(nHi), u, v, du, dv);
+        if (nLo > nHi) return;
+        span(s, row, r.xs + static_cast<int>(nLo), r.xs + static_cast<int>(nHi),
+             r.u + static_cast<int32_t>(du * nLo), r.v + static_cast<int32_t>(dv * nLo), du, dv);
+    };
+    int y = y0;
+#if defined(__SSE2__)
+    // Where every step stays finite or runs to infinity without a NaN, min and max agree.
+    bool modest = true;
+    for (float f : {rows.uBase, rows.vBase, dudx, dudy, dvdx, dvdy, tl.y}) modest = modest && std::fabs(f) < 1e30f;
+    if (path == SpanPath::Fast && modest) {
+        for (; y + 3 < y1; y += 4) {
+            RowSpan r[4];
+            rows.Rows4(y, r);
+            for (int k = 0; k < 4; ++k) draw(y + k, r[k]);
+        }
     }
+#endif
+    for (; y < y1; ++y) draw(y, rows.Row(y));
 }
 
 }  // namespace engine::detail
