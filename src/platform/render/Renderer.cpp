@@ -68,7 +68,7 @@ struct Renderer::Impl {
     static float LevelScale(int level) { return std::pow(0.5f, level * 0.5f); }
     struct Level {
         // Premultiplied ARGB with a clear ring of one pixel around it, so bilinear reads at the
-        // edge need no bounds checks. Kept when the target is a surface (drawn by Turn()).
+        // edge need no bounds checks (drawn from by Turn()).
         std::vector<uint32_t> px;
         int w = 0, h = 0;              // without the ring
         SDL_Texture* tex = nullptr;    // straight ARGB with the ring, made for SDL's blitter
