@@ -132,8 +132,11 @@ void Engine::RunFrame() {
     for (auto& s : systems_) Guard("EndFrame", [&] { s->EndFrame(); });
 
     world_->FreePending();
+    const uint64_t activations = world_->activations();
     world_->ProcessLoads();
     world_->FreePending();
+    // A scene load ends the pool's window of use: copies no recent scene took out are freed.
+    if (world_->activations() != activations) pool_->TrimIdle();
     Settings::SaveIfDirty();
     Pace();
 }

@@ -120,4 +120,51 @@ TEST_F(Pooling, ForeignObjectIsDestroyedAndDestroyedCopiesAreSkipped) {
     EXPECT_EQ(pool.CountKept(*tmpl), 0u);
 }
 
+// A long run meets many templates and, now and then, more copies of one at once than usual. Each
+// scene load ends a window of use: kept copies that no scene of the last idleWindows took out
+// are freed, so the pool holds what recent scenes used, not the most any scene ever used.
+struct Freed : ComponentT<Freed> {
+    static inline int count = 0;
+    void OnDestroy() override { ++count; }
+};
+
+TEST_F(Pooling, ScenesFreeTheCopiesRecentScenesLeftUnused) {
+    tmpl->AddComponent<Freed>();
+    Freed::count = 0;
+    SceneManager::Register("PoolLevel", [](Scene&) {});
+    ObjectPool& pool = eng().pool();
+    ASSERT_EQ(pool.idleWindows, 3u);
+
+    // Copies out at once during each scene, and the copies kept after its load.
+    const std::vector<size_t> used = {5, 2, 2, 2, 2, 0, 0, 0, 3};
+    const std::vector<size_t> kept = {5, 5, 5, 2, 2, 2, 2, 0, 3};
+    std::vector<Ref<SceneObject>> everMade;
+    for (size_t scene = 0; scene < used.size(); ++scene) {
+        std::vector<SceneObject*> out;
+        for (size_t i = 0; i < used[scene]; ++i) {
+            out.push_back(pool.Spawn(*tmpl));
+            everMade.emplace_back(out.back());
+        }
+        eng().RunFrames(3);
+        for (SceneObject* copy : out) pool.Despawn(copy);
+        eng().RunFrames(3);  // frames without a load free nothing
+        EXPECT_EQ(pool.CountKept(*tmpl), std::max(kept[scene ? scene - 1 : 0], used[scene]))
+            << "scene " << scene;
+        SceneManager::LoadScene("PoolLevel");
+        eng().RunFrame();
+        EXPECT_EQ(pool.CountKept(*tmpl), kept[scene]) << "after scene " << scene;
+    }
+    // Freed copies are gone for good: their references read empty, OnDestroy ran once for each;
+    // the ones kept are whole and come back reset.
+    size_t alive = 0;
+    for (const auto& ref : everMade) alive += static_cast<bool>(ref);
+    EXPECT_EQ(alive, 3u);
+    EXPECT_EQ(Freed::count, 5);
+    SceneObject* again = pool.Spawn(*tmpl);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->IsAlive());
+    EXPECT_TRUE(again->activeInHierarchy());
+    EXPECT_EQ(again->transform().localPosition(), Vec3(3, 4, 0));
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/scene/ObjectPool.h"
 
+#include <algorithm>
+
 #include "platform/Log.h"
 #include "platform/scene/World.h"
 
@@ -25,11 +27,13 @@ SceneObject* ObjectPool::Spawn(const SceneObject& tmpl, SceneObject* parent) {
     SceneObject* copy = nullptr;
     auto it = kept_.find(key);
     if (it != kept_.end()) {
-        auto& list = it->second;
+        Kept& kept = it->second;
+        auto& list = kept.copies;
         while (!list.empty() && !copy) {
             copy = list.back().Get();
             list.pop_back();
         }
+        kept.untouched = std::min(kept.untouched, list.size());
     }
     if (copy) {
         Scene* scene = nullptr;
@@ -38,7 +42,7 @@ SceneObject* ObjectPool::Spawn(const SceneObject& tmpl, SceneObject* parent) {
             scene = w ? w->creationScene() : nullptr;
             if (!scene) {
                 Log::Error("ObjectPool::Spawn: no Engine to hold a copy of '", tmpl.name(), "'");
-                kept_[key].emplace_back(copy);
+                it->second.copies.emplace_back(copy);
                 return nullptr;
             }
         }
@@ -75,12 +79,12 @@ void ObjectPool::Despawn(SceneObject* copy) {
     detail::Lifecycle::LinkUnder(detail::Lifecycle::Unlink(*copy), storage_.get(), nullptr);
     detail::Lifecycle::Refresh(*copy);
     copy->activeSelf_ = false;
-    kept_[copy->poolKey_].emplace_back(copy);
+    kept_[copy->poolKey_].copies.emplace_back(copy);
 }
 
 void ObjectPool::Prewarm(const SceneObject& tmpl, size_t count) {
     const uint64_t key = tmpl.id().Packed();
-    auto& list = kept_[key];
+    auto& list = kept_[key].copies;
     while (list.size() < count) {
         // Copy straight into storage: no callbacks, nothing to take back.
         SceneObject* copy = Instantiate(tmpl, storage_.get());
@@ -96,14 +100,14 @@ size_t ObjectPool::CountKept(const SceneObject& tmpl) const {
     auto it = kept_.find(tmpl.id().Packed());
     if (it == kept_.end()) return 0;
     size_t n = 0;
-    for (const auto& r : it->second) n += static_cast<bool>(r);
+    for (const auto& r : it->second.copies) n += static_cast<bool>(r);
     return n;
 }
 
 size_t ObjectPool::CountKept() const {
     size_t n = 0;
-    for (const auto& [key, list] : kept_)
-        for (const auto& r : list) n += static_cast<bool>(r);
+    for (const auto& [key, kept] : kept_)
+        for (const auto& r : kept.copies) n += static_cast<bool>(r);
     return n;
 }
 
@@ -111,18 +115,54 @@ bool ObjectPool::IsKept(const SceneObject& object) const {
     return object.parent_ == storage_.get();
 }
 
+void ObjectPool::Free(SceneObject& copy) {
+    // Storage is never active, so freeing a copy directly runs no callbacks (nothing ever awoke
+    // there without having been awake elsewhere first; those get OnDestroy via FreeNow).
+    detail::Lifecycle::BeginDestroy(copy);
+    detail::Lifecycle::FreeNow(copy);
+}
+
 void ObjectPool::Clear() {
     kept_.clear();
-    // Storage is never active, so freeing it directly runs no callbacks (nothing ever awoke
-    // there without having been awake elsewhere first; those get OnDestroy via FreeNow).
     for (SceneObject* c : std::vector<SceneObject*>([&] {
              std::vector<SceneObject*> v;
              storage_->ForEachChild([&](SceneObject& o) { v.push_back(&o); });
              return v;
-         }())) {
-        detail::Lifecycle::BeginDestroy(*c);
-        detail::Lifecycle::FreeNow(*c);
+         }()))
+        Free(*c);
+}
+
+size_t ObjectPool::TrimIdle() {
+    const size_t windows = std::clamp<size_t>(idleWindows, 1, kMaxIdleWindows);
+    size_t freed = 0;
+    for (auto it = kept_.begin(); it != kept_.end();) {
+        Kept& kept = it->second;
+        // The bottom copies no Spawn reached in any of the last `windows` windows; none while the
+        // template's copies have been kept for fewer windows than that.
+        size_t stale = 0;
+        if (kept.windows + 1 >= windows) {
+            stale = kept.untouched;
+            for (size_t w = 0; w + 1 < windows; ++w) stale = std::min(stale, kept.earlier[w]);
+        }
+        for (size_t i = 0; i < stale; ++i) {
+            if (SceneObject* copy = kept.copies[i].Get()) {
+                Free(*copy);
+                ++freed;
+            }
+        }
+        kept.copies.erase(kept.copies.begin(), kept.copies.begin() + static_cast<std::ptrdiff_t>(stale));
+        if (kept.copies.empty()) {
+            it = kept_.erase(it);
+            continue;
+        }
+        for (size_t w = kept.earlier.size(); w-- > 1;)
+            kept.earlier[w] = kept.earlier[w - 1] - std::min(stale, kept.earlier[w - 1]);
+        kept.earlier[0] = kept.untouched - stale;
+        kept.windows = std::min(kept.windows + 1, kept.earlier.size());
+        kept.untouched = kept.copies.size();
+        ++it;
     }
+    return freed;
 }
 
 }  // namespace engine

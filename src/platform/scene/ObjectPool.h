@@ -9,8 +9,12 @@
 // - With sendNotices on, every component of the copy (inactive children included) gets
 //   OnPoolSpawn() after it is handed out and OnPoolDespawn() before it is taken back.
 // - Copies keep their identity in the pool: their Refs stay valid (see Ref.h).
+// - TrimIdle() ends a window of use; a kept copy that no Spawn took out during the last
+//   idleWindows windows is destroyed (its Refs read empty). The Engine ends a window at every
+//   scene load, so the pool holds what recent levels used, not the most any level ever used.
 // The Engine owns one pool (Engine::pool()); more can be made. Main thread only.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -49,10 +53,26 @@ public:
     // Destroys every kept copy.
     void Clear();
 
+    // Windows a kept copy may wait unused before TrimIdle destroys it (1 to kMaxIdleWindows).
+    static constexpr size_t kMaxIdleWindows = 8;
+    size_t idleWindows = 3;
+    // Ends the current window of use (see above); returns the number of copies destroyed.
+    size_t TrimIdle();
+
 private:
+    // A template's kept copies: a stack (Spawn takes the last one), so the copies at the bottom
+    // are the ones that waited longest. untouched is the stack's lowest height in the current
+    // window (the bottom copies no Spawn reached); earlier[] the same for the windows before.
+    struct Kept {
+        std::vector<Ref<SceneObject>> copies;
+        size_t untouched = 0;
+        std::array<size_t, kMaxIdleWindows - 1> earlier{};
+        size_t windows = 0;  // windows seen since the first copy was kept, up to kMaxIdleWindows - 1
+    };
     static void Notify(SceneObject& copy, bool spawned);
+    static void Free(SceneObject& copy);
     std::unique_ptr<SceneObject> storage_;
-    std::unordered_map<uint64_t, std::vector<Ref<SceneObject>>> kept_;
+    std::unordered_map<uint64_t, Kept> kept_;
 };
 
 }  // namespace engine

@@ -270,6 +270,7 @@ void World::Activate(PendingLoad& load) {
             std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == old; }));
     }
     active_->loaded_ = true;
+    ++activations_;
     for (SceneObject* r : active_->GetRootObjects()) Lifecycle::Refresh(*r);
     if (load.op) {
         load.op->progress_ = 1;

@@ -2,6 +2,7 @@
 // Internal: the live state behind the scene tree of the current Engine (update lists, deferred
 // destruction, routines, scenes). Not for game code.
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -72,6 +73,8 @@ public:
     std::vector<SceneObject*> LoadedRoots() const;
     bool RequestLoad(std::string_view name, std::shared_ptr<SceneLoad> op);
     bool loading() const { return !loads_.empty(); }
+    // Scenes that became the active one so far (the pool ends a window of use at each).
+    uint64_t activations() const { return activations_; }
     // End-of-frame scene work: runs queued loads.
     void ProcessLoads();
     void DontDestroyOnLoad(SceneObject& o);
@@ -119,6 +122,7 @@ private:
     Scene* buildTarget_ = nullptr;
     std::deque<PendingLoad> loads_;
     bool shuttingDown_ = false;
+    uint64_t activations_ = 0;
 };
 
 }  // namespace engine::detail
