@@ -3,9 +3,9 @@
 // copies only of those templates, every object that exists is in a scene, a template or the
 // pool (no more strays than at the first board), and the silent device's record stays bounded.
 //
-// Pooled copies themselves may grow: a new enemy kind, or more of one at a time than before, adds
-// copies that are handed out again later. Over a long run what the game holds outside the pool
-// stays flat from level 50 on, and the pool stays bounded (see ExpectFlatFrom).
+// Over a long run the game meets new kinds late and more of one at a time now and then; the pool
+// frees the copies recent levels left unused, so from level 50 on the live objects, those outside
+// the pool, the pooled copies and the heap show no upward trend (see ExpectFlatFrom).
 // The default run is short enough for the sanitizer build; the soak of 300 levels is disabled and
 // runs with scripts/soak.sh levels, or
 //     test_app --gtest_also_run_disabled_tests --gtest_filter='LevelMemory.DISABLED_*'
@@ -15,11 +15,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -79,7 +79,7 @@ struct Held {
     size_t audioRecord = 0;         // events the silent device remembers
     size_t heap = 0;                // bytes of heap in use
     size_t resident = 0;            // resident bytes (the sanitizer's quarantine included)
-    std::map<std::string, size_t> pooledBy;  // pooled copies by template name
+    size_t firstCount = 0;          // where this board's pooled copies per template start in counts_
 };
 
 // Change per level of a measure over held[from..], by least squares.
@@ -107,8 +107,15 @@ protected:
     }
     void TearDown() override { CloseGameScene(); }
 
+    // The pooled copies of the registry's template i at board `board`.
+    size_t CountAt(const std::vector<Held>& held, size_t board, size_t i) const {
+        const Held& h = held[board];
+        return i < h.registered ? counts_[h.firstCount + i] : 0;
+    }
+
     Held Now() {
         Held h;
+        h.firstCount = counts_.size();
         const engine::ObjectPool& pool = engine_->pool();
         h.objects = engine::Object::LiveCount();
         h.keptTemplates = Content::KeptTemplateCount();
@@ -118,13 +125,16 @@ protected:
         for (engine::SceneObject* root : engine::detail::LoadedRoots()) accounted += TreeSize(*root);
         if (Content* registry = Content::main()) {
             h.registered = registry->cItems.size();
+            if (names_.empty())
+                for (const Content::Item& entry : registry->cItems)
+                    names_.push_back(entry.item ? entry.item->name() : std::string("(none)"));
             for (const Content::Item& entry : registry->cItems) {
                 const engine::SceneObject* tmpl = entry.item.Get();
+                size_t copies = tmpl ? pool.CountKept(*tmpl) : 0;
+                counts_.push_back(static_cast<uint32_t>(copies));
                 if (!tmpl) continue;
                 accounted += TreeSize(*tmpl);
-                size_t copies = pool.CountKept(*tmpl);
                 h.pooledOfRegistered += copies;
-                if (copies) h.pooledBy[tmpl->name()] += copies;
             }
         }
         h.stray = h.objects - accounted;
@@ -138,7 +148,15 @@ protected:
     std::vector<Held> Play(int levels) {
         std::ostringstream out;
         Autoplay& bot = engine_->AddSystem(std::make_unique<Autoplay>(*engine_, levels, out));
-        std::vector<Held> held{Now()};
+        // The records are made room for before the first count, so the heap figures hold the
+        // game's memory and not the test's (the bot's line a level into `out` aside).
+        std::vector<Held> held;
+        held.reserve(static_cast<size_t>(levels) + 1);
+        if (Content* registry = Content::main()) {
+            counts_.reserve((static_cast<size_t>(levels) + 1) * registry->cItems.size());
+            names_.reserve(registry->cItems.size());
+        }
+        held.push_back(Now());
         for (int played = 1; played <= levels; ++played) {
             bool done = engine_->RunUntil([&] { return bot.levelsPlayed() >= played || bot.failed(); },
                                           Autoplay::kStuckFrames + 600);
@@ -165,57 +183,84 @@ protected:
         }
     }
 
-    // From level `from` on, what the game holds outside the pool stays flat: no trend beyond
-    // noise (one object a level fails) and no later board above the first 25 boards' peak by more
-    // than 5 %. The pool itself still grows when a kind is first met late (an enemy, a map's
-    // background) or more of one are out at once than before: each template's copies stay under
-    // what one board can use, and the heap at the end is within a quarter of the heap at from + 50.
+    // From level `from` on nothing grows level after level. The least-squares trend over those
+    // boards stays within noise: under half an object a level, both for every live object and for
+    // those outside the pool; under a tenth of a pooled copy a level (a pool that keeps each
+    // template's highest count climbs by a third of a copy a level); and a heap rise over the run
+    // under 5 % of its mean. No later board holds more outside the pool than the first 25 boards'
+    // peak and 5 %, no template keeps more copies than one board can use, and the heap at the end is
+    // within a quarter of the heap at from + 50.
     static constexpr size_t kMostCopiesOfOneTemplate = 48;
-    static void ExpectFlatFrom(const std::vector<Held>& held, size_t from) {
+    static constexpr double kMostPooledCopiesALevel = 0.1;
+    static constexpr double kMostHeapRiseOfMean = 0.05;
+    struct Trends {
+        double objects, outside, pooled, heap, meanHeap;
+    };
+    static Trends TrendsFrom(const std::vector<Held>& held, size_t from) {
+        Trends t{};
+        t.objects = Slope(held, from, [](const Held& h) { return h.objects; });
+        t.outside = Slope(held, from, [](const Held& h) { return h.objects - h.pooledObjects; });
+        t.pooled = Slope(held, from, [](const Held& h) { return h.pooled; });
+        t.heap = Slope(held, from, [](const Held& h) { return h.heap; });
+        for (size_t level = from; level < held.size(); ++level)
+            t.meanHeap += static_cast<double>(held[level].heap);
+        t.meanHeap /= static_cast<double>(held.size() - from);
+        return t;
+    }
+    void ExpectFlatFrom(const std::vector<Held>& held, size_t from) const {
         ASSERT_GT(held.size(), from + 50);
+        const Trends t = TrendsFrom(held, from);
+        const double levels = static_cast<double>(held.size() - 1 - from);
+        EXPECT_LT(t.objects, 0.5) << "live objects grow level after level";
+        EXPECT_LT(t.outside, 0.5) << "objects outside the pool grow level after level";
+        EXPECT_LT(t.pooled, kMostPooledCopiesALevel) << "pooled copies grow level after level";
+        EXPECT_LT(t.heap * levels, kMostHeapRiseOfMean * t.meanHeap) << "the heap grows level after level";
         auto outside = [](const Held& h) { return h.objects - h.pooledObjects; };
-        EXPECT_LT(Slope(held, from, outside), 0.5) << "objects outside the pool grow level after level";
         size_t peak = 0;
         for (size_t level = from; level < from + 25; ++level) peak = std::max(peak, outside(held[level]));
         for (size_t level = from + 25; level < held.size(); ++level)
             EXPECT_LE(outside(held[level]), peak + peak / 20) << "after level " << level;
-        for (const auto& [name, copies] : held.back().pooledBy)
-            EXPECT_LE(copies, kMostCopiesOfOneTemplate) << "pooled copies of " << name;
+        for (size_t i = 0; i < names_.size(); ++i)
+            EXPECT_LE(CountAt(held, held.size() - 1, i), kMostCopiesOfOneTemplate)
+                << "pooled copies of " << names_[i];
         EXPECT_LE(held.back().heap, held[from + 50].heap + held[from + 50].heap / 4) << "the heap grew";
     }
 
-    // The figures every 50 levels, for the soak's record.
-    static void Print(const std::vector<Held>& held) {
+    // The figures every 50 levels and the trends from level 50, for the soak's record.
+    void Print(const std::vector<Held>& held) const {
         std::printf("%6s %9s %9s %7s %10s %10s\n", "level", "objects", "outside", "pooled", "heap MiB", "RSS MiB");
         for (size_t level = 0; level < held.size(); level += (level < 50 ? 10 : 50)) {
             const Held& h = held[level];
             std::printf("%6zu %9zu %9zu %7zu %10.1f %10.1f\n", level, h.objects, h.objects - h.pooledObjects,
                         h.pooled, h.heap / 1048576.0, h.resident / 1048576.0);
         }
+        if (held.size() <= 51) return;
+        const Trends t = TrendsFrom(held, 50);
+        const double rise = t.heap * static_cast<double>(held.size() - 51) / t.meanHeap;
+        std::printf(
+            "trend a level from 50: objects %+.3f, outside %+.3f, pooled %+.4f, heap %+.0f bytes "
+            "(%+.1f %% of its mean over the run)\n",
+            t.objects, t.outside, t.pooled, t.heap, 100.0 * rise);
         // Which templates' copies passed their earlier highest count after level 50, and when (at a
         // board's start some copies are out on the board, so counts also go down).
-        if (held.size() > 51) {
-            for (const auto& [name, last] : held.back().pooledBy) {
-                auto count = [&](size_t level) {
-                    auto it = held[level].pooledBy.find(name);
-                    return it == held[level].pooledBy.end() ? size_t{0} : it->second;
-                };
-                size_t most = 0;
-                for (size_t level = 0; level <= 50; ++level) most = std::max(most, count(level));
-                std::string when;
-                for (size_t level = 51; level < held.size(); ++level) {
-                    if (count(level) <= most) continue;
-                    most = count(level);
-                    when += " " + std::to_string(level);
-                }
-                if (!when.empty())
-                    std::printf("pooled %s: %zu at the end, highest %zu; new highs after levels%s\n", name.c_str(),
-                                last, most, when.c_str());
+        for (size_t i = 0; i < names_.size(); ++i) {
+            size_t most = 0;
+            for (size_t level = 0; level <= 50; ++level) most = std::max(most, CountAt(held, level, i));
+            std::string when;
+            for (size_t level = 51; level < held.size(); ++level) {
+                if (CountAt(held, level, i) <= most) continue;
+                most = CountAt(held, level, i);
+                when += " " + std::to_string(level);
             }
+            if (!when.empty())
+                std::printf("pooled %s: %zu at the end, highest %zu; new highs after levels%s\n",
+                            names_[i].c_str(), CountAt(held, held.size() - 1, i), most, when.c_str());
         }
         std::fflush(stdout);
     }
 
+    std::vector<uint32_t> counts_;    // pooled copies per registered template, board after board
+    std::vector<std::string> names_;  // the registered templates' names, in registry order
     engine::AudioSystem* audio_ = nullptr;
 };
 
