@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <chrono>
 #include <optional>
 #include <regex>
@@ -45,6 +47,18 @@ namespace {
 using namespace game;
 using Clock = std::chrono::system_clock;
 
+// Noon of the local today: the runs below move the clock by up to half an hour and then past the
+// next midnight, so starting at the real time would cross midnight early in a run near it.
+Clock::time_point TodayAtNoon() {
+    std::time_t t = Clock::to_time_t(Clock::now());
+    std::tm local{};
+    localtime_r(&t, &local);
+    local.tm_hour = 12;
+    local.tm_min = local.tm_sec = 0;
+    local.tm_isdst = -1;
+    return Clock::from_time_t(std::mktime(&local));
+}
+
 class ShopScene : public scenetest::GameSceneHarness<> {
 protected:
     void SetUp() override {
@@ -55,7 +69,7 @@ protected:
     void Open(int32_t level = 3) {
         OpenGameScene(/*withInput=*/true, 1000);
         User::Instance().SetItem(ItemID::PlayingLevel, level);
-        now = Clock::now();
+        now = TodayAtNoon();
         TimeSchedule& schedules = TimeSchedule::Instance();
         schedules.SetClock([this] { return now; });
         schedules.Init();
