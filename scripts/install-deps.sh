@@ -18,8 +18,8 @@ PACKAGES=(
 for group in "$@"; do
   case "$group" in
     # mono runs the .NET reader the record-file tests compare against; desktop-file-validate
-    # checks the installed menu entry.
-    test) PACKAGES+=(libgtest-dev libgmock-dev libbenchmark-dev mono-mcs mono-runtime desktop-file-utils) ;;
+    # checks the installed menu entry; lld links the test binaries faster.
+    test) PACKAGES+=(libgtest-dev libgmock-dev libbenchmark-dev mono-mcs mono-runtime desktop-file-utils lld) ;;
     fuzz) PACKAGES+=(clang libclang-rt-14-dev) ;;
     tools) PACKAGES+=(librsvg2-bin) ;;
     *) echo "install-deps.sh: unknown group '$group' (use test, fuzz or tools)" >&2; exit 2 ;;

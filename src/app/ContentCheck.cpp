@@ -63,7 +63,7 @@ std::string List(const std::vector<ItemID>& ids) {
     return s + "]";
 }
 
-std::string Slot(const int2& p) {
+std::string SlotName(const int2& p) {
     return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
 }
 
@@ -458,10 +458,10 @@ private:
             const int2& p = slots[i];
             std::string at = field + ".quanSlots[" + std::to_string(i) + "]";
             if (p.x < 0 || p.x >= GridCreator::Width || p.y < 0 || p.y >= GridCreator::Height)
-                Problem(file, at, Slot(p) + " is outside the 5 x 6 board");
+                Problem(file, at, SlotName(p) + " is outside the 5 x 6 board");
             else if (enemyOnly && p.y < GridCreator::Area_Y)
-                Problem(file, at, Slot(p) + " is a player row; enemy formations stand in rows 3-5");
-            if (!taken.insert({p.x, p.y}).second) Problem(file, at, Slot(p) + " holds a second unit");
+                Problem(file, at, SlotName(p) + " is a player row; enemy formations stand in rows 3-5");
+            if (!taken.insert({p.x, p.y}).second) Problem(file, at, SlotName(p) + " holds a second unit");
         }
     }
 

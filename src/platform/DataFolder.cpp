@@ -11,19 +11,19 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
-struct State {
+struct FolderState {
     fs::path override;
     fs::path resolved;
     bool ready = false;
 };
-State& S() {
-    static State s;
+FolderState& Folder() {
+    static FolderState s;
     return s;
 }
 }  // namespace
 
 fs::path DataFolder::Resolve() {
-    if (!S().override.empty()) return S().override;
+    if (!Folder().override.empty()) return Folder().override;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "grid-legion";
     if (const char* home = std::getenv("HOME"); home && *home) {
         return fs::path(home) / ".local" / "share" / "grid-legion";
@@ -32,12 +32,12 @@ fs::path DataFolder::Resolve() {
 }
 
 void DataFolder::SetOverride(const fs::path& folder) {
-    S().override = folder;
-    S().ready = false;
+    Folder().override = folder;
+    Folder().ready = false;
 }
 
 const fs::path& DataFolder::Path() {
-    State& s = S();
+    FolderState& s = Folder();
     if (!s.ready) {
         s.resolved = Resolve();
         s.ready = true;

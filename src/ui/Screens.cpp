@@ -26,7 +26,7 @@ namespace game {
 
 namespace {
 
-constexpr const char* kBuilder = "PopupManager";
+constexpr const char* kScreensBuilder = "PopupManager";
 
 // The loading popup: a dimmed screen with one line, shown while a delayed opening waits.
 std::unique_ptr<engine::SceneObject> MakeLoadingTemplate() {
@@ -58,13 +58,13 @@ void Screens::Install() {
     PopupTemplates::Add(PopupID::PopupUnlockSkill, &PopupUnlockSkill::MakeTemplate);
     PopupTemplates::Add(PopupID::PopupShop, &PopupShop::MakeTemplate);
     PopupTemplates::Add(PopupID::PopupCollection, &PopupCollection::MakeTemplate);
-    ScreenHooks::AddGameSceneBuilder(kBuilder, &Screens::Build);
+    ScreenHooks::AddGameSceneBuilder(kScreensBuilder, &Screens::Build);
     // A purchase the player cannot pay names what is missing.
     BuyManager::Instance().ShowInsufficient = [](ItemID item) { PopupNotice::Show(PopupNotice::Insufficient(item)); };
 }
 
 void Screens::Uninstall() {
-    ScreenHooks::RemoveGameSceneBuilder(kBuilder);
+    ScreenHooks::RemoveGameSceneBuilder(kScreensBuilder);
     BuyManager::Instance().ShowInsufficient = nullptr;
 }
 

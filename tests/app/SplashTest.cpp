@@ -160,7 +160,7 @@ TEST_F(Splash, StartsOneStepAFrameInOrderThenLoadsTheGameScene) {
 }
 
 // The centre of a shown button in screen pixels, where a player taps it.
-std::optional<engine::Vec2> Centre(engine::ui::Button* button) {
+std::optional<engine::Vec2> PopupButtonCentre(engine::ui::Button* button) {
     if (!button || !button->gameObject().activeInHierarchy()) return std::nullopt;
     auto* rt = engine::ui::RectTransform::Of(button->gameObject());
     std::optional<engine::Rect> r = rt ? engine::ui::RectTransformUtility::ScreenRect(*rt) : std::nullopt;
@@ -192,7 +192,7 @@ TEST_F(Splash, ConsentOnTheFirstLaunchOnlyHoldsTheStartUntilAnswered) {
         }
         if (frame == shown + kReading) {
             stepsWhileShown = SplashScene::stepsRun.size();
-            std::optional<engine::Vec2> no = Centre(popup->btnNoThank.Get());
+            std::optional<engine::Vec2> no = PopupButtonCentre(popup->btnNoThank.Get());
             ASSERT_TRUE(no);
             engine::Input::InjectTap(*no);
             tapped = frame;

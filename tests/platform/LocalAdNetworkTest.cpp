@@ -18,7 +18,7 @@ using namespace engine::ads;
 using V = std::vector<std::string>;
 
 // Every event, as one line each.
-struct Recorder : AdListener {
+struct AdRecorder : AdListener {
     V events;
     std::vector<AdImpression> impressions;
     void OnAdLoaded(AdFormat f, const std::string&) override { events.push_back(std::string("loaded ") + FormatName(f)); }
@@ -62,7 +62,7 @@ protected:
         Frames(1);
     }
 
-    Recorder rec;
+    AdRecorder rec;
     std::unique_ptr<LocalAdNetwork> net;
 };
 

@@ -16,7 +16,7 @@ using namespace engine;
 namespace {
 
 // Writes down every contact it hears about.
-struct Recorder : ComponentT<Recorder> {
+struct ContactRecorder : ComponentT<ContactRecorder> {
     std::vector<std::string> enters, exits, collisions;
     std::function<void(Collider2D&)> onEnter;
     Collision2D last;
@@ -66,16 +66,16 @@ protected:
 TEST_F(Physics, TriggersReachEveryComponentOfBothObjectsOncePerPair) {
     const int enemy = 10;
     SceneObject* units[3];
-    Recorder* unitRec[3];
+    ContactRecorder* unitRec[3];
     for (int i = 0; i < 3; ++i) {
         std::string name = "unit" + std::to_string(i);
         units[i] = Box(name.c_str(), {2.0f + 2 * i, 0}, {0.8f, 1.2f}, true, enemy);
-        unitRec[i] = units[i]->AddComponent<Recorder>();
+        unitRec[i] = units[i]->AddComponent<ContactRecorder>();
     }
     SceneObject* bullet = Box("bullet", {0, 0}, {0.3f, 0.15f}, true, 12);
-    auto* a = bullet->AddComponent<Recorder>();
-    auto* b = bullet->AddComponent<Recorder>();
-    auto* off = bullet->AddComponent<Recorder>();
+    auto* a = bullet->AddComponent<ContactRecorder>();
+    auto* b = bullet->AddComponent<ContactRecorder>();
+    auto* off = bullet->AddComponent<ContactRecorder>();
     off->SetEnabled(false);
     bullet->AddComponent<Mover>()->velocity = {8, 0};
 
@@ -85,7 +85,7 @@ TEST_F(Physics, TriggersReachEveryComponentOfBothObjectsOncePerPair) {
     EXPECT_EQ(b->enters, all);
     EXPECT_EQ(a->exits, all);
     EXPECT_TRUE(off->enters.empty());
-    for (Recorder* r : unitRec) {
+    for (ContactRecorder* r : unitRec) {
         EXPECT_EQ(r->enters, std::vector<std::string>{"bullet"});
         EXPECT_EQ(r->exits, std::vector<std::string>{"bullet"});
     }
@@ -96,12 +96,12 @@ TEST_F(Physics, TriggersReachEveryComponentOfBothObjectsOncePerPair) {
 TEST_F(Physics, HandlerThatDisablesItsObjectStopsFurtherContacts) {
     SceneObject* e1 = Box("e1", {1, 0}, {1, 1}, true, 10);
     SceneObject* e2 = Box("e2", {1, 0.2f}, {1, 1}, true, 10);
-    auto* r1 = e1->AddComponent<Recorder>();
-    auto* r2 = e2->AddComponent<Recorder>();
+    auto* r1 = e1->AddComponent<ContactRecorder>();
+    auto* r2 = e2->AddComponent<ContactRecorder>();
     SceneObject* bullet = Box("bullet", {-1, 0}, {0.2f, 0.2f}, true, 12);
-    auto* hits = bullet->AddComponent<Recorder>();
+    auto* hits = bullet->AddComponent<ContactRecorder>();
     hits->onEnter = [bullet](Collider2D&) { bullet->SetActive(false); };
-    auto* second = bullet->AddComponent<Recorder>();
+    auto* second = bullet->AddComponent<ContactRecorder>();
     bullet->AddComponent<Mover>()->velocity = {6, 0};
     eng().RunFrames(30);
     EXPECT_EQ(hits->enters.size(), 1u);
@@ -116,7 +116,7 @@ TEST_F(Physics, HandlerThatDisablesItsObjectStopsFurtherContacts) {
 
 TEST_F(Physics, NoStepWhileGameTimeIsStopped) {
     SceneObject* unit = Box("unit", {1, 0}, {1, 1}, true, 10);
-    auto* rec = unit->AddComponent<Recorder>();
+    auto* rec = unit->AddComponent<ContactRecorder>();
     SceneObject* bullet = Box("bullet", {-1, 0}, {0.2f, 0.2f}, true, 12);
     Time::SetTimeScale(0);
     eng().RunFrames(5);
@@ -143,7 +143,7 @@ TEST_F(Physics, BallBouncesOffWallsAndFollowsItsBody) {
     rb->SetSharedMaterial(PhysicsMaterial2D{0, 1});
     rb->SetCollisionDetectionMode(CollisionDetectionMode2D::Continuous);
     ball->AddComponent<CircleCollider2D>()->SetRadius(0.25f);
-    auto* rec = ball->AddComponent<Recorder>();
+    auto* rec = ball->AddComponent<ContactRecorder>();
     EXPECT_FLOAT_EQ(rb->mass(), 1.0f);
     rb->AddForce({250, 0});  // over one 0.02 s step: 5 units per second
     eng().RunFrames(2);
@@ -317,7 +317,7 @@ TEST_F(Physics, QueriesForOneLayerLeaveOthersForTheStep) {
     SceneObject* cell = Box("cell", {0, 0}, {1, 1}, true, slot);
     SceneObject* unit = Box("unit", {5, 0}, {0.8f, 1.2f}, false, 11);
     SceneObject* shot = Box("shot", {-5, 0}, {0.2f, 0.2f}, true, 12);
-    auto* rec = unit->AddComponent<Recorder>();
+    auto* rec = unit->AddComponent<ContactRecorder>();
     eng().RunFrames(2);
     shot->transform().SetPosition({5, 0, 0});
     EXPECT_EQ(Physics2D::OverlapPoint({0, 0}, Layers::Mask(slot)), cell->GetComponent<Collider2D>());
@@ -334,7 +334,7 @@ TEST_F(Physics, ScaleTweenReshapesWithoutNewContacts) {
     SceneObject* far = Box("far", {1.3f, 0}, {0.2f, 0.2f}, true, 10);
     auto* rb = zone->AddComponent<Rigidbody2D>();
     rb->SetBodyType(RigidbodyType2D::Kinematic);
-    auto* rec = unit->AddComponent<Recorder>();
+    auto* rec = unit->AddComponent<ContactRecorder>();
     eng().RunFrames(2);
     ASSERT_EQ(rec->enters, std::vector<std::string>{"zone"});
     Tweens::Scale(unit->transform(), 3.0f, 0.5f);

@@ -64,7 +64,7 @@ TEST(RenderRichText, ParsesColourTags) {
 TEST_F(RenderText, ColourTagsProduceColouredPixels) {
     TextStyle st = Style(48);
     st.color = Color::FromBytes(255, 0, 0);
-    list.AddText("HHH<color=#0000FF>HHH</color>", st, {0, 0, 300, 100}, Screen({0, 0}));
+    list.AddText("HHH<color=#0000FF>HHH</color>", st, {0, 0, 300, 100}, rendertest::Screen({0, 0}));
     Image frame = Frame();
     auto red = Bounds(frame, Reddish), blue = Bounds(frame, Bluish);
     ASSERT_LE(red[0], red[2]) << "no red pixels";
@@ -86,7 +86,7 @@ TEST_F(RenderText, AlignsInItsBoxAndWraps) {
         st.alignH = c.h;
         st.alignV = c.v;
         list.Clear();
-        list.AddText("Hi", st, box, Screen({0, 0}));
+        list.AddText("Hi", st, box, rendertest::Screen({0, 0}));
         auto b = Bounds(Frame(), Lit);
         ASSERT_LE(b[0], b[2]);
         float cx = (b[0] + b[2]) * 0.5f, cy = (b[1] + b[3]) * 0.5f;
@@ -115,7 +115,7 @@ TEST_F(RenderText, OutlineAndShadowAreDrawnBelowTheFill) {
     TextStyle st = Style(48);
     st.outlineWidth = 3;
     st.outlineColor = Color::FromBytes(0, 0, 255);
-    list.AddText("OO", st, {0, 0, 300, 100}, Screen({0, 0}));
+    list.AddText("OO", st, {0, 0, 300, 100}, rendertest::Screen({0, 0}));
     Image frame = Frame(Color::FromBytes(128, 128, 128));
     auto blue = Bounds(frame, Bluish), white = Bounds(frame, [](Rgba8 p) { return p.r > 240 && p.b > 240; });
     ASSERT_LE(blue[0], blue[2]);
@@ -127,7 +127,7 @@ TEST_F(RenderText, OutlineAndShadowAreDrawnBelowTheFill) {
     st.shadowOffset = {6, 6};
     st.shadowColor = Color::FromBytes(255, 0, 0);
     list.Clear();
-    list.AddText("OO", st, {0, 0, 300, 100}, Screen({0, 0}));
+    list.AddText("OO", st, {0, 0, 300, 100}, rendertest::Screen({0, 0}));
     frame = Frame(Color::FromBytes(128, 128, 128));
     auto red = Bounds(frame, Reddish);
     white = Bounds(frame, [](Rgba8 p) { return p.r > 240 && p.b > 240; });
@@ -138,7 +138,7 @@ TEST_F(RenderText, OutlineAndShadowAreDrawnBelowTheFill) {
 
 TEST_F(RenderText, UnchangedLabelsComeFromTheCache) {
     TextStyle st = Style(30);
-    list.AddText("Gold 100", st, {0, 0, 300, 100}, Screen({0, 0}));
+    list.AddText("Gold 100", st, {0, 0, 300, 100}, rendertest::Screen({0, 0}));
     Frame();
     EXPECT_EQ(renderer->stats().textRendered, 1);
     Image first = display->ReadPixels();
@@ -147,7 +147,7 @@ TEST_F(RenderText, UnchangedLabelsComeFromTheCache) {
     EXPECT_EQ(renderer->stats().textCached, 1);
     EXPECT_EQ(display->ReadPixels().bytes(), first.bytes());
     list.Clear();
-    list.AddText("Gold 101", st, {0, 0, 300, 100}, Screen({0, 0}));
+    list.AddText("Gold 101", st, {0, 0, 300, 100}, rendertest::Screen({0, 0}));
     Frame();
     EXPECT_EQ(renderer->stats().textRendered, 1);
 }
@@ -156,7 +156,7 @@ TEST_F(RenderText, MissingFontLogsAndFallsBack) {
     TextStyle st = Style(30);
     st.font = "NoSuchFont";
     Log::Capture log;
-    list.AddText("Hello", st, {0, 0, 300, 100}, Screen({0, 0}));
+    list.AddText("Hello", st, {0, 0, 300, 100}, rendertest::Screen({0, 0}));
     auto b = Bounds(Frame(), Lit);
     EXPECT_TRUE(log.ContainsError("NoSuchFont"));
     EXPECT_LT(b[0], b[2]);

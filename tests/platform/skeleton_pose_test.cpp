@@ -11,7 +11,7 @@ using namespace engine;
 using skeletontest::LoadFixture;
 
 namespace {
-constexpr float kEps = 1e-4f;
+constexpr float kPoseEps = 1e-4f;
 
 std::string SpriteOf(const Skeleton& s, std::string_view slot) {
     const Slot* sl = s.FindSlot(slot);
@@ -37,18 +37,18 @@ TEST(Skeleton, ChainWorldTransformsComposeParentFirstInWorldUnits) {
         SCOPED_TRACE(c.bone);
         auto p = s.BoneWorldPosition(c.bone);
         ASSERT_TRUE(p);
-        EXPECT_NEAR(p->x, c.position.x, kEps);
-        EXPECT_NEAR(p->y, c.position.y, kEps);
+        EXPECT_NEAR(p->x, c.position.x, kPoseEps);
+        EXPECT_NEAR(p->y, c.position.y, kPoseEps);
         EXPECT_NEAR(s.FindBone(c.bone)->WorldRotation(), c.rotation, 1e-3f);
     }
-    EXPECT_NEAR(s.FindBone("tip")->world.Scale().x, 0.02f, kEps);
+    EXPECT_NEAR(s.FindBone("tip")->world.Scale().x, 0.02f, kPoseEps);
     EXPECT_FALSE(s.BoneWorldPosition("nope"));
 
     // A local change moves every descendant.
     s.FindBone("arm")->rotation = 0;
     s.UpdateWorldTransform();
-    EXPECT_NEAR(s.BoneWorldPosition("tip")->x, 0.4f, kEps);
-    EXPECT_NEAR(s.BoneWorldPosition("tip")->y, 0.5f, kEps);
+    EXPECT_NEAR(s.BoneWorldPosition("tip")->x, 0.4f, kPoseEps);
+    EXPECT_NEAR(s.BoneWorldPosition("tip")->y, 0.5f, kPoseEps);
 }
 
 TEST(Skeleton, FlipAndScaleApplyToTheWholeSkeleton) {
@@ -67,8 +67,8 @@ TEST(Skeleton, FlipAndScaleApplyToTheWholeSkeleton) {
         s.scaleX = c.scaleX;
         s.scaleY = c.scaleY;
         s.UpdateWorldTransform();
-        EXPECT_NEAR(s.BoneWorldPosition("tip")->x, c.tip.x, kEps) << c.flipX << " " << c.scaleX;
-        EXPECT_NEAR(s.BoneWorldPosition("tip")->y, c.tip.y, kEps) << c.flipX << " " << c.scaleX;
+        EXPECT_NEAR(s.BoneWorldPosition("tip")->x, c.tip.x, kPoseEps) << c.flipX << " " << c.scaleX;
+        EXPECT_NEAR(s.BoneWorldPosition("tip")->y, c.tip.y, kPoseEps) << c.flipX << " " << c.scaleX;
     }
 }
 
@@ -134,13 +134,13 @@ TEST(Skeleton, DrawItemsFollowSlotOrderAndSkipHiddenSlots) {
     // The sword sits 5 px along the hand (10 px after the hand's scale), turned another 90 deg,
     // with its pivot at the left middle of the sprite.
     const SkeletonDrawItem& sword = items[2];
-    EXPECT_NEAR(sword.world.tx, 0.1f, kEps);
-    EXPECT_NEAR(sword.world.ty, 0.8f, kEps);
+    EXPECT_NEAR(sword.world.tx, 0.1f, kPoseEps);
+    EXPECT_NEAR(sword.world.ty, 0.8f, kPoseEps);
     EXPECT_NEAR(std::remainder(sword.world.RotationDeg() - 180, 360.0f), 0, 1e-3f);
-    EXPECT_NEAR(sword.world.Scale().x, 0.02f, kEps);
+    EXPECT_NEAR(sword.world.Scale().x, 0.02f, kPoseEps);
     EXPECT_EQ(sword.pivot, Vec2(0, 0.5f));
     Vec2 spritePoint = sword.world.Apply({10, 0});  // 10 px along the sprite's x axis
-    EXPECT_NEAR(spritePoint.x, 0.1f - 0.2f, kEps);
+    EXPECT_NEAR(spritePoint.x, 0.1f - 0.2f, kPoseEps);
 
     // Hidden or fully transparent slots are skipped; a mirrored skeleton mirrors its sprites.
     s.SetAttachment("hat", std::nullopt);
@@ -150,7 +150,7 @@ TEST(Skeleton, DrawItemsFollowSlotOrderAndSkipHiddenSlots) {
     s.CollectDrawItems(items);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].slot, 2);
-    EXPECT_NEAR(items[0].world.tx, -0.1f, kEps);
+    EXPECT_NEAR(items[0].world.tx, -0.1f, kPoseEps);
     EXPECT_LT(items[0].world.Determinant(), 0);
 
     s.SetToSetupPose();

@@ -15,7 +15,7 @@ using skeletontest::LoadFixture;
 
 namespace {
 
-constexpr float kEps = 1e-4f;
+constexpr float kStateEps = 1e-4f;
 
 // A skeleton and its state, with every notice written to a log as "start attack", "hit", ...
 struct Rig {
@@ -70,13 +70,13 @@ TEST(SkeletonClip, TimelinesInterpolateStepAndEase) {
         SCOPED_TRACE(c.time);
         clip.Apply(s, c.time);
         const Bone& hip = *s.FindBone("hip");
-        EXPECT_NEAR(hip.x, c.hip.x, kEps);
-        EXPECT_NEAR(hip.y, c.hip.y, kEps);
-        EXPECT_NEAR(hip.scaleX, c.scale.x, kEps);
-        EXPECT_NEAR(hip.scaleY, c.scale.y, kEps);
+        EXPECT_NEAR(hip.x, c.hip.x, kStateEps);
+        EXPECT_NEAR(hip.y, c.hip.y, kStateEps);
+        EXPECT_NEAR(hip.scaleX, c.scale.x, kStateEps);
+        EXPECT_NEAR(hip.scaleY, c.scale.y, kStateEps);
         const Slot& weapon = *s.FindSlot("weapon");
         EXPECT_EQ(weapon.attachment ? weapon.attachment->sprite : "(none)", c.sprite);
-        EXPECT_NEAR(weapon.color.a, c.alpha, kEps);
+        EXPECT_NEAR(weapon.color.a, c.alpha, kStateEps);
     }
 }
 
@@ -131,10 +131,10 @@ TEST(SkeletonState, QueuedClipsStartAfterTheirDelay) {
             now += dt;
             r.Step(static_cast<float>(dt));
         }
-        EXPECT_GE(startTime, c.expectedStart - kEps);
+        EXPECT_GE(startTime, c.expectedStart - kStateEps);
         EXPECT_LT(startTime, c.expectedStart + dt);
         EXPECT_EQ(r.state.GetCurrent(0)->animation().name, "wave");
-        EXPECT_NEAR(r.state.GetCurrent(0)->trackTime(), startTime - c.expectedStart, kEps);
+        EXPECT_NEAR(r.state.GetCurrent(0)->trackTime(), startTime - c.expectedStart, kStateEps);
     }
 }
 
@@ -154,7 +154,7 @@ TEST(SkeletonState, SpeedEndTimeAndClearing) {
         // A finished clip holds its last pose and stays current (no end time by default).
         r.Run(5, 0.5f);
         EXPECT_EQ(r.log.back(), "complete attack");
-        EXPECT_NEAR(r.Rotation("arm"), 0, kEps);
+        EXPECT_NEAR(r.Rotation("arm"), 0, kStateEps);
     }
 
     Rig r;
@@ -173,7 +173,7 @@ TEST(SkeletonState, SpeedEndTimeAndClearing) {
     EXPECT_EQ(r.state.GetCurrent(0), nullptr);
     r.Run(2, 0.125f);
     EXPECT_EQ(r.log.back(), "end attack");
-    EXPECT_NEAR(r.Rotation("arm"), 0, kEps);
+    EXPECT_NEAR(r.Rotation("arm"), 0, kStateEps);
 }
 
 TEST(SkeletonState, ChangingClipsFadesInsteadOfPopping) {
@@ -183,16 +183,16 @@ TEST(SkeletonState, ChangingClipsFadesInsteadOfPopping) {
     r.state.defaultMix = 0.125f;
     r.state.SetAnimation(0, "attack", false);
     r.Run(0.375f, 0.125f);
-    EXPECT_NEAR(r.Rotation("arm"), 0, kEps);
+    EXPECT_NEAR(r.Rotation("arm"), 0, kStateEps);
     r.state.SetAnimation(0, "wave", true);
     r.Step(0.0625f);
-    EXPECT_NEAR(r.Rotation("arm"), 45, kEps);
-    EXPECT_NEAR(r.Rotation("hand"), 20, kEps);
+    EXPECT_NEAR(r.Rotation("arm"), 45, kStateEps);
+    EXPECT_NEAR(r.Rotation("hand"), 20, kStateEps);
     r.Step(0.0625f);
-    EXPECT_NEAR(r.Rotation("arm"), 90, kEps);
-    EXPECT_NEAR(r.Rotation("hand"), 40, kEps);
+    EXPECT_NEAR(r.Rotation("arm"), 90, kStateEps);
+    EXPECT_NEAR(r.Rotation("hand"), 40, kStateEps);
     r.Step(0.0625f);
-    EXPECT_NEAR(r.Rotation("arm"), 90, kEps);
+    EXPECT_NEAR(r.Rotation("arm"), 90, kStateEps);
 
     // Both clips key the arm: halfway through the fade the arm is halfway between them.
     Rig s;
@@ -201,7 +201,7 @@ TEST(SkeletonState, ChangingClipsFadesInsteadOfPopping) {
     s.Run(0.375f, 0.125f);
     s.state.SetAnimation(0, "idle", true);
     s.Step(0.0625f);  // attack holds 0; idle at 0.0625 s is 90 + 1.25
-    EXPECT_NEAR(s.Rotation("arm"), 91.25f / 2, kEps);
+    EXPECT_NEAR(s.Rotation("arm"), 91.25f / 2, kStateEps);
 
     // No fade at all when the mix time is zero.
     Rig z;
@@ -209,8 +209,8 @@ TEST(SkeletonState, ChangingClipsFadesInsteadOfPopping) {
     z.Run(0.375f, 0.125f);
     z.state.SetAnimation(0, "wave", true)->mixDuration = 0;
     z.Step(0.0625f);
-    EXPECT_NEAR(z.Rotation("arm"), 90, kEps);
-    EXPECT_NEAR(z.Rotation("hand"), 40, kEps);
+    EXPECT_NEAR(z.Rotation("arm"), 90, kStateEps);
+    EXPECT_NEAR(z.Rotation("hand"), 40, kStateEps);
 }
 
 TEST(SkeletonState, ListenersMayChangeTheStateTheyListenTo) {
@@ -235,7 +235,7 @@ TEST(SkeletonState, ListenersMayChangeTheStateTheyListenTo) {
     t.state.SetAnimation(0, "idle", true);
     t.state.SetAnimation(1, "attack", false);
     t.Run(0.5f, 0.125f);
-    EXPECT_NEAR(t.Rotation("arm"), 0, kEps);
+    EXPECT_NEAR(t.Rotation("arm"), 0, kStateEps);
     Log::Capture log;
     EXPECT_EQ(t.state.SetAnimation(0, "missing", true), nullptr);
     EXPECT_TRUE(log.ContainsError("skeleton Fixture: no clip \"missing\""));

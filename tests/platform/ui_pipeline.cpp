@@ -19,7 +19,7 @@ using namespace rendertest;
 
 namespace {
 
-const char* kRig = R"({"pixelsPerUnit": 100,
+const char* kPipelineRig = R"({"pixelsPerUnit": 100,
   "bones": [{"name": "root"}],
   "slots": [{"name": "box", "bone": "root", "attachment": "box"}],
   "skins": [{"name": "default", "attachments": {
@@ -63,7 +63,7 @@ protected:
         img->SetColor(c);
         return img;
     }
-    Image Frame() {
+    engine::Image Frame() {
         engine_->RunFrame();
         render_->DrawNow();
         return render_->ReadPixels();
@@ -83,12 +83,12 @@ TEST_F(UIPipeline, CanvasesSortWithWorldSpritesAndSkeletonPicturesDrawOnceInOrde
     Fill(&front->gameObject(), {0, 50, 50, 50}, Color::White());
     ui::RectTransform* pic = Box(&front->gameObject(), {0, 50, 50, 50});
     auto* graphic = pic->gameObject().AddComponent<SkeletonGraphic>();
-    auto data = SkeletonData::Parse(kRig, "rig.skel.json");
+    auto data = SkeletonData::Parse(kPipelineRig, "rig.skel.json");
     ASSERT_TRUE(data) << data.error;
     graphic->SetSkeletonData(data.data);
     Fill(&front->gameObject(), {0, 50, 50, 15}, Color::Black());
 
-    Image px = Frame();
+    engine::Image px = Frame();
     EXPECT_EQ(px.Pixel(20, 20), kBlue) << "a Background canvas lies under world sprites";
     EXPECT_EQ(px.Pixel(80, 20), kRed) << "a UI canvas lies over them";
     EXPECT_EQ(px.Pixel(25, 90), kGreen) << "the picture stands on its rect's bottom middle, above the panel";

@@ -49,7 +49,7 @@ std::string Quote(const fs::path& p) {
     return "'" + p.string() + "'";
 }
 
-std::vector<uint8_t> ReadFile(const fs::path& p) {
+std::vector<uint8_t> ReadRecordBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -136,7 +136,7 @@ TEST_F(MonoReference, WeReadBinaryFormatterFiles) {
     for (const auto& e : fs::directory_iterator(work_)) files.push_back(e.path());
     ASSERT_EQ(files.size(), 7u);
     for (const fs::path& file : files) {
-        std::vector<uint8_t> bytes = ReadFile(file);
+        std::vector<uint8_t> bytes = ReadRecordBytes(file);
         nlohmann::json expected = MonoDump(file);
 
         // Each file decodes as the record its name says ("UserDataPath.fresh" holds a UserData).
@@ -176,11 +176,11 @@ TEST_F(MonoReference, BinaryFormatterReadsTheFilesTheGameWrites) {
     for (std::string_view name : {TimeSchedule::Path, ShopManager::Path, CollectionManager::Path, SpinTalentManager::Path}) {
         fs::path file = work_ / name;
         ASSERT_TRUE(fs::exists(file)) << name;
-        DecodedAny ours = DecodeRecordFile(name, ReadFile(file));
+        DecodedAny ours = DecodeRecordFile(name, ReadRecordBytes(file));
         ASSERT_TRUE(ours.ok()) << name << ": " << ours.error;
         EXPECT_EQ(MonoDump(file), Plain(AnyRecordJson(*ours.value))) << name;
     }
-    DecodedAny tasks = DecodeRecordFile(TimeSchedule::Path, ReadFile(work_ / TimeSchedule::Path));
+    DecodedAny tasks = DecodeRecordFile(TimeSchedule::Path, ReadRecordBytes(work_ / TimeSchedule::Path));
     ASSERT_TRUE(tasks.ok());
     EXPECT_EQ(std::get<ScheduleTaskList>(*tasks.value), schedules.scheduleTasks);
 }

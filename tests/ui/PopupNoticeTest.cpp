@@ -141,14 +141,14 @@ public:
     void Start() override { PopupNotice::Show(message); }
 };
 
-struct Shot {
+struct NoticeShot {
     int w, h;
 };
 
-class PopupNoticeLook : public ::testing::TestWithParam<Shot> {};
+class PopupNoticeLook : public ::testing::TestWithParam<NoticeShot> {};
 
 TEST_P(PopupNoticeLook, DimmedScreenRoundedPanelTitleAndCloseButton) {
-    Shot s = GetParam();
+    NoticeShot s = GetParam();
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("gl-notice-" + std::to_string(std::random_device{}()));
     std::string data = (dir / "data").string(), size = std::to_string(s.w) + "x" + std::to_string(s.h);
@@ -197,7 +197,7 @@ TEST_P(PopupNoticeLook, DimmedScreenRoundedPanelTitleAndCloseButton) {
     fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, PopupNoticeLook, ::testing::Values(Shot{450, 975}, Shot{390, 844}, Shot{768, 1024}),
+INSTANTIATE_TEST_SUITE_P(Sizes, PopupNoticeLook, ::testing::Values(NoticeShot{450, 975}, NoticeShot{390, 844}, NoticeShot{768, 1024}),
                          [](const auto& info) {
                              return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
                          });

@@ -14,8 +14,8 @@
 namespace game {
 
 namespace {
-constexpr float kDegToRad = 0.017453292f;
-constexpr float kRadToDeg = 57.29578f;
+constexpr float kLaserDegToRad = 0.017453292f;
+constexpr float kLaserRadToDeg = 57.29578f;
 
 // The signed angle from a to b in degrees, in (-180, 180].
 float DeltaAngle(float a, float b) {
@@ -49,7 +49,7 @@ void LaserLineRender::Fire(MainCharacter& shooter, std::string hand, engine::Vec
 }
 
 engine::Vec3 LaserLineRender::WorldDirection() const {
-    const float r = transform().rotation() * kDegToRad;
+    const float r = transform().rotation() * kLaserDegToRad;
     const float c = std::cos(r), s = std::sin(r);
     return {dir.x * c - dir.y * s, dir.x * s + dir.y * c, 0};
 }
@@ -90,8 +90,8 @@ engine::Routine LaserLineRender::Beam() {
             if (aim) {
                 // Turn so that the beam's direction swings towards the target's belly.
                 const engine::Vec3 to = AttackUtil::Belly(*aim) - from;
-                const float goal = std::atan2(to.y, to.x) * kRadToDeg;
-                const float now = std::atan2(d.y, d.x) * kRadToDeg;
+                const float goal = std::atan2(to.y, to.x) * kLaserRadToDeg;
+                const float now = std::atan2(d.y, d.x) * kLaserRadToDeg;
                 const float delta = DeltaAngle(now, goal);
                 const float maxStep = turnSpeed * engine::Time::deltaTime();
                 const float step = std::fabs(delta) <= maxStep ? delta : (delta > 0 ? maxStep : -maxStep);

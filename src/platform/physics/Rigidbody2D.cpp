@@ -56,7 +56,7 @@ void Rigidbody2D::OnDisable() {
         if (PhysicsSystem* sys = PhysicsSystem::Instance()) sys->RemoveBody(*this);
 }
 
-static BodyType ToBodyType(RigidbodyType2D t) {
+static BodyType BodyTypeOf(RigidbodyType2D t) {
     switch (t) {
         case RigidbodyType2D::Kinematic:
             return BodyType::Kinematic;
@@ -71,7 +71,7 @@ static BodyType ToBodyType(RigidbodyType2D t) {
 void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
     bodyType_ = type;
     if (PhysicsWorld* w = World()) {
-        w->SetType(body_, ToBodyType(type));
+        w->SetType(body_, BodyTypeOf(type));
         w->SetMass(body_, useAutoMass_ ? 0 : mass_);
     }
 }

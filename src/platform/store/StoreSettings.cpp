@@ -9,7 +9,7 @@
 namespace engine::store {
 
 namespace {
-constexpr size_t kMaxFileBytes = 64 * 1024;
+constexpr size_t kMaxSettingsBytes = 64 * 1024;
 }
 
 std::filesystem::path StoreSettings::DefaultPath() { return DataFolder::Path() / "store.json"; }
@@ -26,7 +26,7 @@ std::optional<StoreSettings> StoreSettings::Load(const std::filesystem::path& pa
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return StoreSettings{};
     if (std::string cannot = Files::CannotOpen(path); !cannot.empty()) return fail(cannot);
-    if (std::filesystem::file_size(path, ec) > kMaxFileBytes) return fail("larger than 64 KB");
+    if (std::filesystem::file_size(path, ec) > kMaxSettingsBytes) return fail("larger than 64 KB");
     std::string readError;
     std::optional<std::string> text = Files::ReadAll(path, &readError);
     if (!text) return fail(readError);
