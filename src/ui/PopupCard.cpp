@@ -19,6 +19,7 @@
 #include "ui/CardCellView.h"
 #include "ui/PopupTemplates.h"
 #include "ui/SkillCellView.h"
+#include "ui/ListCell.h"
 
 namespace game {
 
@@ -29,16 +30,6 @@ namespace {
 
 std::string CloseKey(int level) {
     return PopupCard::kLevelShowPopup + std::to_string(level);
-}
-
-// A pooled cell under the list: at the list's origin, unscaled, unturned.
-void Place(engine::SceneObject& cell, RectTransform* parent) {
-    engine::Transform& t = cell.transform();
-    if (parent) t.SetParent(&parent->transform(), false);
-    t.SetLocalPosition({0, 0, 0});
-    t.SetLocalScale({1, 1, 1});
-    t.SetLocalRotation(0);
-    cell.SetActive(true);
 }
 
 }  // namespace
@@ -125,14 +116,8 @@ void PopupCard::LoadData() {
         }
         for (const SkillInfo& row : dictSkillsInfo()) {
             if (row.skill == ItemID::Skill_None) continue;
-            Item* item = ContentPoolable::Emit(ItemID::SKillCellView);
-            auto* cell = dynamic_cast<SkillCellView*>(item);
-            if (!cell) {
-                if (item) item->Kill();
-                engine::Log::Error("PopupCard: no skill cell template; the skill tab stays empty");
-                break;
-            }
-            Place(cell->gameObject(), parent);
+            auto* cell = EmitListCell<SkillCellView>(ItemID::SKillCellView, parent, "The card screen's skill tab");
+            if (!cell) break;  // no template: every other cell would fail the same way
             cell->SetData(row.skill, row.hero);
             skills.emplace_back(cell);
         }
@@ -151,7 +136,7 @@ void PopupCard::LoadData() {
                 engine::Log::Error("PopupCard: no unit card template; the unit tab stays empty");
                 break;
             }
-            Place(card->gameObject(), parent);
+            PlaceListCell(card->gameObject(), parent);
             card->SetData(*unit);
             cards.emplace_back(card);
         }

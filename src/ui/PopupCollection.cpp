@@ -26,6 +26,7 @@
 #include "ui/PopupNotice.h"
 #include "ui/PopupShop.h"
 #include "ui/PopupTemplates.h"
+#include "ui/ListCell.h"
 
 namespace game {
 
@@ -37,22 +38,6 @@ constexpr float kPictureScale = 0.8f;
 
 void Show(engine::Ref<engine::SceneObject>& ref, bool on) {
     if (engine::SceneObject* o = ref.Get()) o->SetActive(on);
-}
-
-template <class T>
-T* EmitCell(ItemID id, RectTransform* parent) {
-    Item* item = ContentPoolable::Emit(id);
-    T* cell = item ? item->gameObject().GetComponent<T>() : nullptr;
-    if (!cell) {
-        if (item) item->Kill();
-        engine::Log::Error("The collection has no cell template for ", EnumUtil::ToString(id), "; it is left out");
-        return nullptr;
-    }
-    cell->transform().SetParent(&parent->transform(), false);
-    cell->transform().SetLocalPosition({0, 0, 0});
-    cell->transform().SetLocalScale({1, 1, 1});
-    cell->transform().SetLocalRotation(0);
-    return cell;
 }
 
 int32_t TableReward(ItemID id) {
@@ -136,7 +121,7 @@ void CollectionCellView::SetData(ItemID id) {
         grid->cellSize = WordImageCell::kSize;
         grid->spacing = {0, 0};
     }
-    if (auto* word = EmitCell<WordImageCell>(ItemID::wordImageCell, parent)) {
+    if (auto* word = EmitListCell<WordImageCell>(ItemID::wordImageCell, parent, "The collection")) {
         word->SetData(id);
         wordImageCells.emplace_back(word);
     }
@@ -237,7 +222,7 @@ void PopupCollection::OnShow() {
     if (!parent) return;
     if (engine::ui::GridLayoutGroup* grid = layoutGroup.Get()) grid->cellSize = CollectionCellView::kSize;
     for (const WordsCollection& entry : CollectionManager::listWordsCollections())
-        if (auto* cell = EmitCell<CollectionCellView>(ItemID::collectionCellView, parent)) {
+        if (auto* cell = EmitListCell<CollectionCellView>(ItemID::collectionCellView, parent, "The collection")) {
             cell->SetData(entry.id);
             collections.emplace_back(cell);
         }

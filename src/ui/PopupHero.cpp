@@ -28,6 +28,7 @@
 #include "ui/PopupTemplates.h"
 #include "ui/PopupUpLevelHero.h"
 #include "ui/SpriteManager.h"
+#include "ui/ListCell.h"
 
 namespace game {
 
@@ -263,17 +264,8 @@ void PopupHero::BuildCells() {
     engine::Ref<PopupHero> self(this);
     for (const CharacterData* d : CharacterDataManager::Instance().meelesMergerOrder) {
         if (!d) continue;
-        Item* item = ContentPoolable::Emit(ItemID::UI_HeroCell);
-        auto* cell = item ? item->gameObject().GetComponent<UI_HeroCell>() : nullptr;
-        if (!cell) {
-            if (item) item->Kill();
-            engine::Log::Error("The hero roster has no cell template; the list stays empty");
-            break;
-        }
-        cell->transform().SetParent(&parent->transform(), false);
-        cell->transform().SetLocalPosition({0, 0, 0});
-        cell->transform().SetLocalScale({1, 1, 1});
-        cell->transform().SetLocalRotation(0);
+        auto* cell = EmitListCell<UI_HeroCell>(ItemID::UI_HeroCell, parent, "The hero roster");
+        if (!cell) break;  // no template: every other cell would fail the same way
         cell->SetData(d->id, [self](ItemID id) {
             if (PopupHero* p = self.Get()) p->OnChangeShowingHero(id);
         }, true, true, true, -1, 0);

@@ -25,6 +25,7 @@
 #include "profile/TimeSchedule.h"
 #include "profile/User.h"
 #include "ui/FxClaimItem.h"
+#include "ui/ListCell.h"
 #include "ui/HeroPicture.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupNotice.h"
@@ -54,22 +55,6 @@ RectTransform* CellCard(engine::SceneObject* root, const char* title, engine::Re
         HeroPicture::PanelText(kit::At(&card->gameObject(), "txtName", kit::kTop, {40, 26}, {250, 34}), title, 24);
     if (titleOut) *titleOut = engine::Ref<engine::ui::Text>(t);
     return card;
-}
-
-template <class T>
-T* EmitCell(ItemID id, RectTransform* parent) {
-    Item* item = ContentPoolable::Emit(id);
-    T* cell = item ? item->gameObject().GetComponent<T>() : nullptr;
-    if (!cell) {
-        if (item) item->Kill();
-        engine::Log::Error("The shop has no cell template for ", EnumUtil::ToString(id), "; the cell is left out");
-        return nullptr;
-    }
-    cell->transform().SetParent(&parent->transform(), false);
-    cell->transform().SetLocalPosition({0, 0, 0});
-    cell->transform().SetLocalScale({1, 1, 1});
-    cell->transform().SetLocalRotation(0);
-    return cell;
 }
 
 // A store failure reads "Error" even when the purchase dispatcher has just opened its own notice
@@ -335,12 +320,12 @@ void PopupShop::BuildCells() {
     RectTransform* parent = cellParent.Get();
     if (!parent) return;
     if (engine::ui::GridLayoutGroup* grid = layoutGroup.Get()) grid->cellSize = ShopAdsCellView::kSize;
-    if (auto* ads = EmitCell<ShopAdsCellView>(ItemID::adsShopCellView, parent)) {
+    if (auto* ads = EmitListCell<ShopAdsCellView>(ItemID::adsShopCellView, parent, "The shop")) {
         ads->SetData();
         shopAdsCellViews.emplace_back(ads);
     }
     for (const ShopItem& entry : ShopManager::listShopItems())
-        if (auto* pack = EmitCell<ShopItemCellView>(ItemID::itemShopCellView, parent)) {
+        if (auto* pack = EmitListCell<ShopItemCellView>(ItemID::itemShopCellView, parent, "The shop")) {
             pack->SetData(entry.id);
             shopItemCellViews.emplace_back(pack);
         }

@@ -109,12 +109,7 @@ protected:
         return spin && spin->isShown() ? spin : nullptr;
     }
     std::optional<engine::Vec2> Point(engine::ui::Button* b) { return uitest::ButtonCentre(b); }
-    void Tap(engine::ui::Button* b) {
-        std::optional<engine::Vec2> p = Point(b);
-        ASSERT_TRUE(p) << "the button is on the screen";
-        engine::Input::InjectTap(*p);
-        engine_->RunFrames(3);
-    }
+    void Tap(engine::ui::Button* b) { uitest::TapButton(*engine_, b); }
     int32_t Gold() { return User::Instance().Item(ItemID::Gold); }
 };
 

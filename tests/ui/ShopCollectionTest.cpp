@@ -87,12 +87,7 @@ protected:
         engine::Time::SetTimeScale(1);
     }
     std::optional<engine::Vec2> Point(engine::ui::Button* b) { return uitest::ButtonCentre(b); }
-    void Tap(engine::ui::Button* b) {
-        std::optional<engine::Vec2> p = Point(b);
-        ASSERT_TRUE(p) << "the button is on the screen";
-        engine::Input::InjectTap(*p);
-        engine_->RunFrames(3);
-    }
+    void Tap(engine::ui::Button* b) { uitest::TapButton(*engine_, b); }
     template <class T>
     T* Shown(PopupID id) {
         return uitest::ShownPopup<T>(id);
