@@ -9,6 +9,7 @@
 #include "battle/characters/SpineGraphicUtils.h"
 #include "game/BoardLayout.h"
 #include "game/GameManager.h"
+#include "game/UiKit.h"
 #include "board/GridCreator.h"
 #include "board/ItemType.h"
 #include "game/MenuScene.h"
@@ -43,14 +44,8 @@ namespace game {
 
 namespace {
 
-template <class T>
-void Show(const engine::Ref<T>& c, bool on) {
-    if (T* component = c.Get()) component->gameObject().SetActive(on);
-}
-
-void SetText(const engine::Ref<engine::ui::Text>& t, std::string text) {
-    if (engine::ui::Text* label = t.Get()) label->SetText(std::move(text));
-}
+using kit::SetText;
+using kit::Show;
 
 void Bind(const engine::Ref<engine::ui::Button>& b, std::function<void()> action) {
     engine::ui::Button* button = b.Get();

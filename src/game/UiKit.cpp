@@ -101,4 +101,8 @@ engine::ui::Button* CloseButton(SceneObject* panel) {
     return b;
 }
 
+void SetText(const engine::Ref<engine::ui::Text>& label, std::string text) {
+    if (engine::ui::Text* t = label.Get()) t->SetText(std::move(text));
+}
+
 }  // namespace game::kit

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/Math.h"
+#include "platform/scene/Ref.h"
 
 namespace engine {
 class SceneObject;
@@ -68,5 +69,15 @@ engine::ui::Button* TextButton(engine::SceneObject* parent, std::string name, en
                                float fontSize = 28);
 // The round red close button at a panel's upper right corner.
 engine::ui::Button* CloseButton(engine::SceneObject* panel);
+
+// ---- through references that may be empty (a screen's parts can be gone) ----
+
+// Sets the label's text; nothing when the label is gone.
+void SetText(const engine::Ref<engine::ui::Text>& label, std::string text);
+// Shows or hides the component's object; nothing when it is gone.
+template <class T>
+void Show(const engine::Ref<T>& ref, bool on) {
+    if (T* component = ref.Get()) component->gameObject().SetActive(on);
+}
 
 }  // namespace game::kit

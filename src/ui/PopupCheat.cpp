@@ -32,9 +32,7 @@ namespace game {
 
 namespace {
 
-void SetText(const engine::Ref<engine::ui::Text>& t, std::string text) {
-    if (engine::ui::Text* label = t.Get()) label->SetText(std::move(text));
-}
+using kit::SetText;
 
 const std::vector<CharacterData*>& Chain(bool melee) {
     const CharacterDataManager& units = CharacterDataManager::Instance();

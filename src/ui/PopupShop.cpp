@@ -39,9 +39,7 @@ namespace {
 
 constexpr int kFlightIcons = 4;
 
-void SetText(engine::Ref<engine::ui::Text>& ref, const std::string& text) {
-    if (engine::ui::Text* t = ref.Get()) t->SetText(text);
-}
+using kit::SetText;
 
 void SetUsable(engine::Ref<engine::ui::Button>& ref, bool on) {
     if (engine::ui::Button* b = ref.Get()) b->SetInteractable(on);

@@ -32,16 +32,8 @@ using kit::RectTransform;
 
 namespace {
 
-void Show(const engine::Ref<engine::ui::Text>& t, bool on) {
-    if (t.Get()) t->gameObject().SetActive(on);
-}
-template <class T>
-void Show(const engine::Ref<T>& r, bool on) {
-    if (r.Get()) r->gameObject().SetActive(on);
-}
-void SetText(const engine::Ref<engine::ui::Text>& t, std::string s) {
-    if (t.Get()) t->SetText(std::move(s));
-}
+using kit::SetText;
+using kit::Show;
 
 // The picture behind a skill, by its place in the table (the colours of the hero frames).
 std::string SkillBg(ItemID skill) {

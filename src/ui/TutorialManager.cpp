@@ -51,10 +51,7 @@ constexpr float kStepPause = 0.5f;
 constexpr float kMinHandScale = 0.6f, kMaxHandScale = 1.6f;
 constexpr float kPi = 3.14159265f;
 
-template <class T>
-void Show(const engine::Ref<T>& c, bool on) {
-    if (T* component = c.Get()) component->gameObject().SetActive(on);
-}
+using kit::Show;
 
 // The tutorial's two reports go through analytics' named events, which own their names.
 void Report(const std::function<void()>& event, const char* name) {
